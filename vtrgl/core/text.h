@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/core/vtrgl_export.h"
+
+#include <QString>
+
+namespace vtrgl {
+
+// Removes trailing blanks: texts are kept and compared without them.
+VTRGL_EXPORT QString rightTrimmed(const QString &text);
+// Compares ignoring trailing blanks (and, when asked, letter case).
+VTRGL_EXPORT bool sameText(const QString &a, const QString &b,
+                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// A STRING(N) field: assigning cuts to N characters; trailing blanks are not kept.
+template <int N> class Text {
+public:
+    static constexpr int size = N;
+    Text() = default;
+    Text(const QString &s) { assign(s); } // NOLINT
+    Text(const char *s) { assign(QString::fromUtf8(s)); } // NOLINT
+    Text &operator=(const QString &s)
+    {
+        assign(s);
+        return *this;
+    }
+    Text &operator=(const char *s)
+    {
+        assign(QString::fromUtf8(s));
+        return *this;
+    }
+    operator QString() const { return m_text; } // NOLINT
+    const QString &str() const { return m_text; }
+    // The blank-padded form of exactly N characters.
+    QString padded() const { return m_text.leftJustified(N, u' ', true); }
+    bool isBlank() const { return m_text.isEmpty(); }
+    void clear() { m_text.clear(); }
+    friend bool operator==(const Text &a, const Text &b) { return a.m_text == b.m_text; }
+    friend bool operator==(const Text &a, const QString &b) { return a.m_text == rightTrimmed(b); }
+
+private:
+    void assign(const QString &s) { m_text = rightTrimmed(s.left(N)); }
+    QString m_text;
+};
+
+// A memo of up to N characters; a longer text is cut. Kept as typed.
+template <int N> class Memo {
+public:
+    static constexpr int size = N;
+    Memo() = default;
+    Memo(const QString &s) : m_text(s.left(N)) {} // NOLINT
+    Memo &operator=(const QString &s)
+    {
+        m_text = s.left(N);
+        return *this;
+    }
+    operator QString() const { return m_text; } // NOLINT
+    const QString &str() const { return m_text; }
+    bool isBlank() const { return m_text.trimmed().isEmpty(); }
+    void clear() { m_text.clear(); }
+    friend bool operator==(const Memo &a, const Memo &b) { return a.m_text == b.m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace vtrgl

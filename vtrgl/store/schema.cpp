@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/store/schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vtrgl {
 
 int FileDef::fieldIndex(QStringView name) const

@@ -85,6 +85,12 @@ struct VTRGL_EXPORT FileDef {
 // checks the declaration; a bad declaration is a programming error and aborts.
 VTRGL_EXPORT void finishFileDef(FileDef &def, const QList<std::pair<QString, int>> &keys);
 VTRGL_EXPORT FileDef aliasOf(const FileDef &base, const QString &label, const QString &prefix);
+// For VTR_DEFINE_ALIAS, which passes its label and prefix as string literals (QString has no
+// implicit constructor from const char * under QT_NO_CAST_FROM_ASCII).
+inline FileDef aliasOf(const FileDef &base, const char *label, const char *prefix)
+{
+    return aliasOf(base, QString::fromLatin1(label), QString::fromLatin1(prefix));
+}
 
 // The 21 record files and 3 aliases, in declared order.
 VTRGL_EXPORT const QList<const FileDef *> &allFileDefs();

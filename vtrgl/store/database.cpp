@@ -1,0 +1,353 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/store/database.h"
+
+#include "vtrgl/store/sqldialect.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace vtrgl {
+
+namespace {
+// 'VTRA': marks a database as ours, so a foreign SQLite file is never taken over.
+constexpr int applicationId = 0x56545241;
+const QByteArray checkPlain = QByteArrayLiteral("vantorra-defaults");
+
+enum SqliteCode {
+    Perm = 3,
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoErr = 10,
+    Corrupt = 11,
+    CantOpen = 14,
+    Constraint = 19,
+    Auth = 23,
+    NotADb = 26
+};
+} // namespace
+
+Database::Database()
+    : m_connectionName(QStringLiteral("vtr-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+Status Database::statusOf(const QSqlError &error)
+{
+    const int native = error.nativeErrorCode().toInt();
+    Status s{Condition::DriverError, native, error.databaseText()};
+    switch (native & 0xff) {
+    case Constraint:
+        if (error.databaseText().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+            s.condition = Condition::DuplicateKey;
+        break;
+    case Busy:
+    case Locked:
+        s.condition = Condition::RecordHeld;
+        break;
+    case Perm:
+    case ReadOnly:
+    case CantOpen:
+    case Auth:
+        s.condition = Condition::AccessDenied;
+        break;
+    case NotADb:
+        s.condition = Condition::BadLayout;
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+void Database::close()
+{
+    if (m_inTransaction)
+        rollback();
+    m_statements.clear();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_open = false;
+}
+
+Status Database::openConnection(const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid())
+        return {Condition::DriverError, 0, QStringLiteral("the SQLite driver is not available")};
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        return statusOf(db.lastError());
+    m_open = true;
+    return {};
+}
+
+Status Database::open(const QString &folder, const QString &ownerPassword)
+{
+    close();
+    const QFileInfo dir(folder);
+    if (!dir.isDir())
+        return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
+    m_folder = dir.absoluteFilePath();
+    Status s = openConnection(QDir(m_folder).filePath(fileName()));
+    if (s.ok())
+        s = prepareStore(ownerPassword);
+    if (!s.ok())
+        close();
+    return s;
+}
+
+Status Database::prepareStore(const QString &ownerPassword)
+{
+    Result r = exec(QStringLiteral("PRAGMA application_id"));
+    if (!r.status.ok())
+        return r.status;
+    const int id = r.rows.value(0).value(0).toInt();
+    if (id != applicationId) {
+        r = exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"));
+        if (!r.status.ok())
+            return r.status;
+        if (r.rows.value(0).value(0).toInt() != 0)
+            return {Condition::BadLayout, 0,
+                    fileName() + QStringLiteral(" is not a data file of this program")};
+    }
+    // WAL lets readers go on while another station writes.
+    r = exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!r.status.ok())
+        return r.status;
+    if (r.rows.value(0).value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
+        return {Condition::AccessDenied, 0, QStringLiteral("cannot write beside ") + fileName()};
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+
+    Status s = begin();
+    if (!s.ok())
+        return s;
+    if (id != applicationId) {
+        r = exec(QStringLiteral("PRAGMA application_id=%1").arg(applicationId));
+        if (!r.status.ok()) {
+            rollback();
+            return r.status;
+        }
+    }
+    r = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS vtr_meta (name TEXT PRIMARY KEY, "
+                            "value BLOB NOT NULL)"));
+    if (!r.status.ok()) {
+        rollback();
+        return r.status;
+    }
+    r = exec(QStringLiteral("SELECT name, value FROM vtr_meta"));
+    QByteArray salt, check;
+    for (const QVariantList &row : std::as_const(r.rows)) {
+        if (row.at(0).toString() == u"defaults_salt"_s)
+            salt = row.at(1).toByteArray();
+        else if (row.at(0).toString() == u"defaults_check"_s)
+            check = row.at(1).toByteArray();
+    }
+    const bool fresh = salt.isEmpty();
+    if (fresh)
+        salt = Cipher::newSalt();
+    if (!m_cipher.derive(ownerPassword.toUtf8(), salt)) {
+        rollback();
+        return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
+    }
+    if (fresh) {
+        exec(QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)"),
+             {QStringLiteral("defaults_salt"), salt});
+        exec(QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)"),
+             {QStringLiteral("defaults_check"), m_cipher.seal(checkPlain)});
+    } else if (m_cipher.open(check) != std::optional<QByteArray>(checkPlain)) {
+        rollback();
+        return {Condition::DriverError, 0,
+                QStringLiteral("the owner password does not open defaults.tps")};
+    }
+    for (const FileDef *def : allFileDefs()) {
+        if (def->isAlias())
+            continue;
+        s = checkFile(*def);
+        if (s.condition == Condition::NoFile)
+            s = createFile(*def);
+        if (!s.ok()) {
+            rollback();
+            return s;
+        }
+    }
+    return commit();
+}
+
+Database::Result Database::exec(const QString &sql, const QVariantList &values, bool forwardOnly)
+{
+    Result result;
+    if (!m_open) {
+        result.status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
+        return result;
+    }
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql)) {
+            result.status = statusOf(q.lastError());
+            return result;
+        }
+        it = m_statements.insert(sql, q);
+    }
+    QSqlQuery &q = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        result.status = statusOf(q.lastError());
+        q.finish();
+        return result;
+    }
+    if (q.isSelect()) {
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row.append(q.value(c));
+            result.rows.append(std::move(row));
+        }
+        if (q.lastError().isValid())
+            result.status = statusOf(q.lastError());
+    } else {
+        result.rowsAffected = q.numRowsAffected();
+        result.lastInsertId = q.lastInsertId();
+    }
+    q.finish();
+    return result;
+}
+
+Status Database::checkFile(const FileDef &def)
+{
+    Result r = exec(Sql::tableExists(), {def.table});
+    if (!r.status.ok())
+        return r.status;
+    if (r.rows.isEmpty())
+        return {Condition::NoFile, 0, def.physicalName + QStringLiteral(" does not exist")};
+    r = exec(Sql::tableColumns(def.table));
+    if (!r.status.ok())
+        return r.status;
+    QStringList have;
+    for (const QVariantList &row : std::as_const(r.rows))
+        have.append(row.at(0).toString().toLower());
+    QStringList want{QStringLiteral("rid"), QStringLiteral("rec_version")};
+    for (const FieldDef &f : def.fields)
+        want.append(f.name.toLower());
+    if (have != want)
+        return {Condition::BadLayout, 0,
+                def.physicalName + QStringLiteral(" does not match its declared layout")};
+    for (int k = 0; k < def.keys.size(); ++k) {
+        QString name = Sql::indexName(def, k);
+        name = name.mid(1, name.size() - 2);
+        r = exec(Sql::indexExists(), {name});
+        if (!r.status.ok())
+            return r.status;
+        if (r.rows.isEmpty()) {
+            r = exec(Sql::createIndexes(def).at(k));
+            if (!r.status.ok())
+                return r.status;
+        }
+    }
+    return {};
+}
+
+Status Database::createFile(const FileDef &def)
+{
+    Result r = exec(Sql::createTable(def));
+    if (!r.status.ok())
+        return r.status;
+    for (const QString &sql : Sql::createIndexes(def)) {
+        r = exec(sql);
+        if (!r.status.ok())
+            return r.status;
+    }
+    return {};
+}
+
+Status Database::rebuildKeys(const FileDef &def)
+{
+    return exec(QStringLiteral("REINDEX ") + Sql::quoted(def.table)).status;
+}
+
+Status Database::begin()
+{
+    if (m_inTransaction)
+        return {Condition::DriverError, 0, QStringLiteral("a transaction is already open")};
+    Result r = exec(Sql::beginWrite());
+    if (!r.status.ok()) {
+        // Another station kept the data past the two-second time-out.
+        if (r.status.condition == Condition::RecordHeld)
+            r.status.condition = Condition::FileLocked;
+        return r.status;
+    }
+    m_inTransaction = true;
+    return {};
+}
+
+Status Database::commit()
+{
+    if (!m_inTransaction)
+        return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
+    Result r = exec(Sql::commit());
+    if (r.status.ok())
+        m_inTransaction = false;
+    return r.status;
+}
+
+void Database::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    exec(Sql::rollback());
+    m_inTransaction = false;
+}
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+    , m_status(db.begin())
+    , m_open(m_status.ok())
+{
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+Status Transaction::commit()
+{
+    if (!m_open)
+        return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
+    const Status s = m_db.commit();
+    if (s.ok())
+        m_open = false;
+    return s;
+}
+
+void Transaction::rollback()
+{
+    if (m_open)
+        m_db.rollback();
+    m_open = false;
+}
+
+} // namespace vtrgl

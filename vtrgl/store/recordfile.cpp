@@ -1,0 +1,393 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/store/recordfile.h"
+
+#include "vtrgl/store/sqldialect.h"
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vtrgl {
+
+using Sql::Direction;
+
+RecordFile::RecordFile(Database &db, const FileDef &def)
+    : m_db(db)
+    , m_def(def)
+    , m_buffer(def.create())
+    , m_blank(def.create())
+{
+}
+
+RecordFile::~RecordFile()
+{
+    m_def.destroy(m_buffer);
+    m_def.destroy(const_cast<void *>(m_blank));
+}
+
+Condition RecordFile::succeed()
+{
+    m_status = {};
+    return Condition::Ok;
+}
+
+Condition RecordFile::fail(Condition c, const QString &message)
+{
+    m_status = {c, 0, message};
+    return c;
+}
+
+Condition RecordFile::fail(const Status &s)
+{
+    m_status = s;
+    return s.condition;
+}
+
+Condition RecordFile::open()
+{
+    if (m_open)
+        return fail(Condition::AlreadyOpen);
+    if (!m_db.isOpen())
+        return fail(Condition::NotOpen, QStringLiteral("the data file is not open"));
+    const Status s = m_db.checkFile(m_def);
+    if (!s.ok())
+        return fail(s);
+    m_open = true;
+    return succeed();
+}
+
+Condition RecordFile::create()
+{
+    const Status s = m_db.createFile(m_def);
+    return s.ok() ? succeed() : fail(s);
+}
+
+Condition RecordFile::close()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_open = false;
+    m_mode = Mode::None;
+    return succeed();
+}
+
+void RecordFile::clear()
+{
+    m_def.copy(m_buffer, m_blank);
+    m_rid = 0;
+    m_version = 0;
+}
+
+QVariantList RecordFile::keyValues(int key) const
+{
+    QVariantList values;
+    for (const KeyComponent &c : m_def.keys.at(key).components)
+        values.append(m_def.value(c.field, m_buffer));
+    return values;
+}
+
+bool RecordFile::keyIsBlank(int key) const
+{
+    for (const QVariant &v : keyValues(key)) {
+        if (v.typeId() == QMetaType::QString ? !v.toString().isEmpty() : v.toLongLong() != 0)
+            return false;
+    }
+    return true;
+}
+
+QVariant RecordFile::storedValue(int field) const
+{
+    const FieldDef &f = m_def.fields.at(field);
+    const QVariant v = m_def.value(field, m_buffer);
+    if (Sql::storedPlain(m_def, field) || v.isNull())
+        return v;
+    const QByteArray plain = f.isText() ? v.toString().toUtf8() : QByteArray::number(v.toLongLong());
+    return m_db.cipher().seal(plain);
+}
+
+bool RecordFile::loadValue(int field, const QVariant &stored)
+{
+    const FieldDef &f = m_def.fields.at(field);
+    QVariant v = stored;
+    if (!Sql::storedPlain(m_def, field)) {
+        const auto plain = m_db.cipher().open(stored.toByteArray());
+        if (!plain)
+            return false;
+        if (f.isText())
+            v = QString::fromUtf8(*plain);
+        else
+            v = plain->toLongLong();
+    }
+    m_def.setValue(field, m_buffer, v);
+    return true;
+}
+
+bool RecordFile::loadRow(const QVariantList &row)
+{
+    const QList<int> fields = Sql::storedFields(m_def);
+    if (row.size() != fields.size() + 2)
+        return false;
+    m_def.copy(m_buffer, m_blank);
+    for (int i = 0; i < fields.size(); ++i)
+        if (!loadValue(fields.at(i), row.at(i + 2)))
+            return false;
+    m_rid = row.at(0).toLongLong();
+    m_version = row.at(1).toLongLong();
+    return true;
+}
+
+bool RecordFile::bindRecord(QVariantList &values)
+{
+    for (int f : Sql::storedFields(m_def)) {
+        QVariant v = storedValue(f);
+        if (v.isNull()) {
+            fail(Condition::DriverError,
+                 QStringLiteral("value out of range in ") + m_def.qualifiedName(f));
+            return false;
+        }
+        values.append(std::move(v));
+    }
+    return true;
+}
+
+Condition RecordFile::set(int key)
+{
+    Q_ASSERT(key >= 0 && key < m_def.keys.size());
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_key = key;
+    m_mode = Mode::Start;
+    return succeed();
+}
+
+Condition RecordFile::setAt(int key)
+{
+    Q_ASSERT(key >= 0 && key < m_def.keys.size());
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_key = key;
+    m_mode = Mode::Bound;
+    m_values = keyValues(key);
+    m_ridForward = 0;
+    m_ridBackward = std::numeric_limits<qint64>::max();
+    m_inclusive = false;
+    return succeed();
+}
+
+Condition RecordFile::setPhysical()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_key = -1;
+    m_mode = Mode::Start;
+    return succeed();
+}
+
+Position RecordFile::position() const
+{
+    return {m_key, m_key >= 0 ? keyValues(m_key) : QVariantList(), m_rid};
+}
+
+Condition RecordFile::reset(const Position &position)
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_key = position.key;
+    m_mode = Mode::Bound;
+    m_values = position.values;
+    m_ridForward = m_ridBackward = position.rid;
+    m_inclusive = true;
+    return succeed();
+}
+
+Condition RecordFile::readRows(const QString &sql, const QVariantList &values)
+{
+    const Database::Result r = m_db.exec(sql, values);
+    if (!r.status.ok())
+        return fail(r.status);
+    if (r.rows.isEmpty())
+        return fail(Condition::NoRecord);
+    if (!loadRow(r.rows.first()))
+        return fail(Condition::DriverError,
+                    QStringLiteral("cannot read a record of ") + m_def.physicalName);
+    return succeed();
+}
+
+Condition RecordFile::read(bool forward)
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    if (m_mode == Mode::None)
+        return fail(Condition::NoRecord);
+    const Direction dir = forward ? Direction::Forward : Direction::Backward;
+    QList<std::pair<int, int>> filterShape;
+    QVariantList filterValues;
+    for (const Filter::Term &t : std::as_const(m_filter.terms)) {
+        filterShape.append({t.field, int(t.compare)});
+        filterValues.append(t.value);
+    }
+    const QString extra = Sql::filterTerms(m_def, filterShape);
+    Condition c = Condition::NoRecord;
+    if (m_key < 0) {
+        if (m_mode == Mode::Start) {
+            c = readRows(Sql::physicalSeek(m_def, dir, true, extra, 1), filterValues);
+        } else {
+            qint64 bound = forward ? m_ridForward : m_ridBackward;
+            if (m_inclusive)
+                bound += forward ? -1 : 1;
+            c = readRows(Sql::physicalSeek(m_def, dir, false, extra, 1),
+                         QVariantList{bound} + filterValues);
+        }
+    } else if (m_mode == Mode::Start) {
+        c = readRows(Sql::seek(m_def, m_key, dir, -1, false, extra), filterValues);
+    } else {
+        // The first record beyond the position: first among records with every component
+        // equal (by rid), then with all but the last equal, and so on; each step is one
+        // index seek however long the runs of equal values are.
+        const int n = int(m_def.keys.at(m_key).components.size());
+        for (int level = n; level >= 0; --level) {
+            QVariantList values = m_values.mid(0, level);
+            values.append(level == n ? QVariant(forward ? m_ridForward : m_ridBackward)
+                                     : m_values.at(level));
+            c = readRows(Sql::seek(m_def, m_key, dir, level, level == n && m_inclusive, extra),
+                         values + filterValues);
+            if (c != Condition::NoRecord)
+                break;
+        }
+    }
+    if (c != Condition::Ok)
+        return c;
+    m_mode = Mode::Bound;
+    m_values = m_key >= 0 ? keyValues(m_key) : QVariantList();
+    m_ridForward = m_ridBackward = m_rid;
+    m_inclusive = false;
+    return c;
+}
+
+Condition RecordFile::next()
+{
+    return read(true);
+}
+
+Condition RecordFile::previous()
+{
+    return read(false);
+}
+
+Condition RecordFile::get(int key)
+{
+    Q_ASSERT(key >= 0 && key < m_def.keys.size());
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    if (m_def.keys.at(key).excludesBlank() && keyIsBlank(key))
+        return fail(Condition::NotFound);
+    const Condition c = readRows(Sql::findEqual(m_def, key, false), keyValues(key));
+    return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
+}
+
+bool RecordFile::duplicate(int key)
+{
+    if (!m_open || (m_def.keys.at(key).excludesBlank() && keyIsBlank(key)))
+        return false;
+    QVariantList values = keyValues(key);
+    if (m_rid != 0)
+        values.append(m_rid);
+    const Database::Result r = m_db.exec(Sql::findEqual(m_def, key, m_rid != 0), values);
+    return r.status.ok() && !r.rows.isEmpty();
+}
+
+Condition RecordFile::add()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    m_duplicateKey = -1;
+    QVariantList values;
+    if (!bindRecord(values))
+        return condition();
+    const Database::Result r = m_db.exec(Sql::insert(m_def), values);
+    if (!r.status.ok()) {
+        if (r.status.condition == Condition::DuplicateKey) {
+            m_rid = 0;
+            for (int k = 0; k < m_def.keys.size() && m_duplicateKey < 0; ++k)
+                if (m_def.keys.at(k).unique() && duplicate(k))
+                    m_duplicateKey = k;
+        }
+        return fail(r.status);
+    }
+    m_rid = r.lastInsertId.toLongLong();
+    m_version = 1;
+    return succeed();
+}
+
+Condition RecordFile::put()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    if (m_rid == 0)
+        return fail(Condition::NoRecord);
+    m_duplicateKey = -1;
+    QVariantList values;
+    if (!bindRecord(values))
+        return condition();
+    values << m_rid << m_version;
+    const Database::Result r = m_db.exec(Sql::update(m_def), values);
+    if (!r.status.ok()) {
+        if (r.status.condition == Condition::DuplicateKey) {
+            for (int k = 0; k < m_def.keys.size() && m_duplicateKey < 0; ++k)
+                if (m_def.keys.at(k).unique() && duplicate(k))
+                    m_duplicateKey = k;
+        }
+        return fail(r.status);
+    }
+    if (r.rowsAffected == 0) {
+        const Database::Result now = m_db.exec(Sql::selectByRid(m_def), {m_rid});
+        if (!now.status.ok())
+            return fail(now.status);
+        return now.rows.isEmpty() ? fail(Condition::NotFound)
+                                  : fail(Condition::ChangedByOther,
+                                         m_def.physicalName
+                                             + QStringLiteral(" was changed by another station"));
+    }
+    ++m_version;
+    return succeed();
+}
+
+Condition RecordFile::remove()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    if (m_rid == 0)
+        return fail(Condition::NoRecord);
+    const Database::Result r = m_db.exec(Sql::remove(m_def), {m_rid});
+    if (!r.status.ok())
+        return fail(r.status);
+    if (r.rowsAffected == 0)
+        return fail(Condition::NotFound);
+    m_rid = 0;
+    m_version = 0;
+    return succeed();
+}
+
+Condition RecordFile::reget()
+{
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    if (m_rid == 0)
+        return fail(Condition::NoRecord);
+    const Condition c = readRows(Sql::selectByRid(m_def), {m_rid});
+    return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
+}
+
+qint64 RecordFile::records()
+{
+    const Database::Result r = m_db.exec(Sql::count(m_def));
+    if (!r.status.ok()) {
+        fail(r.status);
+        return 0;
+    }
+    succeed();
+    return r.rows.value(0).value(0).toLongLong();
+}
+
+} // namespace vtrgl

@@ -1,0 +1,271 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/store/sqldialect.h"
+
+namespace vtrgl::Sql {
+
+using namespace Qt::StringLiterals;
+
+QString quoted(const QString &identifier)
+{
+    Q_ASSERT(!identifier.contains(u'"'));
+    return u'"' + identifier + u'"';
+}
+
+QString column(const FileDef &def, int field)
+{
+    return quoted(def.fields.at(field).name);
+}
+
+QList<int> storedFields(const FileDef &def)
+{
+    QList<int> out;
+    for (int i = 0; i < def.fields.size(); ++i)
+        if (!def.fields.at(i).isOverlay())
+            out.append(i);
+    return out;
+}
+
+bool storedPlain(const FileDef &def, int field)
+{
+    if (!def.encrypted)
+        return true;
+    for (const KeyDef &k : def.keys)
+        for (const KeyComponent &c : k.components)
+            if (c.field == field)
+                return true;
+    return false;
+}
+
+QString selectList(const FileDef &def)
+{
+    QStringList cols{QStringLiteral("rid"), QStringLiteral("rec_version")};
+    for (int f : storedFields(def))
+        cols.append(column(def, f));
+    return cols.join(u", "_s);
+}
+
+static QString columnType(const FileDef &def, int field)
+{
+    const FieldDef &f = def.fields.at(field);
+    if (!storedPlain(def, field))
+        return QStringLiteral("BLOB NOT NULL DEFAULT x''");
+    switch (f.type) {
+    case FieldType::Unsigned8:
+    case FieldType::Signed32:
+    case FieldType::Decimal:
+        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    case FieldType::Text:
+        return QStringLiteral("TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
+    case FieldType::Memo:
+        return QStringLiteral("TEXT NOT NULL DEFAULT ''");
+    }
+    return {};
+}
+
+QString createTable(const FileDef &def)
+{
+    QStringList cols{QStringLiteral("rid INTEGER PRIMARY KEY"),
+                     QStringLiteral("rec_version INTEGER NOT NULL DEFAULT 1")};
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields.at(i);
+        if (f.isOverlay()) {
+            // A GROUP OVER member is a view of its base's characters; keys may order on it.
+            cols.append(QStringLiteral("%1 TEXT COLLATE NOCASE GENERATED ALWAYS AS "
+                                       "(rtrim(substr(%2, %3, %4))) VIRTUAL")
+                            .arg(quoted(f.name), quoted(f.overlayOf))
+                            .arg(f.offset + 1)
+                            .arg(f.size));
+        } else {
+            cols.append(column(def, i) + u' ' + columnType(def, i));
+        }
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.table), cols.join(u", "_s));
+}
+
+QString indexName(const FileDef &def, int key)
+{
+    return quoted(def.table + u'_' + def.keys.at(key).name);
+}
+
+QString blankExclusion(const FileDef &def, int key)
+{
+    const KeyDef &k = def.keys.at(key);
+    if (!k.excludesBlank())
+        return {};
+    QStringList terms;
+    for (const KeyComponent &c : k.components) {
+        const bool text = def.fields.at(c.field).isText();
+        terms.append(column(def, c.field) + (text ? u" <> ''"_s : u" <> 0"_s));
+    }
+    return u'(' + terms.join(u" OR "_s) + u')';
+}
+
+QStringList createIndexes(const FileDef &def)
+{
+    QStringList out;
+    for (int k = 0; k < def.keys.size(); ++k) {
+        const KeyDef &key = def.keys.at(k);
+        QStringList cols;
+        for (const KeyComponent &c : key.components)
+            cols.append(column(def, c.field) + (c.descending ? u" DESC"_s : QString()));
+        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(key.unique() ? u"UNIQUE "_s : QString(), indexName(def, k),
+                               quoted(def.table), cols.join(u", "_s));
+        const QString where = blankExclusion(def, k);
+        if (!where.isEmpty())
+            sql += u" WHERE "_s + where;
+        out.append(sql);
+    }
+    return out;
+}
+
+QString insert(const FileDef &def)
+{
+    QStringList cols{QStringLiteral("rec_version")};
+    QStringList marks{QStringLiteral("1")};
+    for (int f : storedFields(def)) {
+        cols.append(column(def, f));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(def.table), cols.join(u", "_s), marks.join(u", "_s));
+}
+
+QString update(const FileDef &def)
+{
+    QStringList sets{QStringLiteral("rec_version = rec_version + 1")};
+    for (int f : storedFields(def))
+        sets.append(column(def, f) + u" = ?"_s);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rid = ? AND rec_version = ?")
+        .arg(quoted(def.table), sets.join(u", "_s));
+}
+
+QString remove(const FileDef &def)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(quoted(def.table));
+}
+
+QString selectByRid(const FileDef &def)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rid = ?")
+        .arg(selectList(def), quoted(def.table));
+}
+
+QString count(const FileDef &def)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(def.table));
+}
+
+QString orderBy(const FileDef &def, int key, Direction dir)
+{
+    QStringList parts;
+    const bool back = dir == Direction::Backward;
+    for (const KeyComponent &c : def.keys.at(key).components)
+        parts.append(column(def, c.field) + ((c.descending != back) ? u" DESC"_s : u" ASC"_s));
+    parts.append(back ? u"rid DESC"_s : u"rid ASC"_s);
+    return parts.join(u", "_s);
+}
+
+static QString joinWhere(QStringList terms)
+{
+    terms.removeAll(QString());
+    return terms.isEmpty() ? QString() : u" WHERE "_s + terms.join(u" AND "_s);
+}
+
+QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
+             const QString &extraWhere, int limit)
+{
+    const KeyDef &k = def.keys.at(key);
+    QStringList terms{blankExclusion(def, key)};
+    if (equalCount >= 0) {
+        for (int i = 0; i < equalCount && i < k.components.size(); ++i)
+            terms.append(column(def, k.components.at(i).field) + u" = ?"_s);
+        const bool back = dir == Direction::Backward;
+        bool descending = false;
+        QString col = QStringLiteral("rid");
+        if (equalCount < k.components.size()) {
+            descending = k.components.at(equalCount).descending;
+            col = column(def, k.components.at(equalCount).field);
+        }
+        const bool greater = descending == back;
+        QString op = greater ? u">"_s : u"<"_s;
+        if (inclusive)
+            op += u'=';
+        terms.append(col + u' ' + op + u" ?"_s);
+    }
+    terms.append(extraWhere);
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+        .arg(selectList(def), quoted(def.table), joinWhere(terms), orderBy(def, key, dir))
+        .arg(limit);
+}
+
+QString findEqual(const FileDef &def, int key, bool excludeRid)
+{
+    QStringList terms{blankExclusion(def, key)};
+    for (const KeyComponent &c : def.keys.at(key).components)
+        terms.append(column(def, c.field) + u" = ?"_s);
+    if (excludeRid)
+        terms.append(QStringLiteral("rid <> ?"));
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+        .arg(selectList(def), quoted(def.table), joinWhere(terms),
+             orderBy(def, key, Direction::Forward));
+}
+
+QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
+                     int limit)
+{
+    const bool back = dir == Direction::Backward;
+    QStringList terms;
+    if (!fromStart)
+        terms.append(back ? u"rid < ?"_s : u"rid > ?"_s);
+    terms.append(extraWhere);
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rid %4 LIMIT %5")
+        .arg(selectList(def), quoted(def.table), joinWhere(terms),
+             back ? u"DESC"_s : u"ASC"_s)
+        .arg(limit);
+}
+
+QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare)
+{
+    static const char *const ops[] = {"=", "<>", "<", "<=", ">", ">="};
+    QStringList terms;
+    for (const auto &[field, compare] : fieldAndCompare) {
+        Q_ASSERT(compare >= 0 && compare < 6);
+        terms.append(column(def, field) + u' ' + QLatin1StringView(ops[compare]) + u" ?"_s);
+    }
+    return terms.join(u" AND "_s);
+}
+
+QString tableColumns(const QString &table)
+{
+    return QStringLiteral("SELECT name FROM pragma_table_xinfo(%1)")
+        .arg(u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'');
+}
+
+QString tableExists()
+{
+    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+}
+
+QString indexExists()
+{
+    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?");
+}
+
+QString beginWrite()
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString commit()
+{
+    return QStringLiteral("COMMIT");
+}
+
+QString rollback()
+{
+    return QStringLiteral("ROLLBACK");
+}
+
+} // namespace vtrgl::Sql

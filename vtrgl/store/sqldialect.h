@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/schema.h"
+
+#include <QStringList>
+
+// Every piece of SQL the store sends, built from the record declarations. Identifiers come
+// from the declarations only; values always travel as bound parameters.
+namespace vtrgl::Sql {
+
+QString quoted(const QString &identifier);
+QString column(const FileDef &def, int field);
+// The columns a row is read with: rid, rec_version, then every stored (non-overlay) field.
+QString selectList(const FileDef &def);
+QList<int> storedFields(const FileDef &def);
+// Fields kept in the clear in an encrypted file: the key components.
+bool storedPlain(const FileDef &def, int field);
+
+QString createTable(const FileDef &def);
+QStringList createIndexes(const FileDef &def);
+QString indexName(const FileDef &def, int key);
+
+QString insert(const FileDef &def);                  // binds stored fields in order
+QString update(const FileDef &def);                  // stored fields, then rid, rec_version
+QString remove(const FileDef &def);                  // binds rid
+QString selectByRid(const FileDef &def);             // binds rid
+QString count(const FileDef &def);
+
+// The condition that keeps records with all components blank out of a key; empty when the
+// key keeps them. Used identically by the partial index and by every read of the key.
+QString blankExclusion(const FileDef &def, int key);
+
+enum class Direction { Forward, Backward };
+// ORDER BY clause of a key read in a direction (rid last breaks ties: insertion order).
+QString orderBy(const FileDef &def, int key, Direction dir);
+// Reads the first record in `dir` order whose first `equalCount` components equal the bound
+// values and, at position equalCount, lies strictly (or, with inclusive, also equally) beyond
+// the bound value; equalCount == number of components means the tie-break on rid.
+// With equalCount == -1 it reads the first record of the key. `extraWhere` (with its own
+// bound values appended after these) narrows it further.
+QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
+             const QString &extraWhere = {}, int limit = 1);
+// A record whose key equals the bound values (all components), optionally other than rid.
+QString findEqual(const FileDef &def, int key, bool excludeRid);
+QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
+                     int limit);
+
+// The WHERE terms of a filter over the file's fields, for seek() and physicalSeek().
+QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare);
+
+QString tableColumns(const QString &table); // PRAGMA listing a table's columns
+QString tableExists();                      // binds the table name
+QString indexExists();                      // binds the index name
+
+QString beginWrite();
+QString commit();
+QString rollback();
+
+} // namespace vtrgl::Sql

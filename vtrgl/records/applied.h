@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/schema.h"
+
+namespace vtrgl {
+
+// Amounts of payments applied to charges (Part 1.103). No unique key.
+#define VTR_APPLIED_FIELDS(F, G)                                                                   \
+    F(Long, PayId)                                                                                 \
+    F(Long, ChgId)                                                                                 \
+    F(Long, DATEAPPLIED)                                                                           \
+    F(Long, TIMEAPPLIED)                                                                           \
+    F(Dec13_2, AMOUNT)                                                                             \
+    F(Long, FLAG1)                                                                                 \
+    F(Long, FLAG2)                                                                                 \
+    F(Long, FLAG3)                                                                                 \
+    F(Long, FLAG4)                                                                                 \
+    F(Dec13_2, VALUE1)                                                                             \
+    F(Dec13_2, VALUE2)                                                                             \
+    F(Byte, MARKED)
+#define VTR_APPLIED_KEYS(K)                                                                        \
+    K(byPayId, 0, "PayId")                                                                         \
+    K(byChgId, 0, "ChgId")                                                                         \
+    K(byChgPayId, 0, "ChgId,PayId")                                                                \
+    K(byDateTime, 0, "DATEAPPLIED,TIMEAPPLIED")
+VTR_DECLARE_RECORD(Applied, VTR_APPLIED_FIELDS, VTR_APPLIED_KEYS)
+
+} // namespace vtrgl

@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/schema.h"
+
+namespace vtrgl {
+
+// Receivables charges and credits of customers (Part 1.103).
+#define VTR_CHARGES_FIELDS(F, G)                                                                   \
+    F(Long, Id)                                                                                    \
+    F(Text<35>, Customer)                                                                          \
+    F(Long, InvoiceNum)                                                                            \
+    F(Byte, Paid)                                                                                  \
+    F(Long, Date)                                                                                  \
+    F(Text<40>, REASON)                                                                            \
+    F(Dec13_2, AMOUNT)                                                                             \
+    F(Dec13_2, UNPAIDBAL)                                                                          \
+    F(Long, FLAG1)                                                                                 \
+    F(Long, FLAG2)                                                                                 \
+    F(Long, FLAG3)                                                                                 \
+    F(Long, FLAG4)                                                                                 \
+    F(Dec13_2, VALUE1)                                                                             \
+    F(Dec13_2, VALUE2)                                                                             \
+    F(Byte, MARKED)
+#define VTR_CHARGES_KEYS(K)                                                                        \
+    K(byId, vtrgl::Primary, "Id")                                                                  \
+    K(byCustomer, 0, "Customer")                                                                   \
+    K(byInvoiceNum, vtrgl::Unique | vtrgl::ExcludeBlank, "InvoiceNum")                             \
+    K(byCustPaidDate, 0, "Customer,Paid,Date")                                                     \
+    K(byInvoiceDate, 0, "InvoiceNum,Date")                                                         \
+    K(byPaid, 0, "Paid")
+VTR_DECLARE_RECORD(Charges, VTR_CHARGES_FIELDS, VTR_CHARGES_KEYS)
+
+} // namespace vtrgl

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/schema.h"
+
+namespace vtrgl {
+
+// Customer payments with their unapplied remainder (Part 1.103).
+#define VTR_PAYMENTS_FIELDS(F, G)                                                                  \
+    F(Long, Id)                                                                                    \
+    F(Text<35>, Customer)                                                                          \
+    F(Byte, Applied)                                                                               \
+    F(Long, Date)                                                                                  \
+    F(Text<15>, Method)                                                                            \
+    F(Text<6>, CHECKNUM)                                                                           \
+    F(Text<10>, BANKID)                                                                            \
+    F(Text<20>, CCNUM)                                                                             \
+    F(Long, EXPDATE)                                                                               \
+    F(Text<35>, CCNAME)                                                                            \
+    F(Text<12>, CCAUTH)                                                                            \
+    F(Text<40>, COMMENTS)                                                                          \
+    F(Dec13_2, AMOUNT)                                                                             \
+    F(Dec13_2, UNAPPAMT)                                                                           \
+    F(Long, FLAG1)                                                                                 \
+    F(Long, FLAG2)                                                                                 \
+    F(Long, FLAG3)                                                                                 \
+    F(Long, FLAG4)                                                                                 \
+    F(Dec13_2, VALUE1)                                                                             \
+    F(Dec13_2, VALUE2)                                                                             \
+    F(Byte, MARKED)
+#define VTR_PAYMENTS_KEYS(K)                                                                       \
+    K(byId, vtrgl::Primary, "Id")                                                                  \
+    K(byCustomer, 0, "Customer")                                                                   \
+    K(byCustAppDate, 0, "Customer,Applied,Date")                                                   \
+    K(byCustCheckNum, 0, "Customer,CHECKNUM")                                                      \
+    K(byApplied, 0, "Applied")
+VTR_DECLARE_RECORD(Payments, VTR_PAYMENTS_FIELDS, VTR_PAYMENTS_KEYS)
+
+} // namespace vtrgl

@@ -20,6 +20,7 @@ public:
     static Decimal fromScaled(qint64 scaled, int places);
     static Decimal fromInt(qint64 whole); // 0 places
     // "-1234.5", "1,234.50" (group commas allowed), leading/trailing blanks; invalid otherwise.
+    // More decimals than `places` are rounded half away from zero ("2.345" -> 2.35).
     static Decimal fromString(QStringView text, int places);
     static Decimal invalid();
 
@@ -60,6 +61,15 @@ private:
     bool m_valid = true;
 };
 
+// Declared at namespace scope as well, so that arithmetic on two DecimalFields (which convert
+// to Decimal) finds them.
+VTRGL_EXPORT Decimal operator+(const Decimal &a, const Decimal &b);
+VTRGL_EXPORT Decimal operator-(const Decimal &a, const Decimal &b);
+VTRGL_EXPORT Decimal operator*(const Decimal &a, const Decimal &b);
+VTRGL_EXPORT Decimal operator/(const Decimal &a, const Decimal &b);
+VTRGL_EXPORT std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
+VTRGL_EXPORT bool operator==(const Decimal &a, const Decimal &b);
+
 // A record or queue field DECIMAL(Digits, Places). Storing a value rounds it to Places (half
 // away from zero); a value with more than Digits digits in all makes the field invalid, which
 // the store refuses to write (condition 90) rather than wrap.
@@ -70,35 +80,30 @@ public:
 
     DecimalField() = default;
     DecimalField(const Decimal &d) { assign(d); } // NOLINT: fields take decimals naturally
-    DecimalField &operator=(const Decimal &d)
-    {
+    DecimalField &operator=(const Decimal &d) {
         assign(d);
         return *this;
     }
     operator Decimal() const { return value(); } // NOLINT
-    Decimal value() const
-    {
+    Decimal value() const {
         return m_valid ? Decimal::fromScaled(m_scaled, Places) : Decimal::invalid();
     }
     bool isValid() const { return m_valid; }
     qint64 scaled() const { return m_scaled; }
-    void setScaled(qint64 scaled)
-    {
-        assign(Decimal::fromScaled(scaled, Places));
-    }
-    void clear()
-    {
+    void setScaled(qint64 scaled) { assign(Decimal::fromScaled(scaled, Places)); }
+    void clear() {
         m_scaled = 0;
         m_valid = true;
     }
-    friend bool operator==(const DecimalField &a, const DecimalField &b)
-    {
+    friend bool operator==(const DecimalField &a, const DecimalField &b) {
         return a.m_valid == b.m_valid && a.m_scaled == b.m_scaled;
     }
+    // Compares values, whatever the places (an exact match, so `field == decimal` is not
+    // ambiguous between the two conversions).
+    friend bool operator==(const DecimalField &a, const Decimal &b) { return a.value() == b; }
 
 private:
-    void assign(const Decimal &d)
-    {
+    void assign(const Decimal &d) {
         const Decimal r = d.rounded(Places);
         m_valid = r.isValid() && r.integerDigits() <= Digits - Places;
         m_scaled = m_valid ? r.scaled() : 0;

@@ -1,0 +1,261 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/decimal.h"
+
+#include <limits>
+
+namespace vtrgl {
+
+namespace {
+
+__extension__ typedef __int128 Wide; // GCC and Clang; exact products of two 64-bit values
+
+constexpr int maxPlaces = 8;
+
+// Powers of ten up to 10^18 (fits qint64) and beyond as Wide where needed.
+Wide powerOfTen(int n) {
+    Wide p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+bool fitsInt64(Wide v) {
+    return v >= Wide(std::numeric_limits<qint64>::min()) &&
+           v <= Wide(std::numeric_limits<qint64>::max());
+}
+
+Wide wideAbs(Wide v) {
+    return v < 0 ? -v : v;
+}
+
+// n / d rounded half away from zero; d != 0. Magnitudes stay far below the Wide limits here.
+Wide roundedQuotient(Wide n, Wide d) {
+    const bool negative = (n < 0) != (d < 0);
+    const Wide an = wideAbs(n);
+    const Wide ad = wideAbs(d);
+    Wide q = an / ad;
+    const Wide r = an % ad;
+    if (2 * r >= ad)
+        ++q;
+    return negative ? -q : q;
+}
+
+// A value scaled by 10^from brought to 10^to places, rounding once when places are dropped.
+// Returns false when the result does not fit in 64 bits.
+bool rescale(Wide value, int from, int to, qint64 *out) {
+    Wide r;
+    if (to >= from) {
+        // |value| must not exceed what 64 bits hold after scaling up; test before multiplying
+        // so the Wide product itself cannot overflow.
+        const Wide factor = powerOfTen(to - from);
+        if (wideAbs(value) > Wide(std::numeric_limits<qint64>::max()) / factor + 1)
+            return false;
+        r = value * factor;
+    } else {
+        r = roundedQuotient(value, powerOfTen(from - to));
+    }
+    if (!fitsInt64(r))
+        return false;
+    *out = static_cast<qint64>(r);
+    return true;
+}
+
+} // namespace
+
+Decimal Decimal::fromScaled(qint64 scaled, int places) {
+    if (places < 0 || places > maxPlaces)
+        return invalid();
+    Decimal d;
+    d.m_scaled = scaled;
+    d.m_places = static_cast<qint8>(places);
+    return d;
+}
+
+Decimal Decimal::fromInt(qint64 whole) {
+    return fromScaled(whole, 0);
+}
+
+Decimal Decimal::invalid() {
+    Decimal d;
+    d.m_valid = false;
+    return d;
+}
+
+Decimal Decimal::fromString(QStringView text, int places) {
+    if (places < 0 || places > maxPlaces)
+        return invalid();
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    // Digits are gathered into a Wide with at most 38 significant digits; more than that is
+    // an overflow anyway, so it is refused rather than wrapped.
+    Wide integral = 0;
+    Wide fraction = 0;
+    int fractionDigits = 0;
+    int digitCount = 0;
+    bool seenPoint = false;
+    bool previousWasDigit = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digitCount > 36)
+                return invalid();
+            const int v = c.unicode() - u'0';
+            if (seenPoint) {
+                fraction = fraction * 10 + v;
+                ++fractionDigits;
+            } else {
+                integral = integral * 10 + v;
+            }
+            previousWasDigit = true;
+        } else if (c == u',' && !seenPoint && previousWasDigit && i + 1 < t.size() &&
+                   t[i + 1].isDigit()) {
+            previousWasDigit = false; // a group comma sits between digits of the integral part
+        } else if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+            previousWasDigit = false;
+        } else {
+            return invalid();
+        }
+    }
+    if (digitCount == 0)
+        return invalid();
+    // value = integral + fraction / 10^fractionDigits, taken to `places`, rounded once.
+    const Wide whole = integral * powerOfTen(fractionDigits) + fraction;
+    if (wideAbs(integral) > Wide(std::numeric_limits<qint64>::max()))
+        return invalid();
+    qint64 scaled = 0;
+    if (!rescale(negative ? -whole : whole, fractionDigits, places, &scaled))
+        return invalid();
+    return fromScaled(scaled, places);
+}
+
+int Decimal::integerDigits() const {
+    if (!m_valid)
+        return 0;
+    Wide whole = wideAbs(Wide(m_scaled)) / powerOfTen(m_places);
+    int n = 0;
+    while (whole > 0) {
+        whole /= 10;
+        ++n;
+    }
+    return n;
+}
+
+Decimal Decimal::rounded(int places) const {
+    if (!m_valid || places < 0 || places > maxPlaces)
+        return invalid();
+    qint64 scaled = 0;
+    if (!rescale(m_scaled, m_places, places, &scaled))
+        return invalid();
+    return fromScaled(scaled, places);
+}
+
+Decimal Decimal::abs() const {
+    return isNegative() ? -*this : *this;
+}
+
+Decimal Decimal::operator-() const {
+    if (!m_valid || m_scaled == std::numeric_limits<qint64>::min())
+        return invalid();
+    return fromScaled(-m_scaled, m_places);
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b) {
+    if (!a.isValid() || !b.isValid())
+        return Decimal::invalid();
+    const int places = qMax(a.places(), b.places());
+    const Wide sum = Wide(a.scaled()) * powerOfTen(places - a.places()) +
+                     Wide(b.scaled()) * powerOfTen(places - b.places());
+    if (!fitsInt64(sum))
+        return Decimal::invalid();
+    return Decimal::fromScaled(static_cast<qint64>(sum), places);
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b) {
+    if (!a.isValid() || !b.isValid())
+        return Decimal::invalid();
+    const int places = qMax(a.places(), b.places());
+    const Wide difference = Wide(a.scaled()) * powerOfTen(places - a.places()) -
+                            Wide(b.scaled()) * powerOfTen(places - b.places());
+    if (!fitsInt64(difference))
+        return Decimal::invalid();
+    return Decimal::fromScaled(static_cast<qint64>(difference), places);
+}
+
+Decimal Decimal::multiply(const Decimal &a, const Decimal &b, int places) {
+    if (!a.isValid() || !b.isValid() || places < 0 || places > maxPlaces)
+        return invalid();
+    // Two 64-bit factors give at most 126 bits: the exact product fits the wide type.
+    const Wide product = Wide(a.scaled()) * Wide(b.scaled());
+    qint64 scaled = 0;
+    if (!rescale(product, a.places() + b.places(), places, &scaled))
+        return invalid();
+    return fromScaled(scaled, places);
+}
+
+Decimal Decimal::divide(const Decimal &a, const Decimal &b, int places) {
+    if (!a.isValid() || !b.isValid() || places < 0 || places > maxPlaces || b.scaled() == 0)
+        return invalid();
+    // a/b at `places` = a.scaled * 10^(places + b.places - a.places) / b.scaled. The exponent
+    // lies in -8..16, so numerator and denominator both fit the wide type.
+    const int exponent = places + b.places() - a.places();
+    Wide numerator = a.scaled();
+    Wide denominator = b.scaled();
+    if (exponent >= 0)
+        numerator *= powerOfTen(exponent);
+    else
+        denominator *= powerOfTen(-exponent);
+    const Wide q = roundedQuotient(numerator, denominator);
+    if (!fitsInt64(q))
+        return invalid();
+    return fromScaled(static_cast<qint64>(q), places);
+}
+
+Decimal operator*(const Decimal &a, const Decimal &b) {
+    return Decimal::multiply(a, b, qMax(a.places(), b.places()));
+}
+
+Decimal operator/(const Decimal &a, const Decimal &b) {
+    return Decimal::divide(a, b, qMax(a.places(), b.places()));
+}
+
+std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) {
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() <=> b.isValid(); // invalid (false) orders first
+    const int places = qMax(a.places(), b.places());
+    const Wide x = Wide(a.scaled()) * powerOfTen(places - a.places());
+    const Wide y = Wide(b.scaled()) * powerOfTen(places - b.places());
+    return x <=> y;
+}
+
+bool operator==(const Decimal &a, const Decimal &b) {
+    return (a <=> b) == std::strong_ordering::equal;
+}
+
+QString Decimal::toString() const {
+    if (!m_valid)
+        return QString();
+    const bool negative = m_scaled < 0;
+    // Through the wide type so the magnitude of the 64-bit minimum is representable.
+    Wide magnitude = wideAbs(Wide(m_scaled));
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (digits.size() <= m_places)
+        digits = QString(m_places - digits.size() + 1, u'0') + digits;
+    if (m_places > 0)
+        digits.insert(digits.size() - m_places, u'.');
+    if (negative)
+        digits.prepend(u'-');
+    return digits;
+}
+
+} // namespace vtrgl

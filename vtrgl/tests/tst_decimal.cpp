@@ -1,0 +1,416 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/decimal.h"
+
+#include <QTest>
+
+#include <limits>
+
+using vtrgl::Dec13_2;
+using vtrgl::Dec13_4;
+using vtrgl::Dec9_4;
+using vtrgl::Decimal;
+using vtrgl::DecimalField;
+
+namespace {
+Decimal dec(const char *text, int places) {
+    const Decimal d = Decimal::fromString(QString::fromLatin1(text), places);
+    Q_ASSERT(d.isValid());
+    return d;
+}
+constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
+constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
+} // namespace
+
+Q_DECLARE_METATYPE(vtrgl::Decimal)
+
+class TestDecimal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void defaultIsValidZero();
+    void fromString_data();
+    void fromString();
+    void toString_data();
+    void toString();
+    void rounded_data();
+    void rounded();
+    void fieldStoresRounded_data();
+    void fieldStoresRounded();
+    void fieldRefusesTooManyDigits_data();
+    void fieldRefusesTooManyDigits();
+    void fieldEquality();
+    void arithmetic_data();
+    void arithmetic();
+    void divideAndMultiplyToPlaces();
+    void overflowIsInvalid_data();
+    void overflowIsInvalid();
+    void invalidPropagates();
+    void comparisonsAcrossPlaces_data();
+    void comparisonsAcrossPlaces();
+    void invalidOrdersFirst();
+    void integerDigits_data();
+    void integerDigits();
+};
+
+void TestDecimal::defaultIsValidZero() {
+    const Decimal d;
+    QVERIFY(d.isValid());
+    QVERIFY(d.isZero());
+    QCOMPARE(d.places(), 0);
+    QCOMPARE(d.toString(), QStringLiteral("0"));
+    QVERIFY(!Decimal::invalid().isValid());
+    QVERIFY(!Decimal::fromScaled(1, 9).isValid());
+    QVERIFY(!Decimal::fromScaled(1, -1).isValid());
+}
+
+void TestDecimal::fromString_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("scaled");
+
+    QTest::newRow("plain") << "1234.5" << 2 << true << Q_INT64_C(123450);
+    QTest::newRow("negative") << "-1234.5" << 2 << true << Q_INT64_C(-123450);
+    QTest::newRow("groups") << "1,234.50" << 2 << true << Q_INT64_C(123450);
+    QTest::newRow("millions") << "-1,234,567.89" << 2 << true << Q_INT64_C(-123456789);
+    QTest::newRow("blanks") << "  42  " << 4 << true << Q_INT64_C(420000);
+    QTest::newRow("plus") << "+7" << 0 << true << Q_INT64_C(7);
+    QTest::newRow("point first") << ".5" << 2 << true << Q_INT64_C(50);
+    QTest::newRow("point last") << "5." << 2 << true << Q_INT64_C(500);
+    QTest::newRow("rounds up") << "2.345" << 2 << true << Q_INT64_C(235);
+    QTest::newRow("rounds away") << "-2.345" << 2 << true << Q_INT64_C(-235);
+    QTest::newRow("rounds down") << "2.3449" << 2 << true << Q_INT64_C(234);
+    QTest::newRow("eight places") << "0.12345678" << 8 << true << Q_INT64_C(12345678);
+    QTest::newRow("largest") << "92233720368547758.07" << 2 << true << int64Max;
+    QTest::newRow("too large") << "92233720368547758.08" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("huge") << "123456789012345678901234567890" << 0 << false << Q_INT64_C(0);
+    QTest::newRow("empty") << "" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("blank") << "   " << 2 << false << Q_INT64_C(0);
+    QTest::newRow("sign only") << "-" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("point only") << "." << 2 << false << Q_INT64_C(0);
+    QTest::newRow("letters") << "12a" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("two points") << "1.2.3" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("comma in decimals") << "1.2,3" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("leading comma") << ",123" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("double sign") << "--1" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("inner blank") << "1 234" << 2 << false << Q_INT64_C(0);
+    QTest::newRow("bad places") << "1" << 9 << false << Q_INT64_C(0);
+}
+
+void TestDecimal::fromString() {
+    QFETCH(QString, text);
+    QFETCH(int, places);
+    QFETCH(bool, valid);
+    QFETCH(qint64, scaled);
+    const Decimal d = Decimal::fromString(text, places);
+    QCOMPARE(d.isValid(), valid);
+    if (valid) {
+        QCOMPARE(d.scaled(), scaled);
+        QCOMPARE(d.places(), places);
+    }
+}
+
+void TestDecimal::toString_data() {
+    QTest::addColumn<qint64>("scaled");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two places") << Q_INT64_C(123450) << 2 << "1234.50";
+    QTest::newRow("below one") << Q_INT64_C(5) << 2 << "0.05";
+    QTest::newRow("negative below one") << Q_INT64_C(-5) << 4 << "-0.0005";
+    QTest::newRow("zero") << Q_INT64_C(0) << 2 << "0.00";
+    QTest::newRow("whole") << Q_INT64_C(-42) << 0 << "-42";
+    QTest::newRow("minimum") << int64Min << 0 << "-9223372036854775808";
+}
+
+void TestDecimal::toString() {
+    QFETCH(qint64, scaled);
+    QFETCH(int, places);
+    QFETCH(QString, expected);
+    QCOMPARE(Decimal::fromScaled(scaled, places).toString(), expected);
+    QCOMPARE(Decimal::invalid().toString(), QString());
+}
+
+void TestDecimal::rounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("half up") << "2.345" << 3 << 2 << "2.35";
+    QTest::newRow("half away") << "-2.345" << 3 << 2 << "-2.35";
+    QTest::newRow("below half") << "2.344" << 3 << 2 << "2.34";
+    QTest::newRow("below half negative") << "-2.344" << 3 << 2 << "-2.34";
+    QTest::newRow("to whole") << "0.5" << 1 << 0 << "1";
+    QTest::newRow("to whole negative") << "-0.5" << 1 << 0 << "-1";
+    QTest::newRow("to zero") << "-0.004" << 3 << 2 << "0.00";
+    QTest::newRow("4 to 2") << "1.0050" << 4 << 2 << "1.01";
+    QTest::newRow("more places") << "1.5" << 1 << 4 << "1.5000";
+    QTest::newRow("carry") << "9.995" << 3 << 2 << "10.00";
+}
+
+void TestDecimal::rounded() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    const Decimal r = Decimal::fromString(text, from).rounded(to);
+    QCOMPARE(r.places(), to);
+    QCOMPARE(r.toString(), expected);
+}
+
+void TestDecimal::fieldStoresRounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<qint64>("scaled2");
+    QTest::addColumn<qint64>("scaled4");
+    QTest::newRow("2.345") << "2.345" << 3 << Q_INT64_C(235) << Q_INT64_C(23450);
+    QTest::newRow("-2.345") << "-2.345" << 3 << Q_INT64_C(-235) << Q_INT64_C(-23450);
+    QTest::newRow("2.34449") << "2.34449" << 5 << Q_INT64_C(234) << Q_INT64_C(23445);
+    QTest::newRow("-0.00005") << "-0.00005" << 5 << Q_INT64_C(0) << Q_INT64_C(-1);
+    QTest::newRow("whole") << "17" << 0 << Q_INT64_C(1700) << Q_INT64_C(170000);
+}
+
+void TestDecimal::fieldStoresRounded() {
+    QFETCH(QString, text);
+    QFETCH(int, places);
+    QFETCH(qint64, scaled2);
+    QFETCH(qint64, scaled4);
+    const Decimal d = Decimal::fromString(text, places);
+    Dec13_2 two = d;
+    Dec13_4 four;
+    four = d;
+    QVERIFY(two.isValid());
+    QCOMPARE(two.scaled(), scaled2);
+    QCOMPARE(two.value().places(), 2);
+    QCOMPARE(four.scaled(), scaled4);
+    QCOMPARE(four.value().places(), 4);
+}
+
+void TestDecimal::fieldRefusesTooManyDigits_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits13_2");
+    QTest::addColumn<bool>("fits13_4");
+    QTest::addColumn<bool>("fits9_4");
+    QTest::newRow("largest 13,2") << "99999999999.99" << true << false << false;
+    QTest::newRow("100,000,000,000.00") << "100000000000.00" << false << false << false;
+    QTest::newRow("negative limit") << "-99999999999.99" << true << false << false;
+    QTest::newRow("rounds over") << "99999999999.995" << false << false << false;
+    QTest::newRow("largest 13,4") << "999999999.9999" << true << true << false;
+    QTest::newRow("1,000,000,000") << "1000000000" << true << false << false;
+    QTest::newRow("largest 9,4") << "99999.9999" << true << true << true;
+    QTest::newRow("100,000") << "100000" << true << true << false;
+}
+
+void TestDecimal::fieldRefusesTooManyDigits() {
+    QFETCH(QString, text);
+    QFETCH(bool, fits13_2);
+    QFETCH(bool, fits13_4);
+    QFETCH(bool, fits9_4);
+    const Decimal d = Decimal::fromString(text, 4);
+    QVERIFY(d.isValid());
+    const Dec13_2 a = d;
+    const Dec13_4 b = d;
+    const Dec9_4 c = d;
+    QCOMPARE(a.isValid(), fits13_2);
+    QCOMPARE(b.isValid(), fits13_4);
+    QCOMPARE(c.isValid(), fits9_4);
+    if (!fits13_2) {
+        QVERIFY(!a.value().isValid());
+        QCOMPARE(a.scaled(), Q_INT64_C(0)); // refused, never wrapped
+    }
+    Dec13_2 e;
+    e.setScaled(Q_INT64_C(10000000000000)); // 100,000,000,000.00
+    QVERIFY(!e.isValid());
+    e.clear();
+    QVERIFY(e.isValid());
+    QVERIFY(e.value().isZero());
+    Dec13_2 f = Decimal::invalid();
+    QVERIFY(!f.isValid());
+}
+
+void TestDecimal::fieldEquality() {
+    const Dec13_2 a = dec("1.5", 1);
+    const Dec13_2 b = dec("1.50", 2);
+    const Dec13_2 c = dec("1.51", 2);
+    QVERIFY(a == b);
+    QVERIFY(!(a == c));
+    QVERIFY(a == dec("1.5", 1)); // field against a decimal of other places
+    QVERIFY(dec("1.5000", 4) == a);
+    QVERIFY(!(a == dec("1.505", 3))); // not rounded by the comparison
+    const Dec13_2 bad = Decimal::invalid();
+    QVERIFY(!(bad == a));
+    QVERIFY(bad == Dec13_2(Decimal::invalid()));
+    // Fields convert to Decimal for arithmetic and ordering.
+    const Decimal sum = a + c;
+    QCOMPARE(sum.toString(), QStringLiteral("3.01"));
+    QVERIFY(a < c);
+}
+
+void TestDecimal::arithmetic_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<int>("pa");
+    QTest::addColumn<QChar>("op");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("pb");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("add") << "1.25" << 2 << QChar(u'+') << "2.5" << 1 << "3.75";
+    QTest::newRow("add exact") << "0.1" << 1 << QChar(u'+') << "0.2" << 1 << "0.3";
+    QTest::newRow("subtract") << "1" << 0 << QChar(u'-') << "0.0001" << 4 << "0.9999";
+    QTest::newRow("subtract negative") << "-5.5" << 1 << QChar(u'-') << "4.25" << 2 << "-9.75";
+    QTest::newRow("multiply") << "19.99" << 2 << QChar(u'*') << "3" << 0 << "59.97";
+    QTest::newRow("multiply rounds")
+        << "10.25" << 2 << QChar(u'*') << "0.0825" << 4 << "0.8456"; // 0.845625
+    QTest::newRow("multiply half away") << "1.15" << 2 << QChar(u'*') << "0.5" << 2 << "0.58";
+    QTest::newRow("multiply negative half away")
+        << "-1.15" << 2 << QChar(u'*') << "0.5" << 2 << "-0.58";
+    QTest::newRow("divide") << "10.00" << 2 << QChar(u'/') << "3.00" << 2 << "3.33";
+    QTest::newRow("divide half away") << "2.00" << 2 << QChar(u'/') << "3.00" << 2 << "0.67";
+    QTest::newRow("divide negative") << "-2.00" << 2 << QChar(u'/') << "3.00" << 2 << "-0.67";
+    QTest::newRow("divide by fraction") << "1" << 0 << QChar(u'/') << "0.0004" << 4 << "2500.0000";
+    QTest::newRow("divide exact half") << "1" << 0 << QChar(u'/') << "8" << 0 << "0";
+    QTest::newRow("divide exact half 2") << "0.05" << 2 << QChar(u'/') << "2" << 0 << "0.03";
+}
+
+void TestDecimal::arithmetic() {
+    QFETCH(QString, a);
+    QFETCH(int, pa);
+    QFETCH(QChar, op);
+    QFETCH(QString, b);
+    QFETCH(int, pb);
+    QFETCH(QString, expected);
+    const Decimal x = Decimal::fromString(a, pa);
+    const Decimal y = Decimal::fromString(b, pb);
+    Decimal r;
+    switch (op.unicode()) {
+    case u'+':
+        r = x + y;
+        break;
+    case u'-':
+        r = x - y;
+        break;
+    case u'*':
+        r = x * y;
+        break;
+    default:
+        r = x / y;
+        break;
+    }
+    QVERIFY(r.isValid());
+    QCOMPARE(r.toString(), expected);
+    QCOMPARE(r.places(), qMax(pa, pb));
+}
+
+void TestDecimal::divideAndMultiplyToPlaces() {
+    QCOMPARE(Decimal::divide(dec("1", 0), dec("3", 0), 8).toString(), QStringLiteral("0.33333333"));
+    QCOMPARE(Decimal::divide(dec("2", 0), dec("3", 0), 4).toString(), QStringLiteral("0.6667"));
+    QCOMPARE(Decimal::multiply(dec("1.2345", 4), dec("1.2345", 4), 2).toString(),
+             QStringLiteral("1.52")); // 1.52399025
+    QCOMPARE(Decimal::multiply(dec("2.5", 1), dec("0.3", 1), 6).toString(),
+             QStringLiteral("0.750000"));
+    // 1234.56 * 1.075 = 1327.152 -> 1327.15, the product taken exactly first.
+    QCOMPARE((dec("1234.56", 2) * dec("1.0750", 4)).rounded(2).toString(),
+             QStringLiteral("1327.15"));
+    QVERIFY(!Decimal::divide(dec("1", 0), dec("3", 0), 9).isValid());
+}
+
+void TestDecimal::overflowIsInvalid_data() {
+    QTest::addColumn<Decimal>("result");
+    const Decimal max = Decimal::fromScaled(int64Max, 0);
+    const Decimal min = Decimal::fromScaled(int64Min, 0);
+    const Decimal big = Decimal::fromScaled(Q_INT64_C(9999999999999), 2); // 99,999,999,999.99
+    QTest::newRow("add") << (max + Decimal::fromInt(1));
+    QTest::newRow("subtract") << (min - Decimal::fromInt(1));
+    QTest::newRow("add after scaling")
+        << (Decimal::fromScaled(int64Max / 10 + 1, 0) + Decimal::fromScaled(1, 1));
+    QTest::newRow("negate minimum") << (-min);
+    QTest::newRow("abs minimum") << min.abs();
+    QTest::newRow("multiply large") << (big * big);
+    QTest::newRow("multiply max") << (max * max);
+    QTest::newRow("multiply min") << (min * Decimal::fromInt(-1));
+    QTest::newRow("divide by zero") << (big / Decimal::fromScaled(0, 2));
+    QTest::newRow("divide zero by zero") << (Decimal() / Decimal());
+    QTest::newRow("divide overflow") << (max / Decimal::fromScaled(1, 2));
+    QTest::newRow("rescale") << max.rounded(1);
+    QTest::newRow("parse") << Decimal::fromString(u"99999999999999999999", 0);
+}
+
+void TestDecimal::overflowIsInvalid() {
+    QFETCH(Decimal, result);
+    QVERIFY(!result.isValid());
+    QVERIFY(!result.isZero());
+    QVERIFY(!result.isNegative());
+}
+
+void TestDecimal::invalidPropagates() {
+    const Decimal bad = Decimal::invalid();
+    const Decimal one = Decimal::fromInt(1);
+    QVERIFY(!(bad + one).isValid());
+    QVERIFY(!(one - bad).isValid());
+    QVERIFY(!(bad * one).isValid());
+    QVERIFY(!(one / bad).isValid());
+    QVERIFY(!(-bad).isValid());
+    QVERIFY(!bad.abs().isValid());
+    QVERIFY(!bad.rounded(2).isValid());
+    Decimal acc = one;
+    acc += bad;
+    acc += one;
+    QVERIFY(!acc.isValid());
+    acc -= one;
+    QVERIFY(!acc.isValid());
+}
+
+void TestDecimal::comparisonsAcrossPlaces_data() {
+    QTest::addColumn<Decimal>("a");
+    QTest::addColumn<Decimal>("b");
+    QTest::addColumn<int>("order"); // -1, 0, 1
+    QTest::newRow("1.5 == 1.50") << dec("1.5", 1) << dec("1.50", 2) << 0;
+    QTest::newRow("1.5 == 1.50000000") << dec("1.5", 1) << dec("1.5", 8) << 0;
+    QTest::newRow("1.5 < 1.51") << dec("1.5", 1) << dec("1.51", 2) << -1;
+    QTest::newRow("2 > 1.9999") << dec("2", 0) << dec("1.9999", 4) << 1;
+    QTest::newRow("negative") << dec("-1.5", 1) << dec("-1.49", 2) << -1;
+    QTest::newRow("zeros") << Decimal() << Decimal::fromScaled(0, 4) << 0;
+    QTest::newRow("extremes") << Decimal::fromScaled(int64Max, 8)
+                              << Decimal::fromScaled(int64Max, 0) << -1;
+}
+
+void TestDecimal::comparisonsAcrossPlaces() {
+    QFETCH(Decimal, a);
+    QFETCH(Decimal, b);
+    QFETCH(int, order);
+    QCOMPARE(a == b, order == 0);
+    QCOMPARE(a != b, order != 0);
+    QCOMPARE(a < b, order < 0);
+    QCOMPARE(a > b, order > 0);
+    QCOMPARE(b<a, order> 0);
+    QCOMPARE(a <= b, order <= 0);
+}
+
+void TestDecimal::invalidOrdersFirst() {
+    const Decimal bad = Decimal::invalid();
+    const Decimal low = Decimal::fromScaled(int64Min, 0);
+    QVERIFY(bad < low);
+    QVERIFY(bad < Decimal());
+    QVERIFY(!(bad == Decimal()));
+    QVERIFY(bad == Decimal::invalid());
+}
+
+void TestDecimal::integerDigits_data() {
+    QTest::addColumn<Decimal>("value");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("zero") << Decimal() << 0;
+    QTest::newRow("fraction") << dec("0.99", 2) << 0;
+    QTest::newRow("one") << dec("1.00", 2) << 1;
+    QTest::newRow("negative") << dec("-123.4", 1) << 3;
+    QTest::newRow("eleven") << dec("99999999999.99", 2) << 11;
+    QTest::newRow("twelve") << dec("100000000000", 0) << 12;
+    QTest::newRow("minimum") << Decimal::fromScaled(int64Min, 0) << 19;
+}
+
+void TestDecimal::integerDigits() {
+    QFETCH(Decimal, value);
+    QFETCH(int, digits);
+    QCOMPARE(value.integerDigits(), digits);
+}
+
+QTEST_GUILESS_MAIN(TestDecimal)
+#include "tst_decimal.moc"

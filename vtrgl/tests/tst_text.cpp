@@ -1,0 +1,138 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/text.h"
+
+#include <QTest>
+
+using namespace vtrgl;
+
+class TestText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rightTrimmed_data();
+    void rightTrimmed();
+    void sameText_data();
+    void sameText();
+    void textField_data();
+    void textField();
+    void textComparisonsIgnoreTrailingBlanks();
+    void memo();
+};
+
+void TestText::rightTrimmed_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks") << "   "
+                            << "";
+    QTest::newRow("trailing") << "abc  "
+                              << "abc";
+    QTest::newRow("leading kept") << "  abc  "
+                                  << "  abc";
+    QTest::newRow("inner kept") << "a b c "
+                                << "a b c";
+    QTest::newRow("tab kept") << "abc\t"
+                              << "abc\t";
+}
+
+void TestText::rightTrimmed() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(vtrgl::rightTrimmed(text), expected);
+}
+
+void TestText::sameText_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("sensitive");
+    QTest::addColumn<bool>("insensitive");
+    QTest::newRow("equal") << "Smith"
+                           << "Smith" << true << true;
+    QTest::newRow("trailing blanks") << "Smith   "
+                                     << "Smith" << true << true;
+    QTest::newRow("both padded") << "Smith "
+                                 << "Smith      " << true << true;
+    QTest::newRow("case") << "SMITH"
+                          << "smith " << false << true;
+    QTest::newRow("leading blank") << " Smith"
+                                   << "Smith" << false << false;
+    QTest::newRow("different") << "Smith"
+                               << "Smyth" << false << false;
+    QTest::newRow("prefix") << "Smith"
+                            << "Smit" << false << false;
+    QTest::newRow("blank and empty") << "  "
+                                     << "" << true << true;
+}
+
+void TestText::sameText() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, sensitive);
+    QFETCH(bool, insensitive);
+    QCOMPARE(vtrgl::sameText(a, b), sensitive);
+    QCOMPARE(vtrgl::sameText(b, a), sensitive);
+    QCOMPARE(vtrgl::sameText(a, b, Qt::CaseInsensitive), insensitive);
+}
+
+void TestText::textField_data() {
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("padded");
+    QTest::newRow("longer is cut") << "abcdefg"
+                                   << "abcde"
+                                   << "abcde";
+    QTest::newRow("exact") << "abcde"
+                           << "abcde"
+                           << "abcde";
+    QTest::newRow("shorter") << "ab"
+                             << "ab"
+                             << "ab   ";
+    QTest::newRow("trailing blanks dropped") << "ab   "
+                                             << "ab"
+                                             << "ab   ";
+    QTest::newRow("cut then trimmed") << "abc   xyz"
+                                      << "abc"
+                                      << "abc  ";
+    QTest::newRow("blank") << "     "
+                           << ""
+                           << "     ";
+}
+
+void TestText::textField() {
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    QFETCH(QString, padded);
+    Text<5> t = assigned;
+    QCOMPARE(t.str(), stored);
+    QCOMPARE(t.padded(), padded);
+    QCOMPARE(QString(t), stored);
+    QCOMPARE(t.isBlank(), stored.isEmpty());
+    Text<5> u;
+    u = assigned;
+    QCOMPARE(u.str(), stored);
+}
+
+void TestText::textComparisonsIgnoreTrailingBlanks() {
+    Text<5> a = "abcdefg";
+    QCOMPARE(a.str(), QStringLiteral("abcde"));
+    Text<10> b = "ab";
+    Text<10> c = "ab    ";
+    QVERIFY(b == c);
+    QVERIFY(b == QStringLiteral("ab     "));
+    QVERIFY(!(b == QStringLiteral("ab c")));
+    b.clear();
+    QVERIFY(b.isBlank());
+}
+
+void TestText::memo() {
+    Memo<4> m = QStringLiteral("abcdef");
+    QCOMPARE(m.str(), QStringLiteral("abcd"));
+    m = QStringLiteral("a  ");
+    QCOMPARE(m.str(), QStringLiteral("a  ")); // kept as typed
+    m = QStringLiteral("  ");
+    QVERIFY(m.isBlank());
+}
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"

@@ -8,6 +8,8 @@ function(vtr_add_test unit)
   set(target tst_${unit})
   add_executable(${target} tests/tst_${unit}.cpp)
   target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+  # Tests spell texts as plain literals.
+  target_compile_options(${target} PRIVATE -UQT_NO_CAST_FROM_ASCII)
   add_test(NAME ${unit} COMMAND ${target})
   set_tests_properties(${unit} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -99,7 +99,10 @@ bool RecordFile::keyIsBlank(int key) const
 QVariant RecordFile::storedValue(int field) const
 {
     const FieldDef &f = m_def.fields.at(field);
-    const QVariant v = m_def.value(field, m_buffer);
+    QVariant v = m_def.value(field, m_buffer);
+    // A blank text is stored as '' (never NULL), so it compares and indexes as blank.
+    if (f.isText() && v.toString().isNull())
+        v = QStringLiteral("");
     if (Sql::storedPlain(m_def, field) || v.isNull())
         return v;
     const QByteArray plain = f.isText() ? v.toString().toUtf8() : QByteArray::number(v.toLongLong());

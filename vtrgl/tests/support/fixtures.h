@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/database.h"
+#include "vtrgl/store/filecontext.h"
+#include "vtrgl/store/installation.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vtrgl::test {
+
+// A fresh data folder with its installation settings and an open database (one station).
+class TempData {
+public:
+    TempData();
+    bool ok() const { return m_status.ok(); }
+    const Status &status() const { return m_status; }
+    QString folder() const { return m_dir.path(); }
+    const Installation &installation() const { return m_installation; }
+    Database &db() { return m_db; }
+    FileContext &context() { return *m_context; }
+    // Another station on the same folder.
+    std::unique_ptr<Database> openStation(Status *status = nullptr) const;
+
+private:
+    QTemporaryDir m_dir;
+    Installation m_installation;
+    Database m_db;
+    Status m_status;
+    std::unique_ptr<FileContext> m_context;
+};
+
+} // namespace vtrgl::test

@@ -1,0 +1,647 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/records/records.h"
+#include "vtrgl/tests/support/fixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <unistd.h>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+
+Q_DECLARE_METATYPE(vtrgl::Condition)
+
+namespace {
+
+// Sets fields by name: "Name=ACME;Active=1".
+void fill(RecordFile &f, const QString &assignments)
+{
+    f.clear();
+    for (const QString &a : assignments.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = a.section(u'=', 0, 0);
+        const QString value = a.section(u'=', 1);
+        const int field = f.def().fieldIndex(name);
+        QVERIFY2(field >= 0, qPrintable(name));
+        const FieldType type = f.def().fields.at(field).type;
+        if (type == FieldType::Text || type == FieldType::Memo)
+            f.def().setValue(field, f.buffer(), value);
+        else if (type == FieldType::Decimal)
+            f.def().setValue(field, f.buffer(),
+                             Decimal::fromString(value, f.def().fields.at(field).places).scaled());
+        else
+            f.def().setValue(field, f.buffer(), value.toLongLong());
+    }
+}
+
+QString valueOf(const RecordFile &f, const QString &field)
+{
+    return f.def().value(f.def().fieldIndex(field), f.buffer()).toString();
+}
+
+// Reads the whole key (or physical order with key -1) and lists one field of each record.
+QStringList readAll(RecordFile &f, int key, const QString &field, bool backward = false)
+{
+    key < 0 ? f.setPhysical() : f.set(key);
+    QStringList out;
+    while ((backward ? f.previous() : f.next()) == Condition::Ok)
+        out.append(valueOf(f, field));
+    return out;
+}
+
+RecordFile &openFile(FileContext &ctx, const FileDef &def);
+
+} // namespace
+
+class TstStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void allTablesAndIndexes();
+    void keyOrder_data();
+    void keyOrder();
+    void uniqueKeys_data();
+    void uniqueKeys();
+    void positioning();
+    void getPutDeleteReget();
+    void aliasReadsIndependently();
+    void changedByAnotherStation();
+    void transactionTimeout();
+    void rollbackRestoresEveryFile();
+    void defaultsEncrypted();
+    void badInput_data();
+    void badInput();
+    void fieldLimits();
+    void filteredRead();
+};
+
+namespace {
+
+RecordFile &openFile(FileContext &ctx, const FileDef &def)
+{
+    // Typed instances for the files the tests use.
+    RecordFile *f = nullptr;
+    if (&def == &Customer::def())
+        f = &ctx.file<Customer>();
+    else if (&def == &Orders::def())
+        f = &ctx.file<Orders>();
+    else if (&def == &Charges::def())
+        f = &ctx.file<Charges>();
+    else if (&def == &VenProds::def())
+        f = &ctx.file<VenProds>();
+    else if (&def == &Comments::def())
+        f = &ctx.file<Comments>();
+    else if (&def == &Vendors::def())
+        f = &ctx.file<Vendors>();
+    else if (&def == &Applied::def())
+        f = &ctx.file<Applied>();
+    else if (&def == &Serials::def())
+        f = &ctx.file<Serials>();
+    else if (&def == &ItemsOrd::def())
+        f = &ctx.file<ItemsOrd>();
+    else if (&def == &Products::def())
+        f = &ctx.file<Products>();
+    else if (&def == &Groups::def())
+        f = &ctx.file<Groups>();
+    else if (&def == &Salesmen::def())
+        f = &ctx.file<Salesmen>();
+    else if (&def == &Manufact::def())
+        f = &ctx.file<Manufact>();
+    else if (&def == &Terms::def())
+        f = &ctx.file<Terms>();
+    else if (&def == &ShipMthd::def())
+        f = &ctx.file<ShipMthd>();
+    else if (&def == &Payments::def())
+        f = &ctx.file<Payments>();
+    Q_ASSERT(f);
+    if (!f->isOpen())
+        f->open();
+    return *f;
+}
+} // namespace
+
+void TstStore::allTablesAndIndexes()
+{
+    TempData data;
+    QVERIFY2(data.ok(), qPrintable(data.status().driverMessage));
+    QCOMPARE(allFileDefs().size(), 24);
+    QStringList indexes;
+    for (const QVariantList &row :
+         data.db().exec("SELECT name FROM sqlite_schema WHERE type = 'index'").rows)
+        indexes.append(row.at(0).toString());
+    for (const FileDef *def : allFileDefs()) {
+        QCOMPARE(data.db().checkFile(*def).condition, Condition::Ok);
+        for (const KeyDef &key : def->keys)
+            QVERIFY2(indexes.contains(def->table + '_' + key.name), qPrintable(key.name));
+    }
+    // Opening again finds everything in place.
+    Status s;
+    auto second = data.openStation(&s);
+    QCOMPARE(s.condition, Condition::Ok);
+}
+
+// Rows: file, records to add ("|" between records), key, field to list, expected order.
+void TstStore::keyOrder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("quotations without invoice number are left out of byInvoiceNum")
+        << "Orders" << "OrdNum=1;InvoiceNum=0|OrdNum=2;InvoiceNum=7|OrdNum=3;InvoiceNum=0|"
+                       "OrdNum=4;InvoiceNum=5"
+        << "byInvoiceNum" << "OrdNum" << QStringList{"4", "2"};
+    QTest::newRow("manual charges are left out of byInvoiceNum")
+        << "Charges" << "Id=1;InvoiceNum=0|Id=2;InvoiceNum=0|Id=3;InvoiceNum=9"
+        << "byInvoiceNum" << "Id" << QStringList{"3"};
+    QTest::newRow("notes newest first, equal stamps in insertion order")
+        << "Comments"
+        << "CmtID=1;Customer=ACME;CMTDATE=80000;CMTTIME=100|"
+           "CmtID=2;Customer=ACME;CMTDATE=80005;CMTTIME=100|"
+           "CmtID=3;Customer=ACME;CMTDATE=80005;CMTTIME=900|"
+           "CmtID=4;Customer=ACME;CMTDATE=80000;CMTTIME=100|"
+           "CmtID=5;Customer=ZED;CMTDATE=90000;CMTTIME=1|"
+           "CmtID=6;Customer=acme;CMTDATE=79000;CMTTIME=1"
+        << "ByCustomer" << "CmtID" << QStringList{"3", "2", "1", "4", "6", "5"};
+    QTest::newRow("inactive company with blank first name is out of byActiveFName")
+        << "Customer"
+        << "Name=Active Co;Active=1;COMPANY=1|Name=Dead Co;Active=0;COMPANY=1|"
+           "Name=Doe, Ann;Active=0;FNAME=Ann|Name=Roe, Bob;Active=1;FNAME=Bob"
+        << "byActiveFName" << "Name" << QStringList{"Doe, Ann", "Active Co", "Roe, Bob"};
+    QTest::newRow("blank first names are left out of byFirstName")
+        << "Customer" << "Name=A;FNAME=|Name=B;FNAME=Zoe|Name=C;FNAME=|Name=D;FNAME=al"
+        << "byFirstName" << "Name" << QStringList{"D", "B"};
+    QTest::newRow("vendors by the first five characters of the zip code")
+        << "Vendors"
+        << "Name=V1;ZIPCODE=12345-9999|Name=V2;ZIPCODE=12345-0001|Name=V3;ZIPCODE=10000|"
+           "Name=V4;ZIPCODE="
+        << "byZipCode" << "Name" << QStringList{"V3", "V1", "V2"};
+    QTest::newRow("customers by the whole zip code")
+        << "Customer" << "Name=C1;ZipCode=12345-9999|Name=C2;ZipCode=12345-0001|Name=C3"
+        << "byZip" << "Name" << QStringList{"C2", "C1"};
+    QTest::newRow("order lines come back in the order they were saved")
+        << "ItemsOrd"
+        << "IteNum=5;OrdNum=2|IteNum=3;OrdNum=1|IteNum=9;OrdNum=2|IteNum=1;OrdNum=2|"
+           "IteNum=4;OrdNum=1"
+        << "byOrdNum" << "IteNum" << QStringList{"3", "4", "5", "9", "1"};
+    QTest::newRow("identical applied rows are both kept")
+        << "Applied" << "PayId=1;ChgId=2;AMOUNT=5.00|PayId=1;ChgId=2;AMOUNT=5.00"
+        << "byChgPayId" << "AMOUNT" << QStringList{"500", "500"};
+    QTest::newRow("identical serial rows are both kept")
+        << "Serials" << "IteNum=4;SerialNumber=SN1|IteNum=4;SerialNumber=SN1"
+        << "bySerialIte" << "SerialNumber" << QStringList{"SN1", "SN1"};
+    QTest::newRow("text keys order without regard to letter case")
+        << "Products" << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
+        << "byPartNum" << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
+}
+
+void TstStore::keyOrder()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, records);
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+
+    TempData data;
+    QVERIFY(data.ok());
+    const FileDef *def = nullptr;
+    for (const FileDef *d : allFileDefs())
+        if (d->label == file)
+            def = d;
+    QVERIFY(def);
+    RecordFile &f = openFile(data.context(), *def);
+    QCOMPARE(f.condition(), Condition::Ok);
+    for (const QString &r : records.split(u'|')) {
+        fill(f, r);
+        QCOMPARE(f.add(), Condition::Ok);
+    }
+    const int k = def->keyIndex(key);
+    QVERIFY(k >= 0);
+    QCOMPARE(readAll(f, k, field), expected);
+    QStringList reversed(expected.rbegin(), expected.rend());
+    QCOMPARE(readAll(f, k, field, true), reversed);
+}
+
+// Rows: file, first record, second record, the key the second duplicates (empty: accepted).
+void TstStore::uniqueKeys_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("duplicated");
+
+    QTest::newRow("customer name differing only in case") << "Customer" << "Name=Acme Corp"
+                                                          << "Name=ACME CORP" << "byName";
+    QTest::newRow("customer name with trailing blanks") << "Customer" << "Name=Acme"
+                                                       << "Name=Acme   " << "byName";
+    QTest::newRow("vendor name case") << "Vendors" << "Name=Parts Inc" << "Name=parts inc"
+                                      << "byName";
+    QTest::newRow("part number case") << "Products" << "PartNum=ab-1" << "PartNum=AB-1"
+                                      << "byPartNum";
+    QTest::newRow("group case") << "Groups" << "Group=Tools" << "Group=TOOLS" << "byGroup";
+    QTest::newRow("salesperson initials case") << "Salesmen" << "Initials=jd" << "Initials=JD"
+                                               << "byInitials";
+    QTest::newRow("manufacturer case") << "Manufact" << "Name=Bolt" << "Name=bolt" << "byName";
+    QTest::newRow("terms case") << "Terms" << "Terms=Net 30" << "Terms=NET 30" << "byTerms";
+    QTest::newRow("shipping case") << "ShipMthd" << "ShipVia=Truck" << "ShipVia=truck"
+                                   << "byShipVia";
+    QTest::newRow("invoice number taken") << "Orders" << "OrdNum=1;InvoiceNum=10"
+                                          << "OrdNum=2;InvoiceNum=10" << "byInvoiceNum";
+    QTest::newRow("two quotations without invoice number")
+        << "Orders" << "OrdNum=1;InvoiceNum=0" << "OrdNum=2;InvoiceNum=0" << "";
+    QTest::newRow("charge invoice number taken") << "Charges" << "Id=1;InvoiceNum=10"
+                                                 << "Id=2;InvoiceNum=10" << "byInvoiceNum";
+    QTest::newRow("two manual charges") << "Charges" << "Id=1;InvoiceNum=0"
+                                        << "Id=2;InvoiceNum=0" << "";
+    QTest::newRow("second vendor row for part and vendor")
+        << "VenProds" << "VPRId=1;PartNum=P1;Vendor=V" << "VPRId=2;PartNum=p1;Vendor=v"
+        << "byPartNumVen";
+    QTest::newRow("same part from another vendor")
+        << "VenProds" << "VPRId=1;PartNum=P1;Vendor=V" << "VPRId=2;PartNum=P1;Vendor=W" << "";
+    QTest::newRow("payment id taken") << "Payments" << "Id=4" << "Id=4" << "byId";
+}
+
+void TstStore::uniqueKeys()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, duplicated);
+
+    TempData data;
+    QVERIFY(data.ok());
+    const FileDef *def = nullptr;
+    for (const FileDef *d : allFileDefs())
+        if (d->label == file)
+            def = d;
+    RecordFile &f = openFile(data.context(), *def);
+    fill(f, first);
+    QCOMPARE(f.add(), Condition::Ok);
+    fill(f, second);
+    const int k = duplicated.isEmpty() ? -1 : def->keyIndex(duplicated);
+    if (k >= 0)
+        QVERIFY(f.duplicate(k));
+    const Condition expected = duplicated.isEmpty() ? Condition::Ok : Condition::DuplicateKey;
+    QCOMPARE(f.add(), expected);
+    QCOMPARE(f.duplicateKey(), k);
+    QCOMPARE(f.records(), duplicated.isEmpty() ? 2 : 1);
+}
+
+void TstStore::positioning()
+{
+    TempData data;
+    auto &cus = data.context().file<Customer>();
+    QCOMPARE(cus.next(), Condition::NotOpen);
+    QCOMPARE(cus.open(), Condition::Ok);
+    QCOMPARE(cus.open(), Condition::AlreadyOpen);
+    for (const char *name : {"Baker", "Adams", "Clark", "Evans", "Davis"}) {
+        cus.clear();
+        cus.rec().Name = name;
+        cus.rec().Active = 1;
+        QVERIFY2(cus.add() == Condition::Ok, qPrintable(cus.status().driverMessage));
+    }
+    // At a value: next reads the first at or after it, previous the last at or before it.
+    cus.clear();
+    cus.rec().Name = "c";
+    cus.setAt(Customer::byName);
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Clark");
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Davis");
+    QCOMPARE(cus.previous(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Clark");
+    cus.rec().Name = "Clark";
+    cus.setAt(Customer::byName);
+    QCOMPARE(cus.previous(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Clark");
+    // A position taken and handed back reads that record again.
+    const Position here = cus.position();
+    cus.set(Customer::byName);
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(cus.reset(here), Condition::Ok);
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Clark");
+    // Past either end.
+    cus.rec().Name = "Zulu";
+    cus.setAt(Customer::byName);
+    QCOMPARE(cus.next(), Condition::NoRecord);
+    cus.set(Customer::byName);
+    QCOMPARE(cus.previous(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Evans");
+    // Physical order is the order of adding.
+    QCOMPARE(readAll(cus, -1, "Name"), (QStringList{"Baker", "Adams", "Clark", "Evans", "Davis"}));
+    // Runs of equal leading values are crossed correctly.
+    QCOMPARE(readAll(cus, Customer::byActiveName, "Name"),
+             (QStringList{"Adams", "Baker", "Clark", "Davis", "Evans"}));
+    QCOMPARE(cus.close(), Condition::Ok);
+    QCOMPARE(cus.close(), Condition::NotOpen);
+}
+
+void TstStore::getPutDeleteReget()
+{
+    TempData data;
+    auto &ord = data.context().file<Orders>();
+    QCOMPARE(ord.open(), Condition::Ok);
+    QCOMPARE(ord.put(), Condition::NoRecord); // nothing read yet
+    for (int n = 1; n <= 3; ++n) {
+        ord.clear();
+        ord.rec().OrdNum = n;
+        ord.rec().Status = "Q";
+        ord.rec().Notes = QStringLiteral("note %1").arg(n);
+        QCOMPARE(ord.add(), Condition::Ok);
+    }
+    ord.clear();
+    ord.rec().OrdNum = 2;
+    QCOMPARE(ord.get(Orders::byOrdNum), Condition::Ok);
+    QCOMPARE(ord.rec().Notes.str(), "note 2");
+    ord.rec().Status = "I";
+    ord.rec().InvoiceNum = 500;
+    QCOMPARE(ord.put(), Condition::Ok);
+    ord.rec().Status = "X";
+    QCOMPARE(ord.reget(), Condition::Ok);
+    QCOMPARE(ord.rec().Status.str(), "I");
+    QCOMPARE(ord.remove(), Condition::Ok);
+    QCOMPARE(ord.records(), 2);
+    ord.clear();
+    ord.rec().OrdNum = 2;
+    QCOMPARE(ord.get(Orders::byOrdNum), Condition::NotFound);
+    ord.rec().InvoiceNum = 0; // a blank value is never found in a key that leaves blanks out
+    QCOMPARE(ord.get(Orders::byInvoiceNum), Condition::NotFound);
+}
+
+void TstStore::aliasReadsIndependently()
+{
+    TempData data;
+    auto &cus = data.context().file<Customer>();
+    auto &csr = data.context().file<CustRef>();
+    QCOMPARE(cus.open(), Condition::Ok);
+    QCOMPARE(csr.open(), Condition::Ok);
+    for (const char *name : {"Able", "Bravo", "Charlie"}) {
+        cus.clear();
+        cus.rec().Name = name;
+        QCOMPARE(cus.add(), Condition::Ok);
+    }
+    cus.set(Customer::byName);
+    QCOMPARE(cus.next(), Condition::Ok);
+    csr.set(CustRef::byName);
+    QCOMPARE(csr.previous(), Condition::Ok);
+    QCOMPARE(csr.rec().Name.str(), "Charlie");
+    QCOMPARE(cus.rec().Name.str(), "Able");
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), "Bravo");
+    QCOMPARE(csr.def().prefix, "CSR");
+    QCOMPARE(csr.def().table, "Customer");
+    // Another context has its own instances of the same files.
+    FileContext other(data.db());
+    auto &cus2 = other.file<Customer>();
+    QCOMPARE(cus2.open(), Condition::Ok);
+    cus2.set(Customer::byName);
+    QCOMPARE(cus2.previous(), Condition::Ok);
+    QCOMPARE(cus2.rec().Name.str(), "Charlie");
+    QCOMPARE(cus.rec().Name.str(), "Bravo");
+}
+
+void TstStore::changedByAnotherStation()
+{
+    TempData data;
+    auto other = data.openStation();
+    FileContext there(*other);
+    auto &mine = data.context().file<Customer>();
+    auto &theirs = there.file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(theirs.open(), Condition::Ok);
+    mine.clear();
+    mine.rec().Name = "Shared";
+    QCOMPARE(mine.add(), Condition::Ok);
+
+    mine.clear();
+    mine.rec().Name = "Shared";
+    QCOMPARE(mine.get(Customer::byName), Condition::Ok);
+    theirs.clear();
+    theirs.rec().Name = "Shared";
+    QCOMPARE(theirs.get(Customer::byName), Condition::Ok);
+    theirs.rec().CITY = "Elsewhere";
+    QCOMPARE(theirs.put(), Condition::Ok);
+
+    mine.rec().CITY = "Here";
+    QCOMPARE(mine.put(), Condition::ChangedByOther);
+    QCOMPARE(mine.reget(), Condition::Ok);
+    QCOMPARE(mine.rec().CITY.str(), "Elsewhere");
+    mine.rec().CITY = "Here";
+    QCOMPARE(mine.put(), Condition::Ok);
+    // A record the other station deleted meanwhile.
+    QCOMPARE(theirs.remove(), Condition::Ok);
+    QCOMPARE(mine.put(), Condition::NotFound);
+}
+
+void TstStore::transactionTimeout()
+{
+    TempData data;
+    auto other = data.openStation();
+    Transaction held(*other);
+    QVERIFY(held.started());
+    QElapsedTimer timer;
+    timer.start();
+    Transaction blocked(data.db());
+    const qint64 waited = timer.elapsed();
+    QVERIFY(!blocked.started());
+    QCOMPARE(blocked.status().condition, Condition::FileLocked);
+    QVERIFY2(waited >= 1800 && waited < 6000, qPrintable(QString::number(waited)));
+    held.rollback();
+    Transaction now(data.db());
+    QVERIFY(now.started());
+}
+
+void TstStore::rollbackRestoresEveryFile()
+{
+    TempData data;
+    auto &ord = data.context().file<Orders>();
+    auto &ite = data.context().file<ItemsOrd>();
+    auto &prd = data.context().file<Products>();
+    for (RecordFile *f : std::initializer_list<RecordFile *>{&ord, &ite, &prd})
+        QCOMPARE(f->open(), Condition::Ok);
+    prd.clear();
+    prd.rec().PartNum = "W-1";
+    prd.rec().OnHand = Decimal::fromString(u"10", 2);
+    QCOMPARE(prd.add(), Condition::Ok);
+    {
+        Transaction t(data.db());
+        QVERIFY(t.started());
+        ord.clear();
+        ord.rec().OrdNum = 1;
+        QCOMPARE(ord.add(), Condition::Ok);
+        ite.clear();
+        ite.rec().IteNum = 1;
+        ite.rec().OrdNum = 1;
+        QCOMPARE(ite.add(), Condition::Ok);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        QCOMPARE(prd.get(Products::byPartNum), Condition::Ok);
+        prd.rec().OnHand = Decimal::fromString(u"7", 2);
+        QCOMPARE(prd.put(), Condition::Ok);
+        // A later step fails: the guard rolls everything back.
+    }
+    QCOMPARE(ord.records(), 0);
+    QCOMPARE(ite.records(), 0);
+    prd.clear();
+    prd.rec().PartNum = "W-1";
+    QCOMPARE(prd.get(Products::byPartNum), Condition::Ok);
+    QCOMPARE(prd.rec().OnHand.value(), Decimal::fromString(u"10", 2));
+}
+
+void TstStore::defaultsEncrypted()
+{
+    TempData data;
+    auto &def = data.context().file<Defaults>();
+    QCOMPARE(def.open(), Condition::Ok);
+    def.clear();
+    def.rec().CompanyNum = 1;
+    def.rec().COMPANYNAME = "Secret Widgets Ltd";
+    def.rec().SALESTAX1 = Decimal::fromString(u"7.2500", 4);
+    def.rec().InvComments = "Thank you for your business";
+    QCOMPARE(def.add(), Condition::Ok);
+    def.clear();
+    def.setPhysical();
+    QCOMPARE(def.next(), Condition::Ok);
+    QCOMPARE(def.rec().COMPANYNAME.str(), "Secret Widgets Ltd");
+    QCOMPARE(def.rec().SALESTAX1.value(), Decimal::fromString(u"7.25", 4));
+    data.db().close();
+
+    // Nothing of it can be read from the file without the owner password.
+    QFile raw(data.folder() + "/vantorra.db");
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QByteArray bytes = raw.readAll();
+    QFile wal(data.folder() + "/vantorra.db-wal");
+    if (wal.open(QIODevice::ReadOnly))
+        bytes += wal.readAll();
+    QVERIFY(!bytes.contains("Secret Widgets"));
+    QVERIFY(!bytes.contains("Thank you for your business"));
+
+    Database wrong;
+    const Status s = wrong.open(data.folder(), QStringLiteral("abcdefgh"));
+    QCOMPARE(s.condition, Condition::DriverError);
+    QVERIFY(!wrong.isOpen());
+
+    Database right;
+    QCOMPARE(right.open(data.folder(), data.installation().ownerPassword()).condition,
+             Condition::Ok);
+    FileContext ctx(right);
+    auto &again = ctx.file<Defaults>();
+    QCOMPARE(again.open(), Condition::Ok);
+    again.setPhysical();
+    QCOMPARE(again.next(), Condition::Ok);
+    QCOMPARE(again.rec().InvComments.str(), "Thank you for your business");
+
+    // The settings file holding the password is private to its owner.
+    const QFile::Permissions p = QFile::permissions(data.folder() + "/vantorra.settings");
+    QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+}
+
+void TstStore::badInput_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Condition>("expected");
+    QTest::newRow("damaged file") << QByteArray(8192, '\x5a') << Condition::BadLayout;
+    QTest::newRow("text file") << QByteArray("name,amount\nacme,12\n") << Condition::BadLayout;
+    QTest::newRow("foreign database") << QByteArray("foreign") << Condition::BadLayout;
+}
+
+void TstStore::badInput()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Condition, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vantorra.db");
+    if (content == "foreign") {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)");
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("foreign");
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QFile::copy(path, path + ".orig");
+    Database db;
+    const Status s = db.open(dir.path(), QStringLiteral("abcdefgh"));
+    QCOMPARE(s.condition, expected);
+    QVERIFY(!db.isOpen());
+    // The file is left as it was.
+    QFile a(path), b(path + ".orig");
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+}
+
+void TstStore::fieldLimits()
+{
+    TempData data;
+    auto &cus = data.context().file<Customer>();
+    QCOMPARE(cus.open(), Condition::Ok);
+    cus.clear();
+    cus.rec().Name = QString(50, u'N'); // 35 characters kept
+    cus.rec().CREDITLIMIT = Decimal::fromString(u"99999999999.99", 2);
+    QCOMPARE(cus.add(), Condition::Ok);
+    QCOMPARE(cus.reget(), Condition::Ok);
+    QCOMPARE(cus.rec().Name.str(), QString(35, u'N'));
+    QCOMPARE(cus.rec().CREDITLIMIT.value().toString(), "99999999999.99");
+
+    cus.clear();
+    cus.rec().Name = "Too Big";
+    cus.rec().CREDITLIMIT = Decimal::fromString(u"100000000000.00", 2);
+    QCOMPARE(cus.add(), Condition::DriverError);
+    QVERIFY(cus.status().driverMessage.contains("CUS:CREDITLIMIT"));
+    QCOMPARE(cus.records(), 1);
+
+    // A folder the program cannot write to.
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString folder = ::geteuid() == 0 ? QStringLiteral("/proc") : dir.path();
+    Database db;
+    const Status s = db.open(folder, QStringLiteral("abcdefgh"));
+    QCOMPARE(s.condition, Condition::AccessDenied);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Database missing;
+    QCOMPARE(missing.open(dir.filePath("nowhere"), QStringLiteral("abcdefgh")).condition,
+             Condition::NoFile);
+}
+
+void TstStore::filteredRead()
+{
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    const char *customers[] = {"Acme", "Best", "ACME", "Acme"};
+    for (int i = 0; i < 4; ++i) {
+        chg.clear();
+        chg.rec().Id = i + 1;
+        chg.rec().Customer = customers[i];
+        chg.rec().Paid = Byte(i % 2);
+        QCOMPARE(chg.add(), Condition::Ok);
+    }
+    Filter f;
+    f.where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal, QStringLiteral("acme"))
+        .where(chg.def().fieldIndex(u"Paid"), Filter::Compare::Equal, 0);
+    chg.setFilter(f);
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), (QStringList{"1", "3"}));
+    QCOMPARE(readAll(chg, -1, "Id", true), (QStringList{"3", "1"}));
+    chg.setFilter({});
+    // A value that looks like SQL is only ever a value.
+    f = {};
+    f.where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal,
+            QStringLiteral("x' OR '1'='1"));
+    chg.setFilter(f);
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TstStore)
+#include "tst_store.moc"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/records/records.h"
+#include "vtrgl/store/view.h"
 #include "vtrgl/tests/support/fixtures.h"
 
 #include <QElapsedTimer>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void badInput();
     void fieldLimits();
     void filteredRead();
+    void joinedView();
 };
 
 namespace {
@@ -641,6 +643,56 @@ void TstStore::filteredRead()
             QStringLiteral("x' OR '1'='1"));
     chg.setFilter(f);
     QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList());
+}
+
+void TstStore::joinedView()
+{
+    TempData data;
+    auto &ite = data.context().file<ItemsOrd>();
+    auto &prd = data.context().file<Products>();
+    QCOMPARE(ite.open(), Condition::Ok);
+    QCOMPARE(prd.open(), Condition::Ok);
+    for (const char *part : {"P-1", "P-2"}) {
+        prd.clear();
+        prd.rec().PartNum = part;
+        prd.rec().Description = QStringLiteral("Desc ") + part;
+        QCOMPARE(prd.add(), Condition::Ok);
+    }
+    const struct {
+        int ite, ord;
+        const char *part;
+    } lines[] = {{1, 7, "P-2"}, {2, 8, "P-1"}, {3, 7, "GONE"}, {4, 7, "P-1"}};
+    for (const auto &l : lines) {
+        ite.clear();
+        ite.rec().IteNum = l.ite;
+        ite.rec().OrdNum = l.ord;
+        ite.rec().PartNum = l.part;
+        QCOMPARE(ite.add(), Condition::Ok);
+    }
+    const auto description = [&] { return prd.rec().Description.str(); };
+    {
+        View view(ite, ItemsOrd::byOrdNum);
+        Filter f;
+        f.where(ite.def().fieldIndex(u"OrdNum"), Filter::Compare::Equal, 7);
+        view.setFilter(f);
+        view.join(prd, Products::byPartNum, {ite.def().fieldIndex(u"PartNum")});
+        QStringList seen;
+        view.set();
+        while (view.next() == Condition::Ok)
+            seen.append(QString::number(ite.rec().IteNum) + ':' + description());
+        QCOMPARE(seen, (QStringList{"1:Desc P-2", "3:", "4:Desc P-1"}));
+    }
+    {
+        View view(ite, ItemsOrd::byOrdNum);
+        view.join(prd, Products::byPartNum, {ite.def().fieldIndex(u"PartNum")}, true);
+        view.setPredicate([&] { return prd.rec().PartNum.str() == "P-1"; });
+        QStringList seen;
+        view.set();
+        while (view.previous() == Condition::Ok)
+            seen.append(QString::number(ite.rec().IteNum));
+        QCOMPARE(seen, (QStringList{"2", "4"}));
+    }
+    QVERIFY(ite.filter().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstStore)

@@ -1,0 +1,322 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/services/warnings.h"
+
+#include "vtrgl/core/text.h"
+#include "vtrgl/store/database.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace vtrgl {
+
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(StandardWarning)
+};
+
+using Button = Message::Button;
+using Icon = Message::Icon;
+
+constexpr qsizetype savedMessageLength = 255;
+constexpr qsizetype errorTextLength = 150;
+
+struct WarningDef {
+    int number;
+    const char *caption;
+    Message::Buttons buttons;
+    Button defaultButton;
+    Icon icon;
+    const char *closingMessage; // the program ends after the box; nullptr when it goes on
+};
+
+const WarningDef warningDefs[] = {
+    {1, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File!")},
+    // Ends the program only when answered No; see StandardWarning().
+    {2, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key"), Button::Yes | Button::No, Button::Yes,
+     Icon::Question, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key!")},
+    {3, QT_TRANSLATE_NOOP("StandardWarning", "Key Rebuild Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Error Rebuilding Key!")},
+    {4, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
+    {5, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
+    {13, QT_TRANSLATE_NOOP("StandardWarning", "Referential Integrity Delete Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {14, QT_TRANSLATE_NOOP("StandardWarning", "Record Insert Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {15, QT_TRANSLATE_NOOP("StandardWarning", "Update Operation Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {16, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+     Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
+    {17, QT_TRANSLATE_NOOP("StandardWarning", "Delete Operation Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {18, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+     Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
+    {19, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {20, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {21, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {23, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"), Button::Yes | Button::No,
+     Button::No, Icon::Question, nullptr},
+    {24, QT_TRANSLATE_NOOP("StandardWarning", "Duplicate Key Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {25, QT_TRANSLATE_NOOP("StandardWarning", "Auto Increment Error"),
+     Button::Retry | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
+    // The open routine ends the program after this one.
+    {30, QT_TRANSLATE_NOOP("StandardWarning", "File Access Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Disk Error")},
+    {32, QT_TRANSLATE_NOOP("StandardWarning", "Confirm Delete"), Button::Ok | Button::Cancel,
+     Button::Cancel, Icon::Question, nullptr},
+    {33, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"),
+     Button::Yes | Button::No | Button::Cancel, Button::No, Icon::Question, nullptr},
+    {34, QT_TRANSLATE_NOOP("StandardWarning", "Transaction Framing Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {35, QT_TRANSLATE_NOOP("StandardWarning", "Record Retrieval Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {36, QT_TRANSLATE_NOOP("StandardWarning", "View Open Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {38, QT_TRANSLATE_NOOP("StandardWarning", "Record Was Not Updated"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+};
+
+const WarningDef *findWarning(int number) {
+    for (const WarningDef &def : warningDefs) {
+        if (def.number == number)
+            return &def;
+    }
+    return nullptr;
+}
+
+QString warningText(int number, const ErrorSnapshot &error, const QString &text1,
+                    const QString &text2) {
+    const QString err = error.errorText();
+    switch (number) {
+    case 1:
+        return Texts::tr("Error: (%1) accessing %2.  Press OK to end this application.")
+            .arg(err, text1);
+    case 2:
+        return Texts::tr("%1 key file is invalid.  Do you want to rebuild the key?").arg(text1);
+    case 3:
+        return Texts::tr("Error: (%1) repairing key for %2.  Press OK to end this application.")
+            .arg(err, text1);
+    case 4:
+        return Texts::tr("Error: (%1) creating %2.  Press OK to end this application.")
+            .arg(err, text1);
+    case 5:
+        return Texts::tr("Error: (%1) opening created file:%2.  Press OK to end this application.")
+            .arg(err, text1);
+    case 13:
+        return Texts::tr("This record is referenced from the file %1.  This record cannot be "
+                         "deleted while these references exist.")
+            .arg(text1);
+    case 14:
+        return Texts::tr("An error was experienced during the update of record.  Error: %1.")
+            .arg(err);
+    case 15:
+        // Without an error the write can only have lost to another station's change.
+        if (error.number == 0 || error.number == vtrgl::number(Condition::ChangedByOther))
+            return Texts::tr("This record was changed by another station.");
+        return Texts::tr("An error (%1) was experienced when attempting to update a record "
+                         "from the file.  Probable Cause: %2.")
+            .arg(err, text1);
+    case 16:
+        return Texts::tr("An error was experienced changing this record.  Do you want to try "
+                         "to save again?");
+    case 17:
+        return Texts::tr("An error (%1) was experienced when attempting to delete a record from "
+                         "the file %2.")
+            .arg(err, text1);
+    case 18:
+        return Texts::tr("An error was experienced deleting this record.  Do you want to try "
+                         "to save again?");
+    case 19:
+        return Texts::tr("This procedure was called to insert a record, however inserts are "
+                         "not allowed for this procedure.  Press OK to return to the calling "
+                         "procedure");
+    case 20:
+        return Texts::tr("This procedure was called to change a record, however changes are "
+                         "not allowed for this procedure.  Press OK to return to the calling "
+                         "procedure");
+    case 21:
+        return Texts::tr("This procedure was called to delete a record, however deletions are "
+                         "not allowed for this procedure.  Press OK to return to the calling "
+                         "procedure");
+    case 23:
+        return Texts::tr("Are you sure you want to cancel?");
+    case 24:
+        return Texts::tr("Adding this record creates a duplicate entry for the key:%1").arg(text1);
+    case 25:
+        return Texts::tr("Attempts to automatically number this record have failed.  "
+                         "Error: %1.")
+            .arg(err);
+    case 30:
+        return Texts::tr("File (%1) could not be opened.  Error: %2.").arg(text1, err);
+    case 32:
+        return Texts::tr("You've selected to delete the highlighted record.  Press OK to "
+                         "confirm deletion of this record.");
+    case 33:
+        return Texts::tr("Do you want to save the changes to this record?");
+    case 34:
+        return Texts::tr("Error: (%1) attempting to frame the %2 transaction on %3.  %4 "
+                         "transaction cancelled.")
+            .arg(err, text1.toLower(), text2, text1);
+    case 35:
+        return Texts::tr("Error: (%1) attempting to access a record from the %2 file.  "
+                         "Returning to previous window.")
+            .arg(err, text1);
+    case 36:
+        return Texts::tr("Error: (%1) attempting to open the current VIEW. Filter and Range "
+                         "Limits ignored.")
+            .arg(err);
+    case 38:
+        return Texts::tr("This record was changed by another station. Those changes will now "
+                         "be displayed. Use the Ditto Button or Ctrl+' to recall your "
+                         "changes.");
+    default:
+        return {};
+    }
+}
+
+QMutex hookMutex;
+EndProgramHook endProgramHook;
+
+} // namespace
+
+QString conditionMessage(int number) {
+    switch (static_cast<Condition>(number)) {
+    case Condition::Ok:
+        return {};
+    case Condition::NoFile:
+        return Texts::tr("File not found");
+    case Condition::AccessDenied:
+        return Texts::tr("Access denied");
+    case Condition::FileLocked:
+        return Texts::tr("File locked by another station");
+    case Condition::NoRecord:
+        return Texts::tr("No record available");
+    case Condition::NotFound:
+        return Texts::tr("Record not found");
+    case Condition::NotOpen:
+        return Texts::tr("File not open");
+    case Condition::DuplicateKey:
+        return Texts::tr("Creates a duplicate key");
+    case Condition::RecordHeld:
+        return Texts::tr("Record held by another station");
+    case Condition::KeysDamaged:
+        return Texts::tr("Invalid key file");
+    case Condition::BadLayout:
+        return Texts::tr("Invalid file layout");
+    case Condition::AlreadyOpen:
+        return Texts::tr("File already open");
+    case Condition::ChangedByOther:
+        return Texts::tr("Record changed by another station");
+    case Condition::DriverError:
+        return Texts::tr("Data store error");
+    }
+    return Texts::tr("Unknown error");
+}
+
+ErrorSnapshot ErrorSnapshot::fromStatus(const Status &status) {
+    ErrorSnapshot e;
+    e.number = vtrgl::number(status.condition);
+    if (e.number == 0)
+        return e;
+    e.message = conditionMessage(e.number).left(savedMessageLength);
+    e.driverCode = status.driverCode;
+    e.driverMessage = status.driverMessage.left(savedMessageLength);
+    return e;
+}
+
+QString ErrorSnapshot::errorText() const {
+    const bool driver = number == vtrgl::number(Condition::DriverError);
+    const QString text = rightTrimmed(driver ? driverMessage : message) + u" ("_s +
+                         QString::number(driver ? driverCode : number) + u')';
+    return text.left(errorTextLength);
+}
+
+void ErrorState::saveFileError(Database &db) {
+    m_snapshot = ErrorSnapshot::fromStatus(m_current);
+    db.rollback();
+    m_current = {};
+}
+
+void ErrorState::saveFileError(Database &db, const Status &failed) {
+    m_current = failed;
+    saveFileError(db);
+}
+
+ErrorSnapshot ErrorState::take() {
+    ErrorSnapshot error = m_snapshot.isEmpty() ? ErrorSnapshot::fromStatus(m_current) : m_snapshot;
+    m_snapshot = {};
+    return error;
+}
+
+Message standardWarningMessage(int number, const ErrorSnapshot &error, const QString &text1,
+                               const QString &text2) {
+    Message m;
+    const WarningDef *def = findWarning(number);
+    Q_ASSERT_X(def, "standardWarningMessage", "no such standard warning");
+    if (!def)
+        return m;
+    m.caption = Texts::tr(def->caption);
+    m.text = warningText(number, error, rightTrimmed(text1), rightTrimmed(text2));
+    m.buttons = def->buttons;
+    m.defaultButton = def->defaultButton;
+    m.icon = def->icon;
+    return m;
+}
+
+WarningResult StandardWarning(ErrorState &errors, int number, const QString &text1,
+                              const QString &text2) {
+    // The snapshot is emptied before the box waits, so another context that runs meanwhile
+    // cannot pick up this error.
+    const ErrorSnapshot error = errors.take();
+    const WarningDef *def = findWarning(number);
+    if (!def) {
+        qCCritical(lcVtrgl) << "standard warning" << number << "does not exist";
+        return {code(Button::Ok), false, {}};
+    }
+    WarningResult result;
+    result.button =
+        MessageService::current().show(standardWarningMessage(number, error, text1, text2));
+    if (def->closingMessage && (number != 2 || result.button == code(Button::No))) {
+        result.fatal = true;
+        result.closingMessage = Texts::tr(def->closingMessage);
+    }
+    return result;
+}
+
+EndProgramHook setEndProgramHook(EndProgramHook hook) {
+    QMutexLocker lock(&hookMutex);
+    std::swap(hook, endProgramHook);
+    return hook;
+}
+
+void endProgram(const QString &closingMessage) {
+    Message m;
+    m.text = closingMessage;
+    m.icon = Icon::Hand;
+    MessageService::current().show(m);
+    EndProgramHook hook;
+    {
+        QMutexLocker lock(&hookMutex);
+        hook = endProgramHook;
+    }
+    if (hook) {
+        hook(closingMessage, fatalExitCode);
+        return;
+    }
+    qCCritical(lcVtrgl).noquote() << "program ended:" << closingMessage;
+    // The store is transactional, so nothing half-written survives; stdio is flushed by exit.
+    std::exit(fatalExitCode);
+}
+
+} // namespace vtrgl

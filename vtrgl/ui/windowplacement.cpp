@@ -1,0 +1,209 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/windowplacement.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace vtrgl {
+
+namespace {
+
+const QString keyX = QStringLiteral("XPosit");
+const QString keyY = QStringLiteral("YPosit");
+const QString keyWidth = QStringLiteral("Width");
+const QString keyHeight = QStringLiteral("Height");
+const QString keyMaximize = QStringLiteral("Maximize");
+const QString yes = QStringLiteral("Yes");
+
+bool isResizable(const QWidget *window) {
+    return window->minimumSize() != window->maximumSize() &&
+           !window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+qint64 area(const QRect &rect) {
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+QRect keptOnScreen(QRect rect, bool resizable) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return rect;
+    QScreen *best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen *screen : screens) {
+        const qint64 shown = area(screen->availableGeometry().intersected(rect));
+        if (shown > bestArea) {
+            best = screen;
+            bestArea = shown;
+        }
+    }
+    if (!best) {
+        int bestDistance = 0;
+        for (QScreen *screen : screens) {
+            const int distance =
+                (screen->availableGeometry().center() - rect.center()).manhattanLength();
+            if (!best || distance < bestDistance) {
+                best = screen;
+                bestDistance = distance;
+            }
+        }
+    }
+    const QRect available = best->availableGeometry();
+    if (resizable)
+        rect.setSize(rect.size().boundedTo(available.size()));
+    if (rect.right() > available.right())
+        rect.moveRight(available.right());
+    if (rect.bottom() > available.bottom())
+        rect.moveBottom(available.bottom());
+    if (rect.left() < available.left())
+        rect.moveLeft(available.left());
+    if (rect.top() < available.top())
+        rect.moveTop(available.top());
+    return rect;
+}
+
+// Rounds half away from zero; denominator > 0.
+int roundedQuotient(qint64 numerator, qint64 denominator) {
+    if (numerator >= 0)
+        return int((2 * numerator + denominator) / (2 * denominator));
+    return -int((-2 * numerator + denominator) / (2 * denominator));
+}
+
+constexpr qint64 factorOne = 10000; // scale factors carry 4 decimal places
+
+int scaleFactor(int current, int initial) {
+    return initial > 0 ? roundedQuotient(qint64(current) * factorOne, initial) : int(factorOne);
+}
+
+int scaled(int value, int factor) {
+    return roundedQuotient(qint64(value) * factor, factorOne);
+}
+
+bool isPlainContainer(const QWidget *widget) {
+    const QMetaObject *type = widget->metaObject();
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject ||
+           qobject_cast<const QGroupBox *>(widget);
+}
+
+} // namespace
+
+bool SaveWindowPosition(const IniFile &iniFile, const QString &section, QWidget *window) {
+    Q_ASSERT(window && window->isWindow());
+    if (window->isMinimized())
+        return true;
+    // The geometry the window returns to from maximized, read without leaving that state on
+    // screen while the window closes.
+    const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    return iniFile.setValues(section,
+                             {{keyMaximize, window->isMaximized() ? yes : QStringLiteral("No")},
+                              {keyX, QString::number(normal.x())},
+                              {keyY, QString::number(normal.y())},
+                              {keyWidth, QString::number(normal.width())},
+                              {keyHeight, QString::number(normal.height())}});
+}
+
+void RestoreWindowPosition(const IniFile &iniFile, const QString &section, QWidget *window) {
+    Q_ASSERT(window && window->isWindow());
+    const int x = iniFile.intValue(section, keyX);
+    if (x == 0)
+        return;
+    // Zero stands for "not saved" in every key, as the file has always been read that way.
+    if (!window->isMaximized()) {
+        const int y = iniFile.intValue(section, keyY);
+        if (y != 0) {
+            if (isResizable(window)) {
+                const int width = iniFile.intValue(section, keyWidth);
+                const int height = iniFile.intValue(section, keyHeight);
+                if (width > 0 && height > 0)
+                    window->setGeometry(keptOnScreen(QRect(x, y, width, height), true));
+            } else {
+                window->setGeometry(keptOnScreen(QRect(QPoint(x, y), window->size()), false));
+            }
+        }
+    }
+    if (iniFile.value(section, keyMaximize).compare(yes, Qt::CaseInsensitive) == 0)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    else
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+}
+
+ProportionalResizer::ProportionalResizer(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_initialSize(window->size())
+    , m_lastSize(window->size()) {
+    Q_ASSERT(window);
+    collect(window);
+    window->installEventFilter(this);
+}
+
+void ProportionalResizer::collect(QWidget *parent) {
+    if (!parent)
+        return;
+    const QLayout *layout = parent->layout();
+    for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || qobject_cast<QMenuBar *>(widget) ||
+            widget->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        if (!layout || layout->indexOf(widget) < 0) {
+            // A label designed one pixel wide sizes itself to its text.
+            const bool keepWidth = qobject_cast<QLabel *>(widget) && widget->width() <= 1;
+            m_controls.append({widget, widget->geometry(), keepWidth});
+        }
+        collectInside(widget);
+    }
+}
+
+void ProportionalResizer::collectInside(QWidget *control) {
+    if (auto *tabs = qobject_cast<QTabWidget *>(control)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            collect(tabs->widget(i));
+    } else if (auto *stack = qobject_cast<QStackedWidget *>(control)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collect(stack->widget(i));
+    } else if (isPlainContainer(control)) {
+        collect(control);
+    }
+}
+
+void ProportionalResizer::resizeControls() {
+    const QSize current = m_window->size();
+    if (current == m_lastSize)
+        return;
+    m_lastSize = current;
+    const int horizontal = scaleFactor(current.width(), m_initialSize.width());
+    const int vertical = scaleFactor(current.height(), m_initialSize.height());
+
+    // One repaint for all the moves.
+    const bool updates = m_window->updatesEnabled();
+    m_window->setUpdatesEnabled(false);
+    for (const Control &control : std::as_const(m_controls)) {
+        if (!control.widget)
+            continue;
+        const QRect &initial = control.initial;
+        const int width =
+            control.keepWidth ? control.widget->width() : scaled(initial.width(), horizontal);
+        control.widget->setGeometry(scaled(initial.x(), horizontal), scaled(initial.y(), vertical),
+                                    width, scaled(initial.height(), vertical));
+    }
+    m_window->setUpdatesEnabled(updates);
+}
+
+bool ProportionalResizer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window && event->type() == QEvent::Resize)
+        resizeControls();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vtrgl

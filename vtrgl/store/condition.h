@@ -26,8 +26,7 @@ enum class Condition : int {
     DriverError = 90     // the store itself failed; see the driver code and message
 };
 
-inline int number(Condition c)
-{
+inline int number(Condition c) {
     return static_cast<int>(c);
 }
 

@@ -34,17 +34,13 @@ enum SqliteCode {
 } // namespace
 
 Database::Database()
-    : m_connectionName(QStringLiteral("vtr-") + QUuid::createUuid().toString(QUuid::Id128))
-{
-}
+    : m_connectionName(QStringLiteral("vtr-") + QUuid::createUuid().toString(QUuid::Id128)) {}
 
-Database::~Database()
-{
+Database::~Database() {
     close();
 }
 
-Status Database::statusOf(const QSqlError &error)
-{
+Status Database::statusOf(const QSqlError &error) {
     const int native = error.nativeErrorCode().toInt();
     Status s{Condition::DriverError, native, error.databaseText()};
     switch (native & 0xff) {
@@ -71,8 +67,7 @@ Status Database::statusOf(const QSqlError &error)
     return s;
 }
 
-void Database::close()
-{
+void Database::close() {
     if (m_inTransaction)
         rollback();
     m_statements.clear();
@@ -86,8 +81,7 @@ void Database::close()
     m_open = false;
 }
 
-Status Database::openConnection(const QString &path)
-{
+Status Database::openConnection(const QString &path) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         return {Condition::DriverError, 0, QStringLiteral("the SQLite driver is not available")};
@@ -99,8 +93,7 @@ Status Database::openConnection(const QString &path)
     return {};
 }
 
-Status Database::open(const QString &folder, const QString &ownerPassword)
-{
+Status Database::open(const QString &folder, const QString &ownerPassword) {
     close();
     const QFileInfo dir(folder);
     if (!dir.isDir())
@@ -114,8 +107,7 @@ Status Database::open(const QString &folder, const QString &ownerPassword)
     return s;
 }
 
-Status Database::prepareStore(const QString &ownerPassword)
-{
+Status Database::prepareStore(const QString &ownerPassword) {
     Result r = exec(QStringLiteral("PRAGMA application_id"));
     if (!r.status.ok())
         return r.status;
@@ -178,11 +170,13 @@ Status Database::prepareStore(const QString &ownerPassword)
         return {Condition::DriverError, 0,
                 QStringLiteral("the owner password does not open defaults.tps")};
     }
+    // Missing files are made here; each file's own open checks its layout and keys.
     for (const FileDef *def : allFileDefs()) {
         if (def->isAlias())
             continue;
-        s = checkFile(*def);
-        if (s.condition == Condition::NoFile)
+        r = exec(Sql::tableExists(), {def->table});
+        s = r.status;
+        if (s.ok() && r.rows.isEmpty())
             s = createFile(*def);
         if (!s.ok()) {
             rollback();
@@ -192,8 +186,7 @@ Status Database::prepareStore(const QString &ownerPassword)
     return commit();
 }
 
-Database::Result Database::exec(const QString &sql, const QVariantList &values, bool forwardOnly)
-{
+Database::Result Database::exec(const QString &sql, const QVariantList &values, bool forwardOnly) {
     Result result;
     if (!m_open) {
         result.status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
@@ -236,42 +229,43 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
     return result;
 }
 
-Status Database::checkFile(const FileDef &def)
-{
+Status Database::checkFile(const FileDef &def) {
     Result r = exec(Sql::tableExists(), {def.table});
     if (!r.status.ok())
         return r.status;
     if (r.rows.isEmpty())
-        return {Condition::NoFile, 0, def.physicalName + QStringLiteral(" does not exist")};
+        return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
     r = exec(Sql::tableColumns(def.table));
     if (!r.status.ok())
         return r.status;
     QStringList have;
     for (const QVariantList &row : std::as_const(r.rows))
         have.append(row.at(0).toString().toLower());
-    QStringList want{QStringLiteral("rid"), QStringLiteral("rec_version")};
+    QStringList want{u"rid"_s, u"rec_version"_s};
     for (const FieldDef &f : def.fields)
         want.append(f.name.toLower());
     if (have != want)
         return {Condition::BadLayout, 0,
-                def.physicalName + QStringLiteral(" does not match its declared layout")};
+                def.physicalName + u" does not match its declared layout"_s};
+    // Every key must be there as declared; anything else is a key file to rebuild.
+    const QStringList declared = Sql::createIndexes(def);
     for (int k = 0; k < def.keys.size(); ++k) {
         QString name = Sql::indexName(def, k);
         name = name.mid(1, name.size() - 2);
-        r = exec(Sql::indexExists(), {name});
+        r = exec(Sql::indexSql(), {name});
         if (!r.status.ok())
             return r.status;
-        if (r.rows.isEmpty()) {
-            r = exec(Sql::createIndexes(def).at(k));
-            if (!r.status.ok())
-                return r.status;
-        }
+        QString expected = declared.at(k);
+        expected.replace(u"IF NOT EXISTS "_s, QString());
+        if (r.rows.isEmpty() || r.rows.first().value(0).toString() != expected)
+            return {Condition::KeysDamaged, 0,
+                    def.physicalName + u": key "_s + def.prefix + u':' + def.keys.at(k).name +
+                        u" is damaged"_s};
     }
     return {};
 }
 
-Status Database::createFile(const FileDef &def)
-{
+Status Database::createFile(const FileDef &def) {
     Result r = exec(Sql::createTable(def));
     if (!r.status.ok())
         return r.status;
@@ -283,13 +277,28 @@ Status Database::createFile(const FileDef &def)
     return {};
 }
 
-Status Database::rebuildKeys(const FileDef &def)
-{
-    return exec(QStringLiteral("REINDEX ") + Sql::quoted(def.table)).status;
+Status Database::rebuildKeys(const FileDef &def) {
+    Result r = exec(Sql::tableIndexes(), {def.table});
+    if (!r.status.ok())
+        return r.status;
+    for (const QVariantList &row : std::as_const(r.rows)) {
+        const Status s = exec(u"DROP INDEX "_s + Sql::quoted(row.at(0).toString())).status;
+        if (!s.ok())
+            return s;
+    }
+    for (const QString &sql : Sql::createIndexes(def)) {
+        const Status s = exec(sql).status;
+        if (!s.ok())
+            return s;
+    }
+    return {};
 }
 
-Status Database::begin()
-{
+Status Database::setLockWait(int milliseconds) {
+    return exec(u"PRAGMA busy_timeout = %1"_s.arg(milliseconds)).status;
+}
+
+Status Database::begin() {
     if (m_inTransaction)
         return {Condition::DriverError, 0, QStringLiteral("a transaction is already open")};
     Result r = exec(Sql::beginWrite());
@@ -303,8 +312,7 @@ Status Database::begin()
     return {};
 }
 
-Status Database::commit()
-{
+Status Database::commit() {
     if (!m_inTransaction)
         return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
     Result r = exec(Sql::commit());
@@ -313,8 +321,7 @@ Status Database::commit()
     return r.status;
 }
 
-void Database::rollback()
-{
+void Database::rollback() {
     if (!m_inTransaction)
         return;
     exec(Sql::rollback());
@@ -324,17 +331,13 @@ void Database::rollback()
 Transaction::Transaction(Database &db)
     : m_db(db)
     , m_status(db.begin())
-    , m_open(m_status.ok())
-{
-}
+    , m_open(m_status.ok()) {}
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     rollback();
 }
 
-Status Transaction::commit()
-{
+Status Transaction::commit() {
     if (!m_open)
         return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
     const Status s = m_db.commit();
@@ -343,8 +346,7 @@ Status Transaction::commit()
     return s;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (m_open)
         m_db.rollback();
     m_open = false;

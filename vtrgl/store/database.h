@@ -34,11 +34,13 @@ public:
     bool isOpen() const { return m_open; }
     QString folder() const { return m_folder; }
 
-    // 0 when the file's table is there with the declared columns, 2 when it is missing,
-    // 47 when it holds other columns; missing indexes are rebuilt on the way.
+    // 0 when the file's table is there with the declared columns and keys, 2 when it is
+    // missing, 47 when it holds other columns, 46 when a key is missing or not as declared.
     Status checkFile(const FileDef &def);
     Status createFile(const FileDef &def);
     Status rebuildKeys(const FileDef &def);
+    // How long a statement waits for another station's lock (two seconds unless recovering).
+    Status setLockWait(int milliseconds);
 
     // Runs one statement with bound values; rows are read whole, so statements never overlap.
     struct Result {

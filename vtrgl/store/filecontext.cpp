@@ -5,9 +5,7 @@
 namespace vtrgl {
 
 FileContext::FileContext(Database &db)
-    : m_db(db)
-{
-}
+    : m_db(db) {}
 
 FileContext::~FileContext() = default;
 

@@ -20,16 +20,21 @@ public:
     FileContext &operator=(const FileContext &) = delete;
 
     Database &database() const { return m_db; }
-    template <class F> File<F> &file()
-    {
+    // The outcome of the last file operation on this context.
+    const Status &lastError() const { return m_lastError; }
+    void setLastError(const Status &status) { m_lastError = status; }
+    template <class F> File<F> &file() {
         auto it = m_files.find(&F::def());
-        if (it == m_files.end())
+        if (it == m_files.end()) {
             it = m_files.emplace(&F::def(), std::make_unique<File<F>>(m_db)).first;
+            it->second->setErrorSink(&m_lastError);
+        }
         return static_cast<File<F> &>(*it->second);
     }
 
 private:
     Database &m_db;
+    Status m_lastError;
     std::map<const FileDef *, std::unique_ptr<RecordFile>> m_files;
 };
 

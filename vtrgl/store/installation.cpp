@@ -11,16 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace vtrgl {
 
-static QString randomText(int length, char first, int range)
-{
+static QString randomText(int length, char first, int range) {
     QString out;
     for (int i = 0; i < length; ++i)
         out.append(QChar(first + int(randombytes_uniform(uint32_t(range)))));
     return out;
 }
 
-static bool validPassword(const QString &p)
-{
+static bool validPassword(const QString &p) {
     if (p.size() != 8)
         return false;
     for (QChar c : p)
@@ -29,8 +27,7 @@ static bool validPassword(const QString &p)
     return true;
 }
 
-Status Installation::load(const QString &folder)
-{
+Status Installation::load(const QString &folder) {
     if (sodium_init() < 0)
         return {Condition::DriverError, 0, QStringLiteral("random source unavailable")};
     const QString path = QDir(folder).filePath(fileName());

@@ -17,54 +17,61 @@ RecordFile::RecordFile(Database &db, const FileDef &def)
     , m_def(def)
     , m_buffer(def.create())
     , m_blank(def.create())
-{
+    , m_storedFields(Sql::storedFields(def)) {}
+
+void RecordFile::setFilter(const Filter &filter) {
+    m_filter = filter;
+    m_sql.clear();
 }
 
-RecordFile::~RecordFile()
-{
+const QString &RecordFile::cachedSql(quint32 shape, const std::function<QString()> &build) {
+    auto it = m_sql.find(shape);
+    if (it == m_sql.end())
+        it = m_sql.insert(shape, build());
+    return it.value();
+}
+
+RecordFile::~RecordFile() {
     m_def.destroy(m_buffer);
     m_def.destroy(const_cast<void *>(m_blank));
 }
 
-Condition RecordFile::succeed()
-{
+Condition RecordFile::succeed() {
     m_status = {};
     return Condition::Ok;
 }
 
-Condition RecordFile::fail(Condition c, const QString &message)
-{
+Condition RecordFile::fail(Condition c, const QString &message) {
     m_status = {c, 0, message};
     return c;
 }
 
-Condition RecordFile::fail(const Status &s)
-{
+Condition RecordFile::fail(const Status &s) {
     m_status = s;
     return s.condition;
 }
 
-Condition RecordFile::open()
-{
+Condition RecordFile::open() {
     if (m_open)
         return fail(Condition::AlreadyOpen);
     if (!m_db.isOpen())
         return fail(Condition::NotOpen, QStringLiteral("the data file is not open"));
-    const Status s = m_db.checkFile(m_def);
+    Status s = m_db.checkFile(m_def);
+    // Another station holding the file past the lock wait: the file is locked.
+    if (s.condition == Condition::RecordHeld)
+        s.condition = Condition::FileLocked;
     if (!s.ok())
         return fail(s);
     m_open = true;
     return succeed();
 }
 
-Condition RecordFile::create()
-{
+Condition RecordFile::create() {
     const Status s = m_db.createFile(m_def);
     return s.ok() ? succeed() : fail(s);
 }
 
-Condition RecordFile::close()
-{
+Condition RecordFile::close() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_open = false;
@@ -72,23 +79,20 @@ Condition RecordFile::close()
     return succeed();
 }
 
-void RecordFile::clear()
-{
+void RecordFile::clear() {
     m_def.copy(m_buffer, m_blank);
     m_rid = 0;
     m_version = 0;
 }
 
-QVariantList RecordFile::keyValues(int key) const
-{
+QVariantList RecordFile::keyValues(int key) const {
     QVariantList values;
     for (const KeyComponent &c : m_def.keys.at(key).components)
         values.append(m_def.value(c.field, m_buffer));
     return values;
 }
 
-bool RecordFile::keyIsBlank(int key) const
-{
+bool RecordFile::keyIsBlank(int key) const {
     for (const QVariant &v : keyValues(key)) {
         if (v.typeId() == QMetaType::QString ? !v.toString().isEmpty() : v.toLongLong() != 0)
             return false;
@@ -96,8 +100,7 @@ bool RecordFile::keyIsBlank(int key) const
     return true;
 }
 
-QVariant RecordFile::storedValue(int field) const
-{
+QVariant RecordFile::storedValue(int field) const {
     const FieldDef &f = m_def.fields.at(field);
     QVariant v = m_def.value(field, m_buffer);
     // A blank text is stored as '' (never NULL), so it compares and indexes as blank.
@@ -105,12 +108,12 @@ QVariant RecordFile::storedValue(int field) const
         v = QStringLiteral("");
     if (Sql::storedPlain(m_def, field) || v.isNull())
         return v;
-    const QByteArray plain = f.isText() ? v.toString().toUtf8() : QByteArray::number(v.toLongLong());
+    const QByteArray plain =
+        f.isText() ? v.toString().toUtf8() : QByteArray::number(v.toLongLong());
     return m_db.cipher().seal(plain);
 }
 
-bool RecordFile::loadValue(int field, const QVariant &stored)
-{
+bool RecordFile::loadValue(int field, const QVariant &stored) {
     const FieldDef &f = m_def.fields.at(field);
     QVariant v = stored;
     if (!Sql::storedPlain(m_def, field)) {
@@ -126,9 +129,8 @@ bool RecordFile::loadValue(int field, const QVariant &stored)
     return true;
 }
 
-bool RecordFile::loadRow(const QVariantList &row)
-{
-    const QList<int> fields = Sql::storedFields(m_def);
+bool RecordFile::loadRow(const QVariantList &row) {
+    const QList<int> &fields = m_storedFields;
     if (row.size() != fields.size() + 2)
         return false;
     m_def.copy(m_buffer, m_blank);
@@ -140,9 +142,8 @@ bool RecordFile::loadRow(const QVariantList &row)
     return true;
 }
 
-bool RecordFile::bindRecord(QVariantList &values)
-{
-    for (int f : Sql::storedFields(m_def)) {
+bool RecordFile::bindRecord(QVariantList &values) {
+    for (int f : std::as_const(m_storedFields)) {
         QVariant v = storedValue(f);
         if (v.isNull()) {
             fail(Condition::DriverError,
@@ -154,8 +155,7 @@ bool RecordFile::bindRecord(QVariantList &values)
     return true;
 }
 
-Condition RecordFile::set(int key)
-{
+Condition RecordFile::set(int key) {
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -164,8 +164,7 @@ Condition RecordFile::set(int key)
     return succeed();
 }
 
-Condition RecordFile::setAt(int key)
-{
+Condition RecordFile::setAt(int key) {
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -178,8 +177,7 @@ Condition RecordFile::setAt(int key)
     return succeed();
 }
 
-Condition RecordFile::setPhysical()
-{
+Condition RecordFile::setPhysical() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = -1;
@@ -187,13 +185,11 @@ Condition RecordFile::setPhysical()
     return succeed();
 }
 
-Position RecordFile::position() const
-{
+Position RecordFile::position() const {
     return {m_key, m_key >= 0 ? keyValues(m_key) : QVariantList(), m_rid};
 }
 
-Condition RecordFile::reset(const Position &position)
-{
+Condition RecordFile::reset(const Position &position) {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = position.key;
@@ -204,8 +200,7 @@ Condition RecordFile::reset(const Position &position)
     return succeed();
 }
 
-Condition RecordFile::readRows(const QString &sql, const QVariantList &values)
-{
+Condition RecordFile::readRows(const QString &sql, const QVariantList &values) {
     const Database::Result r = m_db.exec(sql, values);
     if (!r.status.ok())
         return fail(r.status);
@@ -217,8 +212,7 @@ Condition RecordFile::readRows(const QString &sql, const QVariantList &values)
     return succeed();
 }
 
-Condition RecordFile::read(bool forward)
-{
+Condition RecordFile::read(bool forward) {
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_mode == Mode::None)
@@ -230,20 +224,31 @@ Condition RecordFile::read(bool forward)
         filterShape.append({t.field, int(t.compare)});
         filterValues.append(t.value);
     }
-    const QString extra = Sql::filterTerms(m_def, filterShape);
+    const auto extra = [&] { return Sql::filterTerms(m_def, filterShape); };
+    // Statement shapes: direction, start or level, inclusive, key.
+    const auto shape = [&](int level, bool inclusive) {
+        return quint32(forward) | quint32(inclusive) << 1 | quint32(level + 1) << 2 |
+               quint32(m_key + 1) << 10;
+    };
     Condition c = Condition::NoRecord;
     if (m_key < 0) {
         if (m_mode == Mode::Start) {
-            c = readRows(Sql::physicalSeek(m_def, dir, true, extra, 1), filterValues);
+            c = readRows(cachedSql(shape(-1, false),
+                                   [&] { return Sql::physicalSeek(m_def, dir, true, extra(), 1); }),
+                         filterValues);
         } else {
             qint64 bound = forward ? m_ridForward : m_ridBackward;
             if (m_inclusive)
                 bound += forward ? -1 : 1;
-            c = readRows(Sql::physicalSeek(m_def, dir, false, extra, 1),
-                         QVariantList{bound} + filterValues);
+            c = readRows(
+                cachedSql(shape(0, false),
+                          [&] { return Sql::physicalSeek(m_def, dir, false, extra(), 1); }),
+                QVariantList{bound} + filterValues);
         }
     } else if (m_mode == Mode::Start) {
-        c = readRows(Sql::seek(m_def, m_key, dir, -1, false, extra), filterValues);
+        c = readRows(cachedSql(shape(-1, false),
+                               [&] { return Sql::seek(m_def, m_key, dir, -1, false, extra()); }),
+                     filterValues);
     } else {
         // The first record beyond the position: first among records with every component
         // equal (by rid), then with all but the last equal, and so on; each step is one
@@ -253,8 +258,11 @@ Condition RecordFile::read(bool forward)
             QVariantList values = m_values.mid(0, level);
             values.append(level == n ? QVariant(forward ? m_ridForward : m_ridBackward)
                                      : m_values.at(level));
-            c = readRows(Sql::seek(m_def, m_key, dir, level, level == n && m_inclusive, extra),
-                         values + filterValues);
+            const bool inclusive = level == n && m_inclusive;
+            c = readRows(
+                cachedSql(shape(level, inclusive),
+                          [&] { return Sql::seek(m_def, m_key, dir, level, inclusive, extra()); }),
+                values + filterValues);
             if (c != Condition::NoRecord)
                 break;
         }
@@ -268,47 +276,48 @@ Condition RecordFile::read(bool forward)
     return c;
 }
 
-Condition RecordFile::next()
-{
+Condition RecordFile::next() {
     return read(true);
 }
 
-Condition RecordFile::previous()
-{
+Condition RecordFile::previous() {
     return read(false);
 }
 
-Condition RecordFile::get(int key)
-{
+Condition RecordFile::get(int key) {
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_def.keys.at(key).excludesBlank() && keyIsBlank(key))
         return fail(Condition::NotFound);
-    const Condition c = readRows(Sql::findEqual(m_def, key, false), keyValues(key));
+    const Condition c = readRows(
+        cachedSql(0x80000000u | quint32(key), [&] { return Sql::findEqual(m_def, key, false); }),
+        keyValues(key));
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
 }
 
-bool RecordFile::duplicate(int key)
-{
+bool RecordFile::duplicate(int key) {
     if (!m_open || (m_def.keys.at(key).excludesBlank() && keyIsBlank(key)))
         return false;
     QVariantList values = keyValues(key);
     if (m_rid != 0)
         values.append(m_rid);
-    const Database::Result r = m_db.exec(Sql::findEqual(m_def, key, m_rid != 0), values);
+    const Database::Result r =
+        m_db.exec(cachedSql(0x81000000u | quint32(m_rid != 0) << 16 | quint32(key),
+                            [&] { return Sql::findEqual(m_def, key, m_rid != 0); }),
+                  values);
     return r.status.ok() && !r.rows.isEmpty();
 }
 
-Condition RecordFile::add()
-{
+Condition RecordFile::add() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_duplicateKey = -1;
     QVariantList values;
     if (!bindRecord(values))
         return condition();
-    const Database::Result r = m_db.exec(Sql::insert(m_def), values);
+    const Database::Result r =
+        m_db.exec(cachedSql(0x82000000u, [&] { return Sql::insert(m_def); }), values);
     if (!r.status.ok()) {
         if (r.status.condition == Condition::DuplicateKey) {
             m_rid = 0;
@@ -323,8 +332,7 @@ Condition RecordFile::add()
     return succeed();
 }
 
-Condition RecordFile::put()
-{
+Condition RecordFile::put() {
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_rid == 0)
@@ -334,7 +342,8 @@ Condition RecordFile::put()
     if (!bindRecord(values))
         return condition();
     values << m_rid << m_version;
-    const Database::Result r = m_db.exec(Sql::update(m_def), values);
+    const Database::Result r =
+        m_db.exec(cachedSql(0x83000000u, [&] { return Sql::update(m_def); }), values);
     if (!r.status.ok()) {
         if (r.status.condition == Condition::DuplicateKey) {
             for (int k = 0; k < m_def.keys.size() && m_duplicateKey < 0; ++k)
@@ -344,25 +353,26 @@ Condition RecordFile::put()
         return fail(r.status);
     }
     if (r.rowsAffected == 0) {
-        const Database::Result now = m_db.exec(Sql::selectByRid(m_def), {m_rid});
+        const Database::Result now =
+            m_db.exec(cachedSql(0x84000000u, [&] { return Sql::selectByRid(m_def); }), {m_rid});
         if (!now.status.ok())
             return fail(now.status);
-        return now.rows.isEmpty() ? fail(Condition::NotFound)
-                                  : fail(Condition::ChangedByOther,
-                                         m_def.physicalName
-                                             + QStringLiteral(" was changed by another station"));
+        return now.rows.isEmpty()
+                   ? fail(Condition::NotFound)
+                   : fail(Condition::ChangedByOther,
+                          m_def.physicalName + QStringLiteral(" was changed by another station"));
     }
     ++m_version;
     return succeed();
 }
 
-Condition RecordFile::remove()
-{
+Condition RecordFile::remove() {
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    const Database::Result r = m_db.exec(Sql::remove(m_def), {m_rid});
+    const Database::Result r =
+        m_db.exec(cachedSql(0x85000000u, [&] { return Sql::remove(m_def); }), {m_rid});
     if (!r.status.ok())
         return fail(r.status);
     if (r.rowsAffected == 0)
@@ -372,18 +382,17 @@ Condition RecordFile::remove()
     return succeed();
 }
 
-Condition RecordFile::reget()
-{
+Condition RecordFile::reget() {
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    const Condition c = readRows(Sql::selectByRid(m_def), {m_rid});
+    const Condition c =
+        readRows(cachedSql(0x84000000u, [&] { return Sql::selectByRid(m_def); }), {m_rid});
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
 }
 
-qint64 RecordFile::records()
-{
+qint64 RecordFile::records() {
     const Database::Result r = m_db.exec(Sql::count(m_def));
     if (!r.status.ok()) {
         fail(r.status);

@@ -7,7 +7,9 @@
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/schema.h"
 
+#include <QHash>
 #include <QVariantList>
+#include <functional>
 
 namespace vtrgl {
 
@@ -22,8 +24,7 @@ struct Filter {
     };
     QList<Term> terms;
 
-    Filter &where(int field, Compare compare, const QVariant &value)
-    {
+    Filter &where(int field, Compare compare, const QVariant &value) {
         terms.append({field, compare, value});
         return *this;
     }
@@ -53,9 +54,9 @@ public:
     void *buffer() { return m_buffer; }
     const void *buffer() const { return m_buffer; }
 
-    Condition open();  // 2 when missing, 47 when its layout differs, 52 when already open
+    Condition open();   // 2 when missing, 47 when its layout differs, 52 when already open
     Condition create(); // makes the missing file empty
-    Condition close(); // 37 when not open
+    Condition close();  // 37 when not open
     bool isOpen() const { return m_open; }
 
     // Texts to blank, numbers to zero; forgets the record last read.
@@ -67,7 +68,7 @@ public:
     Condition setPhysical();   // the start of the file in the order records were added
     Position position() const; // of the record last read
     Condition reset(const Position &position); // next (or previous) reads that record again
-    void setFilter(const Filter &filter) { m_filter = filter; }
+    void setFilter(const Filter &filter);
     const Filter &filter() const { return m_filter; }
     Condition next();     // 33 past the end
     Condition previous(); // 33 before the start
@@ -82,6 +83,8 @@ public:
     // Would the buffer's value of `key` duplicate another record than the one last read?
     bool duplicate(int key);
 
+    // Where the outcome of every operation is also reported: the thread's current error.
+    void setErrorSink(Status *sink) { m_errorSink = sink; }
     Condition condition() const { return m_status.condition; }
     const Status &status() const { return m_status; }
     // The key a failed add or put would have duplicated; -1 otherwise.
@@ -105,6 +108,7 @@ private:
     Condition readRows(const QString &sql, const QVariantList &values);
     bool bindRecord(QVariantList &values);
     QVariant storedValue(int field) const;
+    const QString &cachedSql(quint32 shape, const std::function<QString()> &build);
     bool loadValue(int field, const QVariant &value);
 
     Database &m_db;
@@ -113,6 +117,7 @@ private:
     const void *m_blank = nullptr;
     bool m_open = false;
     Status m_status;
+    Status *m_errorSink = nullptr;
     int m_duplicateKey = -1;
 
     qint64 m_rid = 0;
@@ -125,6 +130,8 @@ private:
     qint64 m_ridBackward = 0;
     bool m_inclusive = false;
     Filter m_filter;
+    QList<int> m_storedFields;
+    QHash<quint32, QString> m_sql; // reading statements by shape, for the current filter
 };
 
 // A record file with its typed record buffer: file<Customer>().rec().Name.
@@ -132,9 +139,7 @@ template <class F> class File : public RecordFile {
 public:
     using Record = typename F::Record;
     explicit File(Database &db)
-        : RecordFile(db, F::def())
-    {
-    }
+        : RecordFile(db, F::def()) {}
     Record &rec() { return *static_cast<Record *>(buffer()); }
     const Record &rec() const { return *static_cast<const Record *>(buffer()); }
 };

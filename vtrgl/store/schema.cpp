@@ -6,47 +6,42 @@ using namespace Qt::StringLiterals;
 
 namespace vtrgl {
 
-int FileDef::fieldIndex(QStringView name) const
-{
+int FileDef::fieldIndex(QStringView name) const {
     for (int i = 0; i < fields.size(); ++i)
         if (fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int FileDef::keyIndex(QStringView name) const
-{
+int FileDef::keyIndex(QStringView name) const {
     for (int i = 0; i < keys.size(); ++i)
         if (keys.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QVariant FileDef::value(int field, const void *record) const
-{
+QVariant FileDef::value(int field, const void *record) const {
     const FieldDef &f = fields.at(field);
     if (!f.isOverlay())
         return f.get(record);
     const int base = fieldIndex(f.overlayOf);
-    const QString text = fields.at(base).get(record).toString().leftJustified(
-        fields.at(base).size, u' ', true);
+    const QString text =
+        fields.at(base).get(record).toString().leftJustified(fields.at(base).size, u' ', true);
     return rightTrimmed(text.mid(f.offset, f.size));
 }
 
-void FileDef::setValue(int field, void *record, const QVariant &v) const
-{
+void FileDef::setValue(int field, void *record, const QVariant &v) const {
     const FieldDef &f = fields.at(field);
     Q_ASSERT_X(!f.isOverlay(), "FileDef::setValue", "overlay members are written through base");
     f.set(record, v);
 }
 
-void finishFileDef(FileDef &def, const QList<std::pair<QString, int>> &keys)
-{
+void finishFileDef(FileDef &def, const QList<std::pair<QString, int>> &keys) {
     for (const FieldDef &f : std::as_const(def.fields)) {
         if (f.isOverlay()) {
             const int base = def.fieldIndex(f.overlayOf);
-            if (base < 0 || def.fields.at(base).type != FieldType::Text
-                || f.offset + f.size > def.fields.at(base).size)
+            if (base < 0 || def.fields.at(base).type != FieldType::Text ||
+                f.offset + f.size > def.fields.at(base).size)
                 qFatal("%s: bad GROUP OVER member %s", qPrintable(def.label), qPrintable(f.name));
         }
     }
@@ -75,8 +70,7 @@ void finishFileDef(FileDef &def, const QList<std::pair<QString, int>> &keys)
     }
 }
 
-FileDef aliasOf(const FileDef &base, const QString &label, const QString &prefix)
-{
+FileDef aliasOf(const FileDef &base, const QString &label, const QString &prefix) {
     FileDef d = base;
     d.label = label;
     d.prefix = prefix;

@@ -87,8 +87,7 @@ VTRGL_EXPORT void finishFileDef(FileDef &def, const QList<std::pair<QString, int
 VTRGL_EXPORT FileDef aliasOf(const FileDef &base, const QString &label, const QString &prefix);
 // For VTR_DEFINE_ALIAS, which passes its label and prefix as string literals (QString has no
 // implicit constructor from const char * under QT_NO_CAST_FROM_ASCII).
-inline FileDef aliasOf(const FileDef &base, const char *label, const char *prefix)
-{
+inline FileDef aliasOf(const FileDef &base, const char *label, const char *prefix) {
     return aliasOf(base, QString::fromLatin1(label), QString::fromLatin1(prefix));
 }
 
@@ -114,8 +113,7 @@ template <> struct FieldTraits<Long> {
 template <int D, int P> struct FieldTraits<DecimalField<D, P>> {
     static constexpr FieldType type = FieldType::Decimal;
     static constexpr int size = D, places = P;
-    static QVariant get(const DecimalField<D, P> &v)
-    {
+    static QVariant get(const DecimalField<D, P> &v) {
         return v.isValid() ? QVariant(v.scaled()) : QVariant();
     }
     static void set(DecimalField<D, P> &v, const QVariant &x) { v.setScaled(x.toLongLong()); }
@@ -133,8 +131,7 @@ template <int N> struct FieldTraits<Memo<N>> {
     static void set(Memo<N> &v, const QVariant &x) { v = x.toString(); }
 };
 
-template <class R, auto Member> FieldDef fieldDef(const char *name)
-{
+template <class R, auto Member> FieldDef fieldDef(const char *name) {
     using T = std::remove_cvref_t<decltype(std::declval<R &>().*Member)>;
     FieldDef f;
     f.name = QString::fromLatin1(name);
@@ -142,25 +139,24 @@ template <class R, auto Member> FieldDef fieldDef(const char *name)
     f.size = FieldTraits<T>::size;
     f.places = FieldTraits<T>::places;
     f.get = [](const void *r) { return FieldTraits<T>::get(static_cast<const R *>(r)->*Member); };
-    f.set = [](void *r, const QVariant &v) { FieldTraits<T>::set(static_cast<R *>(r)->*Member, v); };
+    f.set = [](void *r, const QVariant &v) {
+        FieldTraits<T>::set(static_cast<R *>(r)->*Member, v);
+    };
     return f;
 }
 
 // The characters [offset, offset+length) of a blank-padded text, without trailing blanks.
-template <int N> QString overlayGet(const Text<N> &base, int offset, int length)
-{
+template <int N> QString overlayGet(const Text<N> &base, int offset, int length) {
     return rightTrimmed(base.padded().mid(offset, length));
 }
-template <int N> void overlaySet(Text<N> &base, int offset, int length, const QString &value)
-{
+template <int N> void overlaySet(Text<N> &base, int offset, int length, const QString &value) {
     QString s = base.padded();
     s.replace(offset, length, value.left(length).leftJustified(length, u' '));
     base = s;
 }
 
-template <class R, auto Base> FieldDef overlayDef(const char *name, const char *baseName,
-                                                  int offset, int length)
-{
+template <class R, auto Base>
+FieldDef overlayDef(const char *name, const char *baseName, int offset, int length) {
     FieldDef f;
     f.name = QString::fromLatin1(name);
     f.type = FieldType::Text;
@@ -171,8 +167,7 @@ template <class R, auto Base> FieldDef overlayDef(const char *name, const char *
     return f;
 }
 
-template <class R> FileDef fileDefFor(const char *label, const char *prefix, const char *physical)
-{
+template <class R> FileDef fileDefFor(const char *label, const char *prefix, const char *physical) {
     FileDef d;
     d.label = QString::fromLatin1(label);
     d.prefix = QString::fromLatin1(prefix);
@@ -197,55 +192,57 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 // VTR_RECORD(Label, FIELDS, KEYS) then makes `LabelRecord` and the file type `Label`.
 
 #define VTR_MEMBER_(Type, Name) Type Name{};
-#define VTR_OVERLAY_ACCESSORS_(Base, Name, Offset, Length)                                     \
-    QString Name() const { return vtrgl::overlayGet(Base, Offset, Length); }                    \
-    void set##Name(const QString &v) { vtrgl::overlaySet(Base, Offset, Length, v); }
+#define VTR_OVERLAY_ACCESSORS_(Base, Name, Offset, Length)                                         \
+    QString Name() const {                                                                         \
+        return vtrgl::overlayGet(Base, Offset, Length);                                            \
+    }                                                                                              \
+    void set##Name(const QString &v) {                                                             \
+        vtrgl::overlaySet(Base, Offset, Length, v);                                                \
+    }
 #define VTR_KEY_ENUM_(Name, Flags, Components) Name,
 #define VTR_FIELD_DEF_(Type, Name) d.fields.append(vtrgl::fieldDef<Rec, &Rec::Name>(#Name));
-#define VTR_OVERLAY_DEF_(Base, Name, Offset, Length)                                           \
+#define VTR_OVERLAY_DEF_(Base, Name, Offset, Length)                                               \
     d.fields.append(vtrgl::overlayDef<Rec, &Rec::Base>(#Name, #Base, Offset, Length));
-#define VTR_KEY_DEF_(Name, Flags, Components)                                                  \
+#define VTR_KEY_DEF_(Name, Flags, Components)                                                      \
     keys.append({QStringLiteral(#Name) + u'=' + QStringLiteral(Components), int(Flags)});
 
 // In a header: the record struct and the file type.
-#define VTR_DECLARE_RECORD(Label, FIELDS, KEYS)                                                \
-    struct Label##Record {                                                                     \
-        FIELDS(VTR_MEMBER_, VTR_OVERLAY_ACCESSORS_)                                             \
-        friend bool operator==(const Label##Record &, const Label##Record &) = default;        \
-    };                                                                                         \
-    struct VTRGL_EXPORT Label {                                                                \
-        using Record = Label##Record;                                                          \
-        enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                \
-        static const vtrgl::FileDef &def();                                                    \
+#define VTR_DECLARE_RECORD(Label, FIELDS, KEYS)                                                    \
+    struct Label##Record {                                                                         \
+        FIELDS(VTR_MEMBER_, VTR_OVERLAY_ACCESSORS_)                                                \
+        friend bool operator==(const Label##Record &, const Label##Record &) = default;            \
+    };                                                                                             \
+    struct VTRGL_EXPORT Label {                                                                    \
+        using Record = Label##Record;                                                              \
+        enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
+        static const vtrgl::FileDef &def();                                                        \
     };
 
 // In a header: an alias with its own label and prefix over the record of Base.
-#define VTR_DECLARE_ALIAS(Alias, Base, KEYS)                                                   \
-    struct VTRGL_EXPORT Alias {                                                                \
-        using Record = Base##Record;                                                           \
-        enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                \
-        static const vtrgl::FileDef &def();                                                    \
+#define VTR_DECLARE_ALIAS(Alias, Base, KEYS)                                                       \
+    struct VTRGL_EXPORT Alias {                                                                    \
+        using Record = Base##Record;                                                               \
+        enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
+        static const vtrgl::FileDef &def();                                                        \
     };
 
 // In a .cpp: the FileDef of a record file.
-#define VTR_DEFINE_RECORD(Label, Prefix, Physical, FIELDS, KEYS)                               \
-    const vtrgl::FileDef &Label::def()                                                         \
-    {                                                                                          \
-        static const vtrgl::FileDef def = [] {                                                 \
-            using Rec = Label##Record;                                                         \
-            vtrgl::FileDef d = vtrgl::fileDefFor<Rec>(#Label, Prefix, Physical);               \
-            FIELDS(VTR_FIELD_DEF_, VTR_OVERLAY_DEF_)                                           \
-            QList<std::pair<QString, int>> keys;                                               \
-            KEYS(VTR_KEY_DEF_)                                                                 \
-            vtrgl::finishFileDef(d, keys);                                                     \
-            return d;                                                                          \
-        }();                                                                                   \
-        return def;                                                                            \
+#define VTR_DEFINE_RECORD(Label, Prefix, Physical, FIELDS, KEYS)                                   \
+    const vtrgl::FileDef &Label::def() {                                                           \
+        static const vtrgl::FileDef def = [] {                                                     \
+            using Rec = Label##Record;                                                             \
+            vtrgl::FileDef d = vtrgl::fileDefFor<Rec>(#Label, Prefix, Physical);                   \
+            FIELDS(VTR_FIELD_DEF_, VTR_OVERLAY_DEF_)                                               \
+            QList<std::pair<QString, int>> keys;                                                   \
+            KEYS(VTR_KEY_DEF_)                                                                     \
+            vtrgl::finishFileDef(d, keys);                                                         \
+            return d;                                                                              \
+        }();                                                                                       \
+        return def;                                                                                \
     }
 
-#define VTR_DEFINE_ALIAS(Alias, Prefix, Base)                                                  \
-    const vtrgl::FileDef &Alias::def()                                                         \
-    {                                                                                          \
-        static const vtrgl::FileDef def = vtrgl::aliasOf(Base::def(), #Alias, Prefix);        \
-        return def;                                                                            \
+#define VTR_DEFINE_ALIAS(Alias, Prefix, Base)                                                      \
+    const vtrgl::FileDef &Alias::def() {                                                           \
+        static const vtrgl::FileDef def = vtrgl::aliasOf(Base::def(), #Alias, Prefix);             \
+        return def;                                                                                \
     }

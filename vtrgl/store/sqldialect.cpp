@@ -6,19 +6,16 @@ namespace vtrgl::Sql {
 
 using namespace Qt::StringLiterals;
 
-QString quoted(const QString &identifier)
-{
+QString quoted(const QString &identifier) {
     Q_ASSERT(!identifier.contains(u'"'));
     return u'"' + identifier + u'"';
 }
 
-QString column(const FileDef &def, int field)
-{
+QString column(const FileDef &def, int field) {
     return quoted(def.fields.at(field).name);
 }
 
-QList<int> storedFields(const FileDef &def)
-{
+QList<int> storedFields(const FileDef &def) {
     QList<int> out;
     for (int i = 0; i < def.fields.size(); ++i)
         if (!def.fields.at(i).isOverlay())
@@ -26,8 +23,7 @@ QList<int> storedFields(const FileDef &def)
     return out;
 }
 
-bool storedPlain(const FileDef &def, int field)
-{
+bool storedPlain(const FileDef &def, int field) {
     if (!def.encrypted)
         return true;
     for (const KeyDef &k : def.keys)
@@ -37,16 +33,14 @@ bool storedPlain(const FileDef &def, int field)
     return false;
 }
 
-QString selectList(const FileDef &def)
-{
+QString selectList(const FileDef &def) {
     QStringList cols{QStringLiteral("rid"), QStringLiteral("rec_version")};
     for (int f : storedFields(def))
         cols.append(column(def, f));
     return cols.join(u", "_s);
 }
 
-static QString columnType(const FileDef &def, int field)
-{
+static QString columnType(const FileDef &def, int field) {
     const FieldDef &f = def.fields.at(field);
     if (!storedPlain(def, field))
         return QStringLiteral("BLOB NOT NULL DEFAULT x''");
@@ -63,8 +57,7 @@ static QString columnType(const FileDef &def, int field)
     return {};
 }
 
-QString createTable(const FileDef &def)
-{
+QString createTable(const FileDef &def) {
     QStringList cols{QStringLiteral("rid INTEGER PRIMARY KEY"),
                      QStringLiteral("rec_version INTEGER NOT NULL DEFAULT 1")};
     for (int i = 0; i < def.fields.size(); ++i) {
@@ -83,13 +76,11 @@ QString createTable(const FileDef &def)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.table), cols.join(u", "_s));
 }
 
-QString indexName(const FileDef &def, int key)
-{
+QString indexName(const FileDef &def, int key) {
     return quoted(def.table + u'_' + def.keys.at(key).name);
 }
 
-QString blankExclusion(const FileDef &def, int key)
-{
+QString blankExclusion(const FileDef &def, int key) {
     const KeyDef &k = def.keys.at(key);
     if (!k.excludesBlank())
         return {};
@@ -101,8 +92,7 @@ QString blankExclusion(const FileDef &def, int key)
     return u'(' + terms.join(u" OR "_s) + u')';
 }
 
-QStringList createIndexes(const FileDef &def)
-{
+QStringList createIndexes(const FileDef &def) {
     QStringList out;
     for (int k = 0; k < def.keys.size(); ++k) {
         const KeyDef &key = def.keys.at(k);
@@ -120,8 +110,7 @@ QStringList createIndexes(const FileDef &def)
     return out;
 }
 
-QString insert(const FileDef &def)
-{
+QString insert(const FileDef &def) {
     QStringList cols{QStringLiteral("rec_version")};
     QStringList marks{QStringLiteral("1")};
     for (int f : storedFields(def)) {
@@ -132,8 +121,7 @@ QString insert(const FileDef &def)
         .arg(quoted(def.table), cols.join(u", "_s), marks.join(u", "_s));
 }
 
-QString update(const FileDef &def)
-{
+QString update(const FileDef &def) {
     QStringList sets{QStringLiteral("rec_version = rec_version + 1")};
     for (int f : storedFields(def))
         sets.append(column(def, f) + u" = ?"_s);
@@ -141,24 +129,20 @@ QString update(const FileDef &def)
         .arg(quoted(def.table), sets.join(u", "_s));
 }
 
-QString remove(const FileDef &def)
-{
+QString remove(const FileDef &def) {
     return QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(quoted(def.table));
 }
 
-QString selectByRid(const FileDef &def)
-{
+QString selectByRid(const FileDef &def) {
     return QStringLiteral("SELECT %1 FROM %2 WHERE rid = ?")
         .arg(selectList(def), quoted(def.table));
 }
 
-QString count(const FileDef &def)
-{
+QString count(const FileDef &def) {
     return QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(def.table));
 }
 
-QString orderBy(const FileDef &def, int key, Direction dir)
-{
+QString orderBy(const FileDef &def, int key, Direction dir) {
     QStringList parts;
     const bool back = dir == Direction::Backward;
     for (const KeyComponent &c : def.keys.at(key).components)
@@ -167,15 +151,13 @@ QString orderBy(const FileDef &def, int key, Direction dir)
     return parts.join(u", "_s);
 }
 
-static QString joinWhere(QStringList terms)
-{
+static QString joinWhere(QStringList terms) {
     terms.removeAll(QString());
     return terms.isEmpty() ? QString() : u" WHERE "_s + terms.join(u" AND "_s);
 }
 
 QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
-             const QString &extraWhere, int limit)
-{
+             const QString &extraWhere, int limit) {
     const KeyDef &k = def.keys.at(key);
     QStringList terms{blankExclusion(def, key)};
     if (equalCount >= 0) {
@@ -200,8 +182,7 @@ QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool in
         .arg(limit);
 }
 
-QString findEqual(const FileDef &def, int key, bool excludeRid)
-{
+QString findEqual(const FileDef &def, int key, bool excludeRid) {
     QStringList terms{blankExclusion(def, key)};
     for (const KeyComponent &c : def.keys.at(key).components)
         terms.append(column(def, c.field) + u" = ?"_s);
@@ -213,21 +194,18 @@ QString findEqual(const FileDef &def, int key, bool excludeRid)
 }
 
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
-                     int limit)
-{
+                     int limit) {
     const bool back = dir == Direction::Backward;
     QStringList terms;
     if (!fromStart)
         terms.append(back ? u"rid < ?"_s : u"rid > ?"_s);
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rid %4 LIMIT %5")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms),
-             back ? u"DESC"_s : u"ASC"_s)
+        .arg(selectList(def), quoted(def.table), joinWhere(terms), back ? u"DESC"_s : u"ASC"_s)
         .arg(limit);
 }
 
-QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare)
-{
+QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare) {
     static const char *const ops[] = {"=", "<>", "<", "<=", ">", ">="};
     QStringList terms;
     for (const auto &[field, compare] : fieldAndCompare) {
@@ -237,34 +215,37 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
     return terms.join(u" AND "_s);
 }
 
-QString tableColumns(const QString &table)
-{
+QString tableColumns(const QString &table) {
     return QStringLiteral("SELECT name FROM pragma_table_xinfo(%1)")
         .arg(u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'');
 }
 
-QString tableExists()
-{
+QString tableExists() {
     return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
 }
 
-QString indexExists()
-{
+QString indexExists() {
     return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?");
 }
 
-QString beginWrite()
-{
+QString indexSql() {
+    return QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?");
+}
+
+QString tableIndexes() {
+    return QStringLiteral(
+        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+}
+
+QString beginWrite() {
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
-QString commit()
-{
+QString commit() {
     return QStringLiteral("COMMIT");
 }
 
-QString rollback()
-{
+QString rollback() {
     return QStringLiteral("ROLLBACK");
 }
 

@@ -22,10 +22,10 @@ QString createTable(const FileDef &def);
 QStringList createIndexes(const FileDef &def);
 QString indexName(const FileDef &def, int key);
 
-QString insert(const FileDef &def);                  // binds stored fields in order
-QString update(const FileDef &def);                  // stored fields, then rid, rec_version
-QString remove(const FileDef &def);                  // binds rid
-QString selectByRid(const FileDef &def);             // binds rid
+QString insert(const FileDef &def);      // binds stored fields in order
+QString update(const FileDef &def);      // stored fields, then rid, rec_version
+QString remove(const FileDef &def);      // binds rid
+QString selectByRid(const FileDef &def); // binds rid
 QString count(const FileDef &def);
 
 // The condition that keeps records with all components blank out of a key; empty when the
@@ -53,6 +53,8 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
 QString tableColumns(const QString &table); // PRAGMA listing a table's columns
 QString tableExists();                      // binds the table name
 QString indexExists();                      // binds the index name
+QString indexSql();                         // binds the index name
+QString tableIndexes();                     // binds the table name
 
 QString beginWrite();
 QString commit();

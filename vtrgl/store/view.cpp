@@ -7,44 +7,36 @@ namespace vtrgl {
 View::View(RecordFile &primary, int key)
     : m_primary(primary)
     , m_key(key)
-    , m_savedFilter(primary.filter())
-{
-}
+    , m_savedFilter(primary.filter()) {}
 
-View::~View()
-{
+View::~View() {
     // The file instance goes back to the filter its owner had set.
     m_primary.setFilter(m_savedFilter);
 }
 
-void View::join(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner)
-{
+void View::join(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner) {
     Q_ASSERT(primaryFields.size() == other.def().keys.at(otherKey).components.size());
     m_joins.append({&other, otherKey, primaryFields, inner});
 }
 
-const Status &View::status() const
-{
+const Status &View::status() const {
     return m_primary.status();
 }
 
-Condition View::set()
-{
+Condition View::set() {
     m_primary.setFilter(m_filter);
     m_condition = m_key < 0 ? m_primary.setPhysical() : m_primary.set(m_key);
     return m_condition;
 }
 
-Condition View::setAt()
-{
+Condition View::setAt() {
     Q_ASSERT(m_key >= 0);
     m_primary.setFilter(m_filter);
     m_condition = m_primary.setAt(m_key);
     return m_condition;
 }
 
-bool View::fillJoins()
-{
+bool View::fillJoins() {
     for (const Join &j : std::as_const(m_joins)) {
         RecordFile &f = *j.file;
         f.clear();
@@ -61,8 +53,7 @@ bool View::fillJoins()
     return true;
 }
 
-Condition View::read(bool forward)
-{
+Condition View::read(bool forward) {
     m_primary.setFilter(m_filter);
     for (;;) {
         m_condition = forward ? m_primary.next() : m_primary.previous();
@@ -76,13 +67,11 @@ Condition View::read(bool forward)
     }
 }
 
-Condition View::next()
-{
+Condition View::next() {
     return read(true);
 }
 
-Condition View::previous()
-{
+Condition View::previous() {
     return read(false);
 }
 

@@ -22,13 +22,12 @@ public:
     // A test over the filled buffers (primary and joined), for what terms cannot say.
     void setPredicate(std::function<bool()> predicate) { m_predicate = std::move(predicate); }
     // Joins `other` by its key `otherKey`: its components take, in order, the values of
-    // `primaryFields` of the primary record (one per component). An inner join skips primary records without a
-    // match; otherwise the joined buffer is cleared when there is none.
-    void join(RecordFile &other, int otherKey, const QList<int> &primaryFields,
-              bool inner = false);
+    // `primaryFields` of the primary record (one per component). An inner join skips primary
+    // records without a match; otherwise the joined buffer is cleared when there is none.
+    void join(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner = false);
 
-    Condition set();                   // from the start of the key
-    Condition setAt();                 // from the primary buffer's key value
+    Condition set();   // from the start of the key
+    Condition setAt(); // from the primary buffer's key value
     Condition next();
     Condition previous();
     Condition condition() const { return m_condition; }

@@ -19,8 +19,7 @@ Q_DECLARE_METATYPE(vtrgl::Condition)
 namespace {
 
 // Sets fields by name: "Name=ACME;Active=1".
-void fill(RecordFile &f, const QString &assignments)
-{
+void fill(RecordFile &f, const QString &assignments) {
     f.clear();
     for (const QString &a : assignments.split(u';', Qt::SkipEmptyParts)) {
         const QString name = a.section(u'=', 0, 0);
@@ -38,14 +37,12 @@ void fill(RecordFile &f, const QString &assignments)
     }
 }
 
-QString valueOf(const RecordFile &f, const QString &field)
-{
+QString valueOf(const RecordFile &f, const QString &field) {
     return f.def().value(f.def().fieldIndex(field), f.buffer()).toString();
 }
 
 // Reads the whole key (or physical order with key -1) and lists one field of each record.
-QStringList readAll(RecordFile &f, int key, const QString &field, bool backward = false)
-{
+QStringList readAll(RecordFile &f, int key, const QString &field, bool backward = false) {
     key < 0 ? f.setPhysical() : f.set(key);
     QStringList out;
     while ((backward ? f.previous() : f.next()) == Condition::Ok)
@@ -82,8 +79,7 @@ private Q_SLOTS:
 
 namespace {
 
-RecordFile &openFile(FileContext &ctx, const FileDef &def)
-{
+RecordFile &openFile(FileContext &ctx, const FileDef &def) {
     // Typed instances for the files the tests use.
     RecordFile *f = nullptr;
     if (&def == &Customer::def())
@@ -125,8 +121,7 @@ RecordFile &openFile(FileContext &ctx, const FileDef &def)
 }
 } // namespace
 
-void TstStore::allTablesAndIndexes()
-{
+void TstStore::allTablesAndIndexes() {
     TempData data;
     QVERIFY2(data.ok(), qPrintable(data.status().driverMessage));
     QCOMPARE(allFileDefs().size(), 24);
@@ -146,8 +141,7 @@ void TstStore::allTablesAndIndexes()
 }
 
 // Rows: file, records to add ("|" between records), key, field to list, expected order.
-void TstStore::keyOrder_data()
-{
+void TstStore::keyOrder_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("records");
     QTest::addColumn<QString>("key");
@@ -155,12 +149,16 @@ void TstStore::keyOrder_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("quotations without invoice number are left out of byInvoiceNum")
-        << "Orders" << "OrdNum=1;InvoiceNum=0|OrdNum=2;InvoiceNum=7|OrdNum=3;InvoiceNum=0|"
-                       "OrdNum=4;InvoiceNum=5"
-        << "byInvoiceNum" << "OrdNum" << QStringList{"4", "2"};
+        << "Orders"
+        << "OrdNum=1;InvoiceNum=0|OrdNum=2;InvoiceNum=7|OrdNum=3;InvoiceNum=0|"
+           "OrdNum=4;InvoiceNum=5"
+        << "byInvoiceNum"
+        << "OrdNum" << QStringList{"4", "2"};
     QTest::newRow("manual charges are left out of byInvoiceNum")
-        << "Charges" << "Id=1;InvoiceNum=0|Id=2;InvoiceNum=0|Id=3;InvoiceNum=9"
-        << "byInvoiceNum" << "Id" << QStringList{"3"};
+        << "Charges"
+        << "Id=1;InvoiceNum=0|Id=2;InvoiceNum=0|Id=3;InvoiceNum=9"
+        << "byInvoiceNum"
+        << "Id" << QStringList{"3"};
     QTest::newRow("notes newest first, equal stamps in insertion order")
         << "Comments"
         << "CmtID=1;Customer=ACME;CMTDATE=80000;CMTTIME=100|"
@@ -169,41 +167,54 @@ void TstStore::keyOrder_data()
            "CmtID=4;Customer=ACME;CMTDATE=80000;CMTTIME=100|"
            "CmtID=5;Customer=ZED;CMTDATE=90000;CMTTIME=1|"
            "CmtID=6;Customer=acme;CMTDATE=79000;CMTTIME=1"
-        << "ByCustomer" << "CmtID" << QStringList{"3", "2", "1", "4", "6", "5"};
+        << "ByCustomer"
+        << "CmtID" << QStringList{"3", "2", "1", "4", "6", "5"};
     QTest::newRow("inactive company with blank first name is out of byActiveFName")
         << "Customer"
         << "Name=Active Co;Active=1;COMPANY=1|Name=Dead Co;Active=0;COMPANY=1|"
            "Name=Doe, Ann;Active=0;FNAME=Ann|Name=Roe, Bob;Active=1;FNAME=Bob"
-        << "byActiveFName" << "Name" << QStringList{"Doe, Ann", "Active Co", "Roe, Bob"};
+        << "byActiveFName"
+        << "Name" << QStringList{"Doe, Ann", "Active Co", "Roe, Bob"};
     QTest::newRow("blank first names are left out of byFirstName")
-        << "Customer" << "Name=A;FNAME=|Name=B;FNAME=Zoe|Name=C;FNAME=|Name=D;FNAME=al"
-        << "byFirstName" << "Name" << QStringList{"D", "B"};
+        << "Customer"
+        << "Name=A;FNAME=|Name=B;FNAME=Zoe|Name=C;FNAME=|Name=D;FNAME=al"
+        << "byFirstName"
+        << "Name" << QStringList{"D", "B"};
     QTest::newRow("vendors by the first five characters of the zip code")
         << "Vendors"
         << "Name=V1;ZIPCODE=12345-9999|Name=V2;ZIPCODE=12345-0001|Name=V3;ZIPCODE=10000|"
            "Name=V4;ZIPCODE="
-        << "byZipCode" << "Name" << QStringList{"V3", "V1", "V2"};
+        << "byZipCode"
+        << "Name" << QStringList{"V3", "V1", "V2"};
     QTest::newRow("customers by the whole zip code")
-        << "Customer" << "Name=C1;ZipCode=12345-9999|Name=C2;ZipCode=12345-0001|Name=C3"
-        << "byZip" << "Name" << QStringList{"C2", "C1"};
+        << "Customer"
+        << "Name=C1;ZipCode=12345-9999|Name=C2;ZipCode=12345-0001|Name=C3"
+        << "byZip"
+        << "Name" << QStringList{"C2", "C1"};
     QTest::newRow("order lines come back in the order they were saved")
         << "ItemsOrd"
         << "IteNum=5;OrdNum=2|IteNum=3;OrdNum=1|IteNum=9;OrdNum=2|IteNum=1;OrdNum=2|"
            "IteNum=4;OrdNum=1"
-        << "byOrdNum" << "IteNum" << QStringList{"3", "4", "5", "9", "1"};
+        << "byOrdNum"
+        << "IteNum" << QStringList{"3", "4", "5", "9", "1"};
     QTest::newRow("identical applied rows are both kept")
-        << "Applied" << "PayId=1;ChgId=2;AMOUNT=5.00|PayId=1;ChgId=2;AMOUNT=5.00"
-        << "byChgPayId" << "AMOUNT" << QStringList{"500", "500"};
+        << "Applied"
+        << "PayId=1;ChgId=2;AMOUNT=5.00|PayId=1;ChgId=2;AMOUNT=5.00"
+        << "byChgPayId"
+        << "AMOUNT" << QStringList{"500", "500"};
     QTest::newRow("identical serial rows are both kept")
-        << "Serials" << "IteNum=4;SerialNumber=SN1|IteNum=4;SerialNumber=SN1"
-        << "bySerialIte" << "SerialNumber" << QStringList{"SN1", "SN1"};
+        << "Serials"
+        << "IteNum=4;SerialNumber=SN1|IteNum=4;SerialNumber=SN1"
+        << "bySerialIte"
+        << "SerialNumber" << QStringList{"SN1", "SN1"};
     QTest::newRow("text keys order without regard to letter case")
-        << "Products" << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
-        << "byPartNum" << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
+        << "Products"
+        << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
+        << "byPartNum"
+        << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
 }
 
-void TstStore::keyOrder()
-{
+void TstStore::keyOrder() {
     QFETCH(QString, file);
     QFETCH(QString, records);
     QFETCH(QString, key);
@@ -231,46 +242,79 @@ void TstStore::keyOrder()
 }
 
 // Rows: file, first record, second record, the key the second duplicates (empty: accepted).
-void TstStore::uniqueKeys_data()
-{
+void TstStore::uniqueKeys_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("duplicated");
 
-    QTest::newRow("customer name differing only in case") << "Customer" << "Name=Acme Corp"
-                                                          << "Name=ACME CORP" << "byName";
-    QTest::newRow("customer name with trailing blanks") << "Customer" << "Name=Acme"
-                                                       << "Name=Acme   " << "byName";
-    QTest::newRow("vendor name case") << "Vendors" << "Name=Parts Inc" << "Name=parts inc"
+    QTest::newRow("customer name differing only in case") << "Customer"
+                                                          << "Name=Acme Corp"
+                                                          << "Name=ACME CORP"
+                                                          << "byName";
+    QTest::newRow("customer name with trailing blanks") << "Customer"
+                                                        << "Name=Acme"
+                                                        << "Name=Acme   "
+                                                        << "byName";
+    QTest::newRow("vendor name case") << "Vendors"
+                                      << "Name=Parts Inc"
+                                      << "Name=parts inc"
                                       << "byName";
-    QTest::newRow("part number case") << "Products" << "PartNum=ab-1" << "PartNum=AB-1"
+    QTest::newRow("part number case") << "Products"
+                                      << "PartNum=ab-1"
+                                      << "PartNum=AB-1"
                                       << "byPartNum";
-    QTest::newRow("group case") << "Groups" << "Group=Tools" << "Group=TOOLS" << "byGroup";
-    QTest::newRow("salesperson initials case") << "Salesmen" << "Initials=jd" << "Initials=JD"
+    QTest::newRow("group case") << "Groups"
+                                << "Group=Tools"
+                                << "Group=TOOLS"
+                                << "byGroup";
+    QTest::newRow("salesperson initials case") << "Salesmen"
+                                               << "Initials=jd"
+                                               << "Initials=JD"
                                                << "byInitials";
-    QTest::newRow("manufacturer case") << "Manufact" << "Name=Bolt" << "Name=bolt" << "byName";
-    QTest::newRow("terms case") << "Terms" << "Terms=Net 30" << "Terms=NET 30" << "byTerms";
-    QTest::newRow("shipping case") << "ShipMthd" << "ShipVia=Truck" << "ShipVia=truck"
+    QTest::newRow("manufacturer case") << "Manufact"
+                                       << "Name=Bolt"
+                                       << "Name=bolt"
+                                       << "byName";
+    QTest::newRow("terms case") << "Terms"
+                                << "Terms=Net 30"
+                                << "Terms=NET 30"
+                                << "byTerms";
+    QTest::newRow("shipping case") << "ShipMthd"
+                                   << "ShipVia=Truck"
+                                   << "ShipVia=truck"
                                    << "byShipVia";
-    QTest::newRow("invoice number taken") << "Orders" << "OrdNum=1;InvoiceNum=10"
-                                          << "OrdNum=2;InvoiceNum=10" << "byInvoiceNum";
-    QTest::newRow("two quotations without invoice number")
-        << "Orders" << "OrdNum=1;InvoiceNum=0" << "OrdNum=2;InvoiceNum=0" << "";
-    QTest::newRow("charge invoice number taken") << "Charges" << "Id=1;InvoiceNum=10"
-                                                 << "Id=2;InvoiceNum=10" << "byInvoiceNum";
-    QTest::newRow("two manual charges") << "Charges" << "Id=1;InvoiceNum=0"
-                                        << "Id=2;InvoiceNum=0" << "";
-    QTest::newRow("second vendor row for part and vendor")
-        << "VenProds" << "VPRId=1;PartNum=P1;Vendor=V" << "VPRId=2;PartNum=p1;Vendor=v"
-        << "byPartNumVen";
-    QTest::newRow("same part from another vendor")
-        << "VenProds" << "VPRId=1;PartNum=P1;Vendor=V" << "VPRId=2;PartNum=P1;Vendor=W" << "";
-    QTest::newRow("payment id taken") << "Payments" << "Id=4" << "Id=4" << "byId";
+    QTest::newRow("invoice number taken") << "Orders"
+                                          << "OrdNum=1;InvoiceNum=10"
+                                          << "OrdNum=2;InvoiceNum=10"
+                                          << "byInvoiceNum";
+    QTest::newRow("two quotations without invoice number") << "Orders"
+                                                           << "OrdNum=1;InvoiceNum=0"
+                                                           << "OrdNum=2;InvoiceNum=0"
+                                                           << "";
+    QTest::newRow("charge invoice number taken") << "Charges"
+                                                 << "Id=1;InvoiceNum=10"
+                                                 << "Id=2;InvoiceNum=10"
+                                                 << "byInvoiceNum";
+    QTest::newRow("two manual charges") << "Charges"
+                                        << "Id=1;InvoiceNum=0"
+                                        << "Id=2;InvoiceNum=0"
+                                        << "";
+    QTest::newRow("second vendor row for part and vendor") << "VenProds"
+                                                           << "VPRId=1;PartNum=P1;Vendor=V"
+                                                           << "VPRId=2;PartNum=p1;Vendor=v"
+                                                           << "byPartNumVen";
+    QTest::newRow("same part from another vendor") << "VenProds"
+                                                   << "VPRId=1;PartNum=P1;Vendor=V"
+                                                   << "VPRId=2;PartNum=P1;Vendor=W"
+                                                   << "";
+    QTest::newRow("payment id taken") << "Payments"
+                                      << "Id=4"
+                                      << "Id=4"
+                                      << "byId";
 }
 
-void TstStore::uniqueKeys()
-{
+void TstStore::uniqueKeys() {
     QFETCH(QString, file);
     QFETCH(QString, first);
     QFETCH(QString, second);
@@ -295,8 +339,7 @@ void TstStore::uniqueKeys()
     QCOMPARE(f.records(), duplicated.isEmpty() ? 2 : 1);
 }
 
-void TstStore::positioning()
-{
+void TstStore::positioning() {
     TempData data;
     auto &cus = data.context().file<Customer>();
     QCOMPARE(cus.next(), Condition::NotOpen);
@@ -345,8 +388,7 @@ void TstStore::positioning()
     QCOMPARE(cus.close(), Condition::NotOpen);
 }
 
-void TstStore::getPutDeleteReget()
-{
+void TstStore::getPutDeleteReget() {
     TempData data;
     auto &ord = data.context().file<Orders>();
     QCOMPARE(ord.open(), Condition::Ok);
@@ -377,8 +419,7 @@ void TstStore::getPutDeleteReget()
     QCOMPARE(ord.get(Orders::byInvoiceNum), Condition::NotFound);
 }
 
-void TstStore::aliasReadsIndependently()
-{
+void TstStore::aliasReadsIndependently() {
     TempData data;
     auto &cus = data.context().file<Customer>();
     auto &csr = data.context().file<CustRef>();
@@ -409,8 +450,7 @@ void TstStore::aliasReadsIndependently()
     QCOMPARE(cus.rec().Name.str(), "Bravo");
 }
 
-void TstStore::changedByAnotherStation()
-{
+void TstStore::changedByAnotherStation() {
     TempData data;
     auto other = data.openStation();
     FileContext there(*other);
@@ -442,8 +482,7 @@ void TstStore::changedByAnotherStation()
     QCOMPARE(mine.put(), Condition::NotFound);
 }
 
-void TstStore::transactionTimeout()
-{
+void TstStore::transactionTimeout() {
     TempData data;
     auto other = data.openStation();
     Transaction held(*other);
@@ -460,8 +499,7 @@ void TstStore::transactionTimeout()
     QVERIFY(now.started());
 }
 
-void TstStore::rollbackRestoresEveryFile()
-{
+void TstStore::rollbackRestoresEveryFile() {
     TempData data;
     auto &ord = data.context().file<Orders>();
     auto &ite = data.context().file<ItemsOrd>();
@@ -497,8 +535,7 @@ void TstStore::rollbackRestoresEveryFile()
     QCOMPARE(prd.rec().OnHand.value(), Decimal::fromString(u"10", 2));
 }
 
-void TstStore::defaultsEncrypted()
-{
+void TstStore::defaultsEncrypted() {
     TempData data;
     auto &def = data.context().file<Defaults>();
     QCOMPARE(def.open(), Condition::Ok);
@@ -545,8 +582,7 @@ void TstStore::defaultsEncrypted()
     QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
 }
 
-void TstStore::badInput_data()
-{
+void TstStore::badInput_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Condition>("expected");
     QTest::newRow("damaged file") << QByteArray(8192, '\x5a') << Condition::BadLayout;
@@ -554,8 +590,7 @@ void TstStore::badInput_data()
     QTest::newRow("foreign database") << QByteArray("foreign") << Condition::BadLayout;
 }
 
-void TstStore::badInput()
-{
+void TstStore::badInput() {
     QFETCH(QByteArray, content);
     QFETCH(Condition, expected);
     QTemporaryDir dir;
@@ -584,8 +619,7 @@ void TstStore::badInput()
     QCOMPARE(a.readAll(), b.readAll());
 }
 
-void TstStore::fieldLimits()
-{
+void TstStore::fieldLimits() {
     TempData data;
     auto &cus = data.context().file<Customer>();
     QCOMPARE(cus.open(), Condition::Ok);
@@ -617,8 +651,7 @@ void TstStore::fieldLimits()
              Condition::NoFile);
 }
 
-void TstStore::filteredRead()
-{
+void TstStore::filteredRead() {
     TempData data;
     auto &chg = data.context().file<Charges>();
     QCOMPARE(chg.open(), Condition::Ok);
@@ -645,8 +678,7 @@ void TstStore::filteredRead()
     QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList());
 }
 
-void TstStore::joinedView()
-{
+void TstStore::joinedView() {
     TempData data;
     auto &ite = data.context().file<ItemsOrd>();
     auto &prd = data.context().file<Products>();

@@ -4,16 +4,14 @@
 
 namespace vtrgl::test {
 
-TempData::TempData()
-{
+TempData::TempData() {
     m_status = m_installation.load(m_dir.path());
     if (m_status.ok())
         m_status = m_db.open(m_dir.path(), m_installation.ownerPassword());
     m_context = std::make_unique<FileContext>(m_db);
 }
 
-std::unique_ptr<Database> TempData::openStation(Status *status) const
-{
+std::unique_ptr<Database> TempData::openStation(Status *status) const {
     auto db = std::make_unique<Database>();
     const Status s = db->open(m_dir.path(), m_installation.ownerPassword());
     if (status)

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/services/globals.h"
+
+namespace vtrgl {
+
+Globals &globals() {
+    static Globals g;
+    return g;
+}
+
+void Globals::init() {
+    release();
+    *this = Globals();
+}
+
+void Globals::release() {
+    ThreadQueue.clear();
+    SCHQ.clear();
+    SERQ1.clear();
+    SERQ.clear();
+    ITEQ.clear();
+    VenQueue.clear();
+    SPQueue.clear();
+    PrdQueue.clear();
+    GroupsQueue.clear();
+    CustQueue.clear();
+}
+
+} // namespace vtrgl

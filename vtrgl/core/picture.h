@@ -51,16 +51,16 @@ VTRGL_EXPORT Decimal parseNumber(QStringView typed, QStringView picture, int pla
 //   d7  dd Mon yy     01 Mar 24        d15  yy/mm       24/03
 //   d8  dd Mon yyyy   01 Mar 2024      d16  yyyy/mm     2024/03
 //   d17 as d2 and d18 as d4 (the platform's locale forms, fixed here so output is repeatable).
-// d13/d14 follow the platform (month/two- and month/four-digit year), which is how the spec
-// uses them: report month headings and card expiry dates. Month names are English.
+// d13/d14 are month/two- and month/four-digit year: report month headings and card expiry
+// dates. Month names are English.
 // Zero (and any day outside 1 Jan 1801 .. 31 Dec 9999) shows as an empty string.
 VTRGL_EXPORT QString formatDate(qint32 day, QStringView picture);
 // Reads a typed date in the picture's order of month, day and year: numbers separated by any of
 // "/" "-" "." "," or blanks ("3/1/24", "03/01/2024"), or the digits alone for d11/d12, or with
 // a month name ("March 1, 2024", "1 Mar 2024"). Month-year pictures (d13 to d16) give the first
 // of the month. A year of one or two digits is placed in a window of 100 years around the
-// reference year (by default the current year): the 19 years after it and the 80 before
-// (the platform's "Intellidate"); ">n" in the picture makes it n years after and "<n" n years
+// reference year (by default the current year): the 19 years after it and the 80 before;
+// ">n" in the picture makes it n years after and "<n" n years
 // before. Returns 0 for a blank text and -1 for anything that is not a valid date from
 // 1 January 1801 to 31 December 9999.
 VTRGL_EXPORT qint32 parseDate(QStringView typed, QStringView picture);

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Amounts of payments applied to charges (Part 1.103). No unique key.
+// Amounts of payments applied to charges. No unique key.
 #define VTR_APPLIED_FIELDS(F, G)                                                                   \
     F(Long, PayId)                                                                                 \
     F(Long, ChgId)                                                                                 \

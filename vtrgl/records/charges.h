@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Receivables charges and credits of customers (Part 1.103).
+// Receivables charges and credits of customers.
 #define VTR_CHARGES_FIELDS(F, G)                                                                   \
     F(Long, Id)                                                                                    \
     F(Text<35>, Customer)                                                                          \

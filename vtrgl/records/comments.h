@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Dated notes of customers, with vendor and manufacturer links (Part 1.102). No reserved block.
+// Dated notes of customers, with vendor and manufacturer links. No reserved block.
 #define VTR_COMMENTS_FIELDS(F, G)                                                                  \
     F(Long, CmtID)                                                                                 \
     F(Text<35>, Customer)                                                                          \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Customers: companies or individuals (Part 1.102). The alias CustRef (CSR) reads the same file.
+// Customers: companies or individuals. The alias CustRef (CSR) reads the same file.
 #define VTR_CUSTOMER_FIELDS(F, G)                                                                  \
     F(Byte, Active)                                                                                \
     F(Text<35>, Name)                                                                              \

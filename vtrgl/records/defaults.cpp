@@ -5,7 +5,7 @@
 namespace vtrgl {
 
 // Written out like VTR_DEFINE_RECORD, with the one difference that Defaults is the file the
-// driver stores encrypted behind an owner password (Part 1.101).
+// driver stores encrypted behind an owner password.
 const FileDef &Defaults::def() {
     static const FileDef def = [] {
         using Rec = DefaultsRecord;

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Company information and company-wide settings (Part 1.104); only the first record in physical
+// Company information and company-wide settings; only the first record in physical
 // order is used. Opened with an owner password and stored encrypted (see defaults.cpp).
 #define VTR_DEFAULTS_FIELDS(F, G)                                                                  \
     F(Long, CompanyNum)                                                                            \

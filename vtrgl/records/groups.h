@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Product groups (Part 1.102). No reserved block.
+// Product groups. No reserved block.
 #define VTR_GROUPS_FIELDS(F, G)                                                                    \
     F(Byte, ACTIVE)                                                                                \
     F(Text<15>, Group)

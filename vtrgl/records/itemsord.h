@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Lines of quotations and invoices (Part 1.103). The alias IteRef (ITR) reads the same file.
+// Lines of quotations and invoices. The alias IteRef (ITR) reads the same file.
 #define VTR_ITEMSORD_FIELDS(F, G)                                                                  \
     F(Long, IteNum)                                                                                \
     F(Long, OrdNum)                                                                                \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Manufacturers (Part 1.102).
+// Manufacturers.
 #define VTR_MANUFACT_FIELDS(F, G)                                                                  \
     F(Byte, ACTIVE)                                                                                \
     F(Text<35>, Name)                                                                              \

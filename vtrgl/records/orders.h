@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Quotations and invoices, one record per document (Part 1.103). The alias OrderRef (ODR) reads
+// Quotations and invoices, one record per document. The alias OrderRef (ODR) reads
 // the same file.
 #define VTR_ORDERS_FIELDS(F, G)                                                                    \
     F(Long, OrdNum)                                                                                \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Customer payments with their unapplied remainder (Part 1.103).
+// Customer payments with their unapplied remainder.
 #define VTR_PAYMENTS_FIELDS(F, G)                                                                  \
     F(Long, Id)                                                                                    \
     F(Text<35>, Customer)                                                                          \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Purchase-order headers (Part 1.103).
+// Purchase-order headers.
 #define VTR_PO_FIELDS(F, G)                                                                        \
     F(Long, PoNum)                                                                                 \
     F(Text<6>, Status)                                                                             \

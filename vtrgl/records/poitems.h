@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Purchase-order items (Part 1.103). The fourth reserved LONG is VLAG4, as the spec names it.
+// Purchase-order items. The fourth reserved LONG is VLAG4.
 #define VTR_POITEMS_FIELDS(F, G)                                                                   \
     F(Long, PoiNum)                                                                                \
     F(Long, PoNum)                                                                                 \

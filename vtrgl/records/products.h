@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Products with prices, price classes and stock counts (Part 1.102).
+// Products with prices, price classes and stock counts.
 #define VTR_PRODUCTS_FIELDS(F, G)                                                                  \
     F(Text<20>, PartNum)                                                                           \
     F(Byte, Active)                                                                                \

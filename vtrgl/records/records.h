@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Every record file of vtrgl (Part 1.101) with its aliases; registry.cpp lists them in order.
+// Every record file of vtrgl with its aliases; registry.cpp lists them in order.
 #include "vtrgl/records/applied.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/comments.h"

@@ -5,7 +5,7 @@
 namespace vtrgl {
 
 const QList<const FileDef *> &allFileDefs() {
-    // The order of Part 1.101's file table, then the aliases.
+    // The files in their declared order, then the aliases.
     static const QList<const FileDef *> defs = {
         &Customer::def(), &Schedule::def(), &PO::def(),       &Defaults::def(), &Products::def(),
         &Groups::def(),   &Orders::def(),   &ItemsOrd::def(), &Vendors::def(),  &Charges::def(),

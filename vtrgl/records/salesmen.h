@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Salespeople (Part 1.102). No reserved block.
+// Salespeople. No reserved block.
 #define VTR_SALESMEN_FIELDS(F, G)                                                                  \
     F(Byte, ACTIVE)                                                                                \
     F(Text<5>, Initials)                                                                           \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Events of each user's schedule, with an optional alarm (Part 1.103). No VALUE or MARKED fields.
+// Events of each user's schedule, with an optional alarm. No VALUE or MARKED fields.
 #define VTR_SCHEDULE_FIELDS(F, G)                                                                  \
     F(Long, SchID)                                                                                 \
     F(Text<20>, UserID)                                                                            \

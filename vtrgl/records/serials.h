@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Serial numbers sold on order lines (Part 1.103). No unique key.
+// Serial numbers sold on order lines. No unique key.
 #define VTR_SERIALS_FIELDS(F, G)                                                                   \
     F(Long, IteNum)                                                                                \
     F(Text<20>, SerialNumber)

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Shipping methods (Part 1.102).
+// Shipping methods.
 #define VTR_SHIPMTHD_FIELDS(F, G) F(Text<20>, ShipVia)
 #define VTR_SHIPMTHD_KEYS(K) K(byShipVia, vtrgl::Primary, "ShipVia")
 VTR_DECLARE_RECORD(ShipMthd, VTR_SHIPMTHD_FIELDS, VTR_SHIPMTHD_KEYS)

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Tips of the day, delivered as data (Part 1.102).
+// Tips of the day, delivered as data.
 #define VTR_TIPOFDAY_FIELDS(F, G)                                                                  \
     F(Long, TipID)                                                                                 \
     F(Memo<2400>, Comment)

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Vendors (Part 1.102).
+// Vendors.
 #define VTR_VENDORS_FIELDS(F, G)                                                                   \
     F(Byte, Active)                                                                                \
     F(Byte, COMPANY)                                                                               \

@@ -6,7 +6,7 @@
 
 namespace vtrgl {
 
-// Which vendor supplies which product under which vendor part number (Part 1.102). Of the
+// Which vendor supplies which product under which vendor part number. Of the
 // reserved block only MARKED.
 #define VTR_VENPRODS_FIELDS(F, G)                                                                  \
     F(Long, VPRId)                                                                                 \

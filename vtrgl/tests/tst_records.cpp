@@ -213,7 +213,7 @@ private Q_SLOTS:
         const FileDef &d = def(file);
         const int k = d.keyIndex(key);
         QVERIFY(k >= 0);
-        QCOMPARE(d.keys.at(k).name, key); // spelled as the spec spells it
+        QCOMPARE(d.keys.at(k).name, key);
         QCOMPARE(::components(d, d.keys.at(k)), components);
         QCOMPARE(d.keys.at(k).flags, flags);
     }

@@ -4,6 +4,7 @@
 
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
+#include "vtrgl/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

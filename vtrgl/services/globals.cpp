@@ -28,3 +28,11 @@ void Globals::release() {
 }
 
 } // namespace vtrgl
+
+namespace {
+// The library's load and unload: globals at their start values, queues freed at the end.
+struct GlobalDataInit {
+    GlobalDataInit() { vtrgl::globals().init(); }
+    ~GlobalDataInit() { vtrgl::globals().release(); }
+} globalDataInit;
+} // namespace

@@ -102,6 +102,14 @@ Status Database::open(const QString &folder, const QString &ownerPassword) {
     Status s = openConnection(QDir(m_folder).filePath(fileName()));
     if (s.ok())
         s = prepareStore(ownerPassword);
+    if (s.condition == Condition::RecordHeld) {
+        // A station left the data locked: wait longer for it once, then give up.
+        setLockWait(10000);
+        s = prepareStore(ownerPassword);
+        setLockWait(2000);
+        if (s.condition == Condition::RecordHeld)
+            s.condition = Condition::FileLocked;
+    }
     if (!s.ok())
         close();
     return s;

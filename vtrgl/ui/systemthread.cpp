@@ -1,0 +1,131 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/systemthread.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <qcoro/qcorosignal.h>
+
+namespace vtrgl {
+
+namespace {
+QHash<const ThreadContext *, SystemThread *> &registry() {
+    static QHash<const ThreadContext *, SystemThread *> threads;
+    return threads;
+}
+
+// Emits closed() once its window is closed, hidden or destroyed.
+class CloseWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit CloseWatcher(QWidget *window)
+        : m_window(window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &CloseWatcher::fire);
+    }
+    bool isClosed() const { return m_closed; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible())
+            fire();
+        return false;
+    }
+
+private:
+    void fire() {
+        if (m_closed)
+            return;
+        m_closed = true;
+        Q_EMIT closed();
+    }
+    QPointer<QWidget> m_window;
+    bool m_closed = false;
+};
+} // namespace
+
+SystemThread::SystemThread(Database &db, const QString &name)
+    : m_context(std::make_unique<ThreadContext>(db, name)) {
+    registry().insert(m_context.get(), this);
+}
+
+SystemThread::~SystemThread() {
+    registry().remove(m_context.get());
+}
+
+SystemThread *SystemThread::start(Database &db, const QString &name, Procedure procedure) {
+    auto *thread = new SystemThread(db, name);
+    thread->m_procedure = std::move(procedure);
+    QCoro::connect(thread->m_procedure(*thread->m_context), thread, [thread] {
+        thread->m_finished = true;
+        Q_EMIT thread->finished();
+        thread->deleteLater();
+    });
+    return thread;
+}
+
+SystemThread *SystemThread::of(const ThreadContext &ctx) {
+    return registry().value(&ctx);
+}
+
+QList<SystemThread *> SystemThread::running() {
+    return registry().values();
+}
+
+void SystemThread::addWindow(QWidget *window) {
+    if (!m_windows.contains(window)) {
+        m_windows.append(window);
+        window->installEventFilter(this);
+    }
+}
+
+QList<QWidget *> SystemThread::windows() const {
+    QList<QWidget *> out;
+    for (const auto &w : m_windows)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+bool SystemThread::eventFilter(QObject *, QEvent *event) {
+    // A window whose thread waits on one of its forms stays open until the form closes.
+    if (event->type() == QEvent::Close && m_waiting > 0) {
+        event->ignore();
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
+    SystemThread *thread = SystemThread::of(ctx);
+    QList<QPointer<QWidget>> disabled;
+    if (thread) {
+        for (QWidget *w : thread->windows()) {
+            if (w != window && w->isEnabled()) {
+                w->setEnabled(false);
+                disabled.append(w);
+            }
+        }
+        ++thread->m_waiting;
+    }
+    QPointer<SystemThread> guard(thread);
+    CloseWatcher watcher(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!watcher.isClosed())
+        co_await qCoro(&watcher, &CloseWatcher::closed);
+    if (guard) {
+        --guard->m_waiting;
+        for (const auto &w : disabled)
+            if (w)
+                w->setEnabled(true);
+    }
+}
+
+} // namespace vtrgl
+
+#include "systemthread.moc"

@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/links.h"
+
+#include "vtrgl/services/links.h"
+#include "vtrgl/services/messages.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <utility>
+
+namespace vtrgl {
+
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Links)
+};
+
+LinkOpener &linkOpener() {
+    static LinkOpener opener;
+    return opener;
+}
+
+// The busy cursor while the desktop starts the program; gone before any message shows.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { restore(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+    void restore() {
+        if (m_busy)
+            QGuiApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+void open(const std::optional<QUrl> &target, const QString &caption, const QString &why) {
+    if (!target) {
+        message(caption, why, Message::Icon::Exclamation);
+        return;
+    }
+    BusyCursor busy;
+    const LinkOpener &opener = linkOpener();
+    const bool opened = opener ? opener(*target) : QDesktopServices::openUrl(*target);
+    busy.restore();
+    if (!opened)
+        message(caption,
+                Texts::tr("No program could open %1.")
+                    .arg(target->toDisplayString(QUrl::RemovePassword)),
+                Message::Icon::Exclamation);
+}
+
+} // namespace
+
+LinkOpener setLinkOpener(LinkOpener opener) {
+    return std::exchange(linkOpener(), std::move(opener));
+}
+
+void SENDEMAIL(ThreadContext &ctx, QWidget *owner, const QString &address) {
+    Q_UNUSED(owner) // the desktop opens the mail program on its own
+    QString why;
+    const std::optional<QUrl> target = mailTarget(address, &why);
+    open(target, Texts::tr("E-mail"), why);
+    ctx.GlobalResponse = 1;
+}
+
+void OPENURL(ThreadContext &ctx, QWidget *owner, const QString &address) {
+    Q_UNUSED(owner)
+    if (!address.trimmed().isEmpty()) {
+        QString why;
+        const std::optional<QUrl> target = webTarget(address, &why);
+        open(target, Texts::tr("Web Address"), why);
+    }
+    ctx.GlobalResponse = 1;
+}
+
+} // namespace vtrgl

@@ -4,10 +4,7 @@
 
 #include <QLoggingCategory>
 
-#if defined(VTRGL_BUILDING)
+// Symbols are hidden by default; what other deliverables use is marked for export.
 #define VTRGL_EXPORT __attribute__((visibility("default")))
-#else
-#define VTRGL_EXPORT __attribute__((visibility("default")))
-#endif
 
 VTRGL_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcVtrgl)

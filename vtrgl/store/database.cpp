@@ -208,9 +208,9 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
             result.status = statusOf(q.lastError());
             return result;
         }
-        it = m_statements.insert(sql, q);
+        it = m_statements.emplace(sql, Statement{std::move(q), -1}).first;
     }
-    QSqlQuery &q = it.value();
+    QSqlQuery &q = it->second.query;
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec()) {
@@ -219,7 +219,10 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
         return result;
     }
     if (q.isSelect()) {
-        const int columns = q.record().count();
+        // Describing the columns costs more than reading a row: do it once per statement.
+        if (it->second.columns < 0)
+            it->second.columns = q.record().count();
+        const int columns = it->second.columns;
         while (q.next()) {
             QVariantList row;
             row.reserve(columns);
@@ -230,6 +233,7 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
         if (q.lastError().isValid())
             result.status = statusOf(q.lastError());
     } else {
+        ++m_writeGeneration;
         result.rowsAffected = q.numRowsAffected();
         result.lastInsertId = q.lastInsertId();
     }

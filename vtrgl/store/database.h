@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <memory>
+#include <unordered_map>
 
 namespace vtrgl {
 
@@ -58,6 +59,9 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     const Cipher &cipher() const { return m_cipher; }
+    // Counts the writes (and transaction ends) of this station, so that rows read ahead are
+    // dropped once anything may have changed them.
+    quint64 writeGeneration() const { return m_writeGeneration; }
     // The condition a failed statement reports.
     static Status statusOf(const QSqlError &error);
 
@@ -69,8 +73,16 @@ private:
     QString m_folder;
     bool m_open = false;
     bool m_inTransaction = false;
+    quint64 m_writeGeneration = 0;
     Cipher m_cipher;
-    QHash<QString, QSqlQuery> m_statements;
+    struct Statement {
+        QSqlQuery query;
+        int columns;
+    };
+    struct StatementHash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, Statement, StatementHash> m_statements;
 };
 
 // Frames a multi-file write: commit explicitly; the destructor rolls back otherwise.

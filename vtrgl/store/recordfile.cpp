@@ -20,6 +20,7 @@ RecordFile::RecordFile(Database &db, const FileDef &def)
     , m_storedFields(Sql::storedFields(def)) {}
 
 void RecordFile::setFilter(const Filter &filter) {
+    m_ahead.clear();
     m_filter = filter;
     m_sql.clear();
 }
@@ -72,6 +73,7 @@ Condition RecordFile::create() {
 }
 
 Condition RecordFile::close() {
+    m_ahead.clear();
     if (!m_open)
         return fail(Condition::NotOpen);
     m_open = false;
@@ -156,6 +158,7 @@ bool RecordFile::bindRecord(QVariantList &values) {
 }
 
 Condition RecordFile::set(int key) {
+    m_ahead.clear();
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -165,6 +168,7 @@ Condition RecordFile::set(int key) {
 }
 
 Condition RecordFile::setAt(int key) {
+    m_ahead.clear();
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -178,6 +182,7 @@ Condition RecordFile::setAt(int key) {
 }
 
 Condition RecordFile::setPhysical() {
+    m_ahead.clear();
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = -1;
@@ -190,6 +195,7 @@ Position RecordFile::position() const {
 }
 
 Condition RecordFile::reset(const Position &position) {
+    m_ahead.clear();
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = position.key;
@@ -201,7 +207,8 @@ Condition RecordFile::reset(const Position &position) {
 }
 
 Condition RecordFile::readRows(const QString &sql, const QVariantList &values) {
-    const Database::Result r = m_db.exec(sql, values);
+    m_ahead.clear();
+    Database::Result r = m_db.exec(sql, values);
     if (!r.status.ok())
         return fail(r.status);
     if (r.rows.isEmpty())
@@ -209,6 +216,11 @@ Condition RecordFile::readRows(const QString &sql, const QVariantList &values) {
     if (!loadRow(r.rows.first()))
         return fail(Condition::DriverError,
                     QStringLiteral("cannot read a record of ") + m_def.physicalName);
+    // Rows beyond the first are the next ones in the same direction: kept for the next reads
+    // until anything is written through this station.
+    r.rows.removeFirst();
+    m_ahead = std::move(r.rows);
+    m_aheadGeneration = m_db.writeGeneration();
     return succeed();
 }
 
@@ -217,6 +229,18 @@ Condition RecordFile::read(bool forward) {
         return fail(Condition::NotOpen);
     if (m_mode == Mode::None)
         return fail(Condition::NoRecord);
+    if (m_aheadForward != forward || m_aheadGeneration != m_db.writeGeneration())
+        m_ahead.clear();
+    m_aheadForward = forward;
+    if (!m_ahead.isEmpty()) {
+        if (!loadRow(m_ahead.takeFirst()))
+            return fail(Condition::DriverError,
+                        QStringLiteral("cannot read a record of ") + m_def.physicalName);
+        m_values = m_key >= 0 ? keyValues(m_key) : QVariantList();
+        m_ridForward = m_ridBackward = m_rid;
+        m_inclusive = false;
+        return succeed();
+    }
     const Direction dir = forward ? Direction::Forward : Direction::Backward;
     QList<std::pair<int, int>> filterShape;
     QVariantList filterValues;
@@ -233,22 +257,24 @@ Condition RecordFile::read(bool forward) {
     Condition c = Condition::NoRecord;
     if (m_key < 0) {
         if (m_mode == Mode::Start) {
-            c = readRows(cachedSql(shape(-1, false),
-                                   [&] { return Sql::physicalSeek(m_def, dir, true, extra(), 1); }),
-                         filterValues);
+            c = readRows(
+                cachedSql(shape(-1, false),
+                          [&] { return Sql::physicalSeek(m_def, dir, true, extra(), readAhead); }),
+                filterValues);
         } else {
             qint64 bound = forward ? m_ridForward : m_ridBackward;
             if (m_inclusive)
                 bound += forward ? -1 : 1;
             c = readRows(
                 cachedSql(shape(0, false),
-                          [&] { return Sql::physicalSeek(m_def, dir, false, extra(), 1); }),
+                          [&] { return Sql::physicalSeek(m_def, dir, false, extra(), readAhead); }),
                 QVariantList{bound} + filterValues);
         }
     } else if (m_mode == Mode::Start) {
-        c = readRows(cachedSql(shape(-1, false),
-                               [&] { return Sql::seek(m_def, m_key, dir, -1, false, extra()); }),
-                     filterValues);
+        c = readRows(
+            cachedSql(shape(-1, false),
+                      [&] { return Sql::seek(m_def, m_key, dir, -1, false, extra(), readAhead); }),
+            filterValues);
     } else {
         // The first record beyond the position: first among records with every component
         // equal (by rid), then with all but the last equal, and so on; each step is one
@@ -259,10 +285,12 @@ Condition RecordFile::read(bool forward) {
             values.append(level == n ? QVariant(forward ? m_ridForward : m_ridBackward)
                                      : m_values.at(level));
             const bool inclusive = level == n && m_inclusive;
-            c = readRows(
-                cachedSql(shape(level, inclusive),
-                          [&] { return Sql::seek(m_def, m_key, dir, level, inclusive, extra()); }),
-                values + filterValues);
+            c = readRows(cachedSql(shape(level, inclusive),
+                                   [&] {
+                                       return Sql::seek(m_def, m_key, dir, level, inclusive,
+                                                        extra(), readAhead);
+                                   }),
+                         values + filterValues);
             if (c != Condition::NoRecord)
                 break;
         }

@@ -91,6 +91,19 @@ public:
     int duplicateKey() const { return m_duplicateKey; }
     qint64 recordId() const { return m_rid; } // of the record last read or added; 0 for none
 
+    // The record last read and the version a put checks against. A put that a rollback undid
+    // leaves the version moved on; handing the earlier watch back keeps the next put's check
+    // against the version still in the file.
+    struct Watch {
+        qint64 rid = 0;
+        qint64 version = 0;
+    };
+    Watch watch() const { return {m_rid, m_version}; }
+    void restoreWatch(const Watch &watch) {
+        m_rid = watch.rid;
+        m_version = watch.version;
+    }
+
     // Key values of the buffer, as stored.
     QVariantList keyValues(int key) const;
     bool keyIsBlank(int key) const;
@@ -130,6 +143,11 @@ private:
     qint64 m_ridBackward = 0;
     bool m_inclusive = false;
     Filter m_filter;
+    // Rows read ahead in the current direction, valid while nothing was written meanwhile.
+    QList<QVariantList> m_ahead;
+    bool m_aheadForward = true;
+    quint64 m_aheadGeneration = 0;
+    static constexpr int readAhead = 20;
     QList<int> m_storedFields;
     QHash<quint32, QString> m_sql; // reading statements by shape, for the current filter
 };

@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/services/threadcontext.h"
+
+// Referential integrity: records refer to each other by value, so deleting a master record or
+// changing its linking value (a name, a part number, a group text) is done here, together with
+// the dependent records, in one transaction. A failure is reported to the user after the
+// rollback and leaves every file as it was.
+
+namespace vtrgl {
+
+// What the delete and save procedures answer; update forms act on the number.
+enum RIResult : Byte {
+    RIDone = 0,          // written (or deleted) and committed
+    RIFailed = 1,        // nothing written; a standard warning told the user why
+    RIChangedByOther = 2 // another station changed the record; the buffer now holds its version
+};
+
+// Deletes the record in the file's buffer (as a list read it; the file is open on the thread)
+// with its dependants, or refuses while a restricting dependant exists. Child files are opened
+// and closed through the thread's use counts.
+VTRGL_EXPORT Byte RIDeleteVendors(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteProducts(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteManufact(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteGroups(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteCustomer(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteVenProds(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteTerms(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteShipMthd(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteSalesmen(ThreadContext &ctx);
+VTRGL_EXPORT Byte RIDeleteComments(ThreadContext &ctx);
+
+// Remembers, in ctx.oldKeys, the linking value of the record now in the file's buffer, so that
+// the save can tell a rename and find the dependants by their old value. Every form calls its
+// file's snapshot when it takes the record; for files that nothing refers to it does nothing.
+VTRGL_EXPORT void RISnapVendors(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapProducts(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapManufact(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapGroups(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapCustomer(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapVenProds(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapTerms(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapShipMthd(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapSalesmen(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapDefaults(ThreadContext &ctx);
+VTRGL_EXPORT void RISnapComments(ThreadContext &ctx);
+
+// Writes the edited record in the file's buffer (read from the file and watched, its snapshot
+// taken) and carries a changed linking value to the dependants. fromForm is 1 when a form
+// calls: a change lost to another station then shows "Record Was Not Updated". After
+// RIChangedByOther the buffer holds the other station's version, watched and snapped again.
+VTRGL_EXPORT Byte RIUpdateVendors(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateProducts(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateManufact(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateGroups(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateCustomer(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateVenProds(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateTerms(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateShipMthd(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateSalesmen(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateDefaults(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT Byte RIUpdateComments(ThreadContext &ctx, Byte fromForm);
+
+} // namespace vtrgl

@@ -1,0 +1,433 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/list/listcontroller.h"
+
+#include <memory>
+
+namespace vtrgl {
+
+namespace {
+
+bool sameFilter(const Filter &a, const Filter &b) {
+    if (a.terms.size() != b.terms.size())
+        return false;
+    for (int i = 0; i < a.terms.size(); ++i) {
+        const Filter::Term &x = a.terms.at(i);
+        const Filter::Term &y = b.terms.at(i);
+        if (x.field != y.field || x.compare != y.compare || x.value != y.value)
+            return false;
+    }
+    return true;
+}
+
+// A copy of a record buffer, for reads that must not disturb what the buffer holds.
+class SavedBuffer {
+public:
+    explicit SavedBuffer(RecordFile &file)
+        : m_file(file)
+        , m_copy(file.def().create(), file.def().destroy) {
+        file.def().copy(m_copy.get(), file.buffer());
+    }
+    ~SavedBuffer() { m_file.def().copy(m_file.buffer(), m_copy.get()); }
+    SavedBuffer(const SavedBuffer &) = delete;
+    SavedBuffer &operator=(const SavedBuffer &) = delete;
+
+private:
+    RecordFile &m_file;
+    std::unique_ptr<void, void (*)(void *)> m_copy;
+};
+
+} // namespace
+
+ListController::ListController(ThreadContext &ctx, RecordFile &file,
+                               const ListDescription &description, bool selectMode)
+    : m_ctx(ctx)
+    , m_file(file)
+    , m_description(description)
+    , m_model(file, description)
+    , m_selectMode(selectMode)
+    , m_orders(description.sortOrders.size()) {
+    Q_ASSERT(!description.sortOrders.isEmpty());
+}
+
+int ListController::orderField(int sortOrder) const {
+    const KeyDef &key = m_file.def().keys.at(m_description.sortOrders.at(sortOrder).key);
+    return key.components.constLast().field;
+}
+
+void ListController::setOrderField(int sortOrder, const QVariant &value) {
+    m_file.def().setValue(orderField(sortOrder), m_file.buffer(), value);
+}
+
+QString ListController::orderText(int row) const {
+    const QVariant v = m_model.row(row).values.at(m_model.valueIndex(orderField(m_current)));
+    return v.toString();
+}
+
+Filter ListController::filterOf(int sortOrder) const {
+    const ListSortOrder &s = m_description.sortOrders.at(sortOrder);
+    return s.filter ? s.filter() : Filter();
+}
+
+void ListController::openView() {
+    m_file.setFilter(filterOf(m_current));
+}
+
+void ListController::fail() {
+    if (m_failed)
+        return;
+    m_failed = true;
+    (void)m_ctx.warning(35, m_file.def().label);
+}
+
+bool ListController::check(const ListPageModel::Fill &fill) {
+    if (fill.error == Condition::Ok)
+        return true;
+    fail();
+    return false;
+}
+
+QString ListController::menuText() const {
+    using B = ListDescription::Button;
+    const QString off = QStringLiteral("~");
+    const bool empty = isEmpty();
+    const QString select =
+        (m_selectMode && !empty ? QString() : off) + m_description.buttonText(B::Select);
+    if (!m_description.updates)
+        return select;
+    return QStringList{m_description.buttonText(B::Insert),
+                       (empty ? off : QString()) + m_description.buttonText(B::Change),
+                       (empty ? off : QString()) + m_description.buttonText(B::Delete),
+                       QStringLiteral("-"), select}
+        .join(u'|');
+}
+
+void ListController::display(int sortOrder, bool force) {
+    if (m_failed)
+        return;
+    sortOrder = qBound(0, sortOrder, int(m_orders.size()) - 1);
+    const bool first = m_current < 0;
+    const bool changed = sortOrder != m_current;
+    const ListSortOrder &s = m_description.sortOrders.at(sortOrder);
+    const Filter filter = filterOf(sortOrder);
+    const std::optional<Filter> &shown = m_orders.at(sortOrder).shownFilter;
+    const bool filterChanged = shown && !sameFilter(*shown, filter);
+    // A select-mode list opens on the caller's value, so that value is kept.
+    if (changed && s.locator == LocatorKind::Incremental) {
+        m_orders[sortOrder].locator.clear();
+        if (!(first && m_selectMode))
+            setOrderField(sortOrder, QString());
+    }
+    if (changed || force || filterChanged) {
+        const bool haveRecord = reReadHighlighted();
+        m_current = sortOrder;
+        m_orders[sortOrder].shownFilter = filter;
+        if ((first && !m_selectMode) || filterChanged)
+            rebuild(Rebuild::FromTop);
+        else
+            locate(haveRecord);
+        if (m_failed)
+            return;
+        computeStops();
+    }
+    newSelection();
+}
+
+void ListController::setHighlight(int row) {
+    if (row < 0 || row >= m_model.size())
+        return;
+    m_highlight = row;
+    newSelection();
+}
+
+void ListController::newSelection() {
+    if (m_failed || m_model.isEmpty())
+        return;
+    m_model.copyToBuffer(m_highlight);
+    computeThumb();
+}
+
+void ListController::afterScroll() {
+    if (order().locator == LocatorKind::Incremental)
+        m_orders[m_current].locator.clear();
+    newSelection();
+}
+
+void ListController::up() {
+    if (m_model.isEmpty())
+        return;
+    if (m_highlight > 0)
+        --m_highlight;
+    else if (!check(m_model.fill(false, 1)))
+        return;
+    afterScroll();
+}
+
+void ListController::down() {
+    if (m_model.isEmpty())
+        return;
+    if (m_highlight < m_model.size() - 1)
+        ++m_highlight;
+    else if (!check(m_model.fill(true, 1)))
+        return;
+    else
+        m_highlight = m_model.size() - 1; // a page not yet full grows instead of scrolling
+    afterScroll();
+}
+
+void ListController::pageUp() {
+    if (m_model.isEmpty())
+        return;
+    const ListPageModel::Fill r = m_model.fill(false, m_model.pageSize());
+    if (!check(r))
+        return;
+    m_highlight = qMax(0, m_highlight - r.unread);
+    afterScroll();
+}
+
+void ListController::pageDown() {
+    if (m_model.isEmpty())
+        return;
+    const ListPageModel::Fill r = m_model.fill(true, m_model.pageSize());
+    if (!check(r))
+        return;
+    m_highlight = qMin(m_model.size() - 1, m_highlight + r.unread);
+    afterScroll();
+}
+
+void ListController::top() {
+    if (m_model.isEmpty())
+        return;
+    rebuild(Rebuild::FromTop);
+    afterScroll();
+}
+
+void ListController::bottom() {
+    if (m_model.isEmpty())
+        return;
+    rebuild(Rebuild::FromBottom);
+    afterScroll();
+}
+
+void ListController::thumbDrag(int position) {
+    if (m_model.isEmpty())
+        return;
+    if (position <= 1)
+        return top();
+    if (position >= stopCount)
+        return bottom();
+    const QVariantList &stops = m_orders.at(m_current).stops;
+    if (!order().thumbStops || stops.size() != stopCount)
+        return;
+    setOrderField(m_current, stops.at(position - 1));
+    if (order().prime)
+        order().prime();
+    locate(false);
+    afterScroll();
+}
+
+bool ListController::typed(QChar c) {
+    if (m_model.isEmpty() || m_failed || !c.isPrint())
+        return false;
+    if (order().locator == LocatorKind::Incremental) {
+        QString &text = m_orders[m_current].locator;
+        if (text.size() < locatorLength)
+            text.append(c);
+        setOrderField(m_current, text);
+    } else {
+        if (c.isSpace())
+            return false;
+        const QString letter = QString(c).toUpper();
+        if (orderText(m_highlight).toUpper().startsWith(letter))
+            down();
+        if (m_failed)
+            return true;
+        if (orderText(m_highlight).toUpper().startsWith(letter)) {
+            newSelection();
+            return true;
+        }
+        setOrderField(m_current, QString(c));
+    }
+    if (order().prime)
+        order().prime();
+    locate(false);
+    newSelection();
+    return true;
+}
+
+bool ListController::backspace() {
+    if (m_model.isEmpty() || m_failed || order().locator != LocatorKind::Incremental)
+        return false;
+    QString &text = m_orders[m_current].locator;
+    if (text.isEmpty())
+        return true;
+    text.chop(1);
+    setOrderField(m_current, text);
+    if (order().prime)
+        order().prime();
+    locate(false);
+    newSelection();
+    return true;
+}
+
+bool ListController::reReadHighlighted() {
+    if (m_model.isEmpty() || m_highlight < 0)
+        return false;
+    const Position &at = m_model.row(m_highlight).position;
+    m_file.setFilter({});
+    const bool found = m_file.reset(at) == Condition::Ok && m_file.next() == Condition::Ok &&
+                       m_file.recordId() == at.rid;
+    if (!found && m_current >= 0) {
+        // Another station deleted it or moved it in the key: show what is there now.
+        openView();
+        rebuild(Rebuild::Around);
+        newSelection();
+    }
+    return found;
+}
+
+void ListController::prepareInsert() {
+    m_file.clear();
+    if (m_current >= 0 && order().prime)
+        order().prime();
+    if (m_description.primeInsert)
+        m_description.primeInsert();
+}
+
+void ListController::beginForm() {
+    m_file.setFilter({});
+}
+
+void ListController::endForm(int request, bool completed) {
+    openView();
+    if (completed && request != 3) {
+        locate(true);
+    } else {
+        if (completed && m_highlight >= 0)
+            m_model.removeRowAt(m_highlight);
+        rebuild(Rebuild::Around);
+    }
+    for (OrderState &o : m_orders)
+        o.locator.clear();
+    if (m_failed)
+        return;
+    computeStops();
+    newSelection();
+}
+
+void ListController::locate(bool onRecord) {
+    const ListSortOrder &s = order();
+    openView();
+    const Condition c = onRecord ? m_file.reset({s.key, m_file.keyValues(s.key), m_file.recordId()})
+                                 : m_file.setAt(s.key);
+    if (c != Condition::Ok)
+        (void)m_ctx.warning(36);
+    m_model.clear();
+    const Condition found = m_file.next();
+    if (found == Condition::NoRecord)
+        rebuild(Rebuild::FromBottom);
+    else if (found != Condition::Ok)
+        fail();
+    else
+        rebuild(Rebuild::OnPosition, m_file.position());
+}
+
+void ListController::rebuild(Rebuild mode, const Position &found) {
+    const int key = order().key;
+    qint64 keep = 0;
+    std::optional<Position> start;
+    if (mode == Rebuild::OnPosition) {
+        keep = found.rid;
+        start = found;
+    } else if (mode == Rebuild::Around && !m_model.isEmpty()) {
+        const int kept =
+            m_highlight >= 0 && m_highlight < m_model.size() ? m_highlight : m_model.size() - 1;
+        keep = m_model.row(kept).position.rid;
+        start = m_model.row(0).position;
+    }
+    m_model.clear();
+    if (start)
+        m_file.reset(*start);
+    else
+        m_file.set(key);
+    const bool forward = mode != Rebuild::FromBottom;
+    ListPageModel::Fill r = m_model.fill(forward, m_model.pageSize());
+    if (!check(r))
+        return;
+    if (keep != 0 && r.unread > 0) {
+        if (m_model.isEmpty())
+            m_file.set(key);
+        if (!check(m_model.fill(!forward, r.unread)))
+            return;
+    }
+    if (m_model.isEmpty()) {
+        m_file.clear();
+        m_highlight = -1;
+        return;
+    }
+    if (keep != 0) {
+        m_highlight = m_model.indexOf(keep);
+        if (m_highlight < 0)
+            m_highlight = m_model.size() - 1;
+    } else {
+        m_highlight = mode == Rebuild::FromBottom ? m_model.size() - 1 : 0;
+    }
+}
+
+void ListController::computeStops() {
+    const ListSortOrder &s = order();
+    if (!s.thumbStops)
+        return;
+    const SavedBuffer saved(m_file);
+    openView();
+    const int field = orderField(m_current);
+    const FieldDef &def = m_file.def().fields.at(field);
+    m_file.set(s.key);
+    Condition c = m_file.previous();
+    if (c == Condition::NoRecord)
+        return;
+    if (c != Condition::Ok)
+        return fail();
+    const QVariant high = m_file.def().value(field, m_file.buffer());
+    m_file.set(s.key);
+    c = m_file.next();
+    if (c != Condition::Ok)
+        return fail();
+    const QVariant low = m_file.def().value(field, m_file.buffer());
+    QVariantList stops;
+    if (def.isText()) {
+        TextStops text;
+        text.SetTextStops(low.toString(), high.toString(), def.size, s.stopClasses);
+        for (int i = 0; i < stopCount; ++i)
+            stops.append(rightTrimmed(text.NextTextStop().left(def.size)));
+    } else {
+        NumberStops numbers;
+        numbers.SetNumberStops(double(high.toLongLong()), double(low.toLongLong()));
+        for (int i = 0; i < stopCount; ++i)
+            stops.append(qint64(numbers.NextNumberStop()));
+    }
+    m_orders[m_current].stops = stops;
+}
+
+void ListController::computeThumb() {
+    const QVariantList &stops = m_orders.at(m_current).stops;
+    if (!order().thumbStops || stops.size() != stopCount || m_highlight < 0)
+        return;
+    const FieldDef &def = m_file.def().fields.at(orderField(m_current));
+    const QVariant value =
+        m_model.row(m_highlight).values.at(m_model.valueIndex(orderField(m_current)));
+    // A value beyond the last stop puts the thumb at the bottom.
+    int index = stopCount;
+    for (int i = 0; i < stopCount; ++i) {
+        const bool below =
+            def.isText() ? stops.at(i).toString().compare(value.toString(), Qt::CaseInsensitive) < 0
+                         : stops.at(i).toLongLong() < value.toLongLong();
+        if (!below) {
+            index = i + 1;
+            break;
+        }
+    }
+    m_thumb = index <= 1 ? 0 : index;
+}
+
+} // namespace vtrgl

@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/core/thumbstops.h"
+#include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/services/threadcontext.h"
+#include "vtrgl/store/recordfile.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace vtrgl {
+
+// A list or form procedure run on a thread: the request pair of the context is its protocol.
+using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
+
+enum class LocatorKind { Step, Incremental };
+
+// One column of a list.
+struct ListColumn {
+    ListColumn(QString heading, int shownField, int characters, QString numberPicture = {})
+        : title(std::move(heading))
+        , field(shownField)
+        , width(characters)
+        , picture(std::move(numberPicture)) {}
+    // A column computed from the record read.
+    ListColumn(QString heading, int characters, std::function<QString(const RecordFile &)> value,
+               QString numberPicture = {})
+        : title(std::move(heading))
+        , width(characters)
+        , picture(std::move(numberPicture))
+        , compute(std::move(value)) {}
+
+    QString title;
+    int field = -1;  // the record field shown (FileDef index); -1 for a computed column
+    int width = 10;  // in characters
+    QString picture; // numbers "n-13.2", dates "d2", times "t3"; empty shows the plain value
+    // A value not stored in the record (a price by class); never copied back into the buffer.
+    std::function<QString(const RecordFile &)> compute;
+};
+
+// One sort order, shown as a tab. The order field is the key's last component: the locator
+// sets it and the thumb places itself by it.
+struct ListSortOrder {
+    ListSortOrder(QString tabText, int sortKey, LocatorKind kind = LocatorKind::Step)
+        : tab(std::move(tabText))
+        , key(sortKey)
+        , locator(kind) {}
+    ListSortOrder &filtered(std::function<Filter()> terms) {
+        filter = std::move(terms);
+        return *this;
+    }
+    ListSortOrder &primed(std::function<void()> keyStart) {
+        prime = std::move(keyStart);
+        return *this;
+    }
+    ListSortOrder &shownWhen(std::function<bool()> shown) {
+        visible = std::move(shown);
+        return *this;
+    }
+    ListSortOrder &withStops(int classes, bool enabled = true) {
+        stopClasses = classes;
+        thumbStops = enabled;
+        return *this;
+    }
+
+    QString tab;
+    int key = 0;
+    LocatorKind locator = LocatorKind::Step;
+    int stopClasses = TextStops::Letters;
+    bool thumbStops = true; // false: the thumb only goes to the top and the bottom
+    // Terms the rows must meet, read each time the order is read; when their values differ
+    // from those the order was last shown with, it is read again from its top.
+    std::function<Filter()> filter;
+    // Sets the key's leading components (a range such as Active = 1) before the list
+    // positions on the key, and on the cleared buffer of an insert.
+    std::function<void()> prime;
+    // Whether the tab is shown; null: always.
+    std::function<bool()> visible;
+};
+
+// A check box of the window bound to a local of the list procedure (which outlives the list);
+// toggling it refreshes the list, so filters and tab visibility can read the value.
+struct ListCheckBox {
+    QString text;
+    Byte *value = nullptr;
+};
+
+// What a concrete list says; the list window does the rest.
+struct VTRGL_EXPORT ListDescription {
+    enum class Button { Insert, Change, Delete, Select, Close };
+
+    QString procedure;      // also the INI section of the window's position
+    QString title;          // window title
+    QSize minimumSize;      // in dialog units
+    QString singleInstance; // name in ThreadQueue; empty for none
+    std::function<RecordFile &(FileUse &)> file;
+    QList<ListSortOrder> sortOrders;
+    QList<ListColumn> columns;
+    QList<int> carried;                // fields copied back with a row besides the shown ones
+    bool updates = true;               // false: a select-only list (no Insert, Change, Delete)
+    bool selectIsDefault = true;       // in select mode Enter chooses
+    ThreadProcedure form;              // called with requests 1, 2 and 3
+    std::function<void()> primeInsert; // after the buffer is cleared for an insert
+    QList<ListCheckBox> checkBoxes;
+    // Texts of the buttons, repeated by the right-button menu; empty ones take the usual text.
+    QString insertText, changeText, deleteText, selectText, closeText;
+
+    template <class F> void useFile() {
+        file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
+    }
+    QString buttonText(Button button) const;
+};
+
+} // namespace vtrgl

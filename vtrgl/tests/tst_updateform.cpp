@@ -1,0 +1,602 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/records/records.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/form/updateform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+using Button = Message::Button;
+
+namespace {
+
+FormDescription termsDescription(const QString &procedure, bool checksKey) {
+    auto d = FormDescription::of<Terms>(procedure);
+    d.insertCaption = "Adding a Terms Record";
+    d.changeCaption = "Changing a Terms Record";
+    d.minimumSize = {150, 50};
+    if (checksKey)
+        d.checkedKeys = {{Terms::byTerms, "TER:byTerms"}};
+    d.fields = [](FormBuilder &f) { f.text(u"Terms", "&Terms:").hint("Payment Terms"); };
+    return d;
+}
+
+const FormDescription &termsForm() {
+    static const FormDescription form = termsDescription("TstTermsForm", true);
+    return form;
+}
+
+// The same form without a checked key: its duplicates are named all the same.
+const FormDescription &termsFormUnchecked() {
+    static const FormDescription form = termsDescription("TstTermsUnchecked", false);
+    return form;
+}
+
+// Numbered at open, with a second unique key of its own text.
+const FormDescription &venProdsForm() {
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<VenProds>("TstVenProdsForm");
+        d.insertCaption = "Adding a VenProds Record";
+        d.changeCaption = "Changing a VenProds Record";
+        d.numberKey = VenProds::byVPRId;
+        d.checkedKeys = {{VenProds::byPartNumVen, "by Part Number and Vendor"}};
+        d.fields = [](FormBuilder &f) {
+            f.display(u"VPRId", "Number:", "n_7");
+            f.text(u"PartNum", "&Part Number:").upper();
+            f.text(u"Vendor", "&Vendor:");
+            f.text(u"VenPartNum", "V&endor's Part Number:");
+        };
+        return d;
+    }();
+    return form;
+}
+
+// A form of each entry kind that no other test saves, so its history record stays blank.
+const FormDescription &commentsForm() {
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<Comments>("TstCommentsForm");
+        d.changeCaption = "Changing a Comments Record";
+        d.fields = [](FormBuilder &f) {
+            f.text(u"SUBJECT", "&Subject:");
+            f.date(u"CMTDATE", "&Date:");
+            f.number(u"CMTTIME", "&Time code:", "n_9");
+            f.memo(u"Notes", "&Notes:");
+        };
+        return d;
+    }();
+    return form;
+}
+
+// A required entry and names composed on accept, as the salesperson form has them.
+const FormDescription &salesmenForm() {
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<Salesmen>("TstSalesmenForm");
+        d.insertCaption = "Adding a Salesmen Record";
+        d.checkedKeys = {{Salesmen::byInitials, "by Salesperson Initials"}};
+        const auto compose = [](UpdateForm &window) {
+            auto &sp = window.record<SalesmenRecord>();
+            const QString last = sp.LASTNAME, first = sp.FirstName;
+            sp.Name = !last.isEmpty() && !first.isEmpty() ? last + ", " + first : last + first;
+            window.redisplay(u"Name");
+            return true;
+        };
+        d.fields = [compose](FormBuilder &f) {
+            f.text(u"Initials", "&Initials:").upper().required();
+            f.display(u"Name", "Name:");
+            f.text(u"FirstName", "&First Name:").onAccept(compose);
+            f.text(u"LASTNAME", "&Last Name:").onAccept(compose);
+        };
+        return d;
+    }();
+    return form;
+}
+
+QCoro::Task<> callForm(ThreadContext &ctx, const FormDescription &form, bool &done) {
+    co_await runForm(ctx, form);
+    done = true;
+}
+
+UpdateForm *openForm() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+QLineEdit *lineEdit(UpdateForm *form, QStringView field) {
+    FieldBinding *b = form->binding(field);
+    return b ? qobject_cast<QLineEdit *>(b->control()) : nullptr;
+}
+
+void type(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void ditto(QWidget *control, Qt::Key key) {
+    QTest::keyClick(control, key, Qt::ControlModifier);
+}
+
+QStringList captions(const ScriptedAnswerer &answers) {
+    QStringList out;
+    for (const Message &m : answers.messages())
+        out.append(m.caption);
+    return out;
+}
+
+} // namespace
+
+class TstUpdateForm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void insertChangeDelete();
+    void unchangedChangeWritesNothing();
+    void duplicateOnInsert_data();
+    void duplicateOnInsert();
+    void changeLostToAnotherStation();
+    void failedChange_data();
+    void failedChange();
+    void numberedInsert_data();
+    void numberedInsert();
+    void dittoBeforeAnySave();
+    void acceptAllStopsOnRequiredBlank();
+    void deleteConfirmation_data();
+    void deleteConfirmation();
+    void deleteRetries_data();
+    void deleteRetries();
+
+private:
+    // Starts the form on the thread with `request`, as a list does; returns its window.
+    UpdateForm *start(const FormDescription &form, Long request);
+    void addTerms(const QStringList &terms);
+    // Puts the terms record into the thread's buffer, as the list reads it.
+    void readTerms(const QString &terms);
+    QStringList termsInFile();
+    // Changes a terms record from another station.
+    void changeElsewhere(const QString &from, const QString &to);
+
+    QTemporaryDir m_iniDir;
+    std::unique_ptr<TempData> m_data;
+    std::unique_ptr<ThreadContext> m_ctx;
+    std::unique_ptr<FileUse> m_list;
+    std::unique_ptr<ScriptedAnswerer> m_answers;
+    QCoro::Task<> m_task;
+    bool m_done = false;
+};
+
+void TstUpdateForm::initTestCase() {
+    QVERIFY(m_iniDir.isValid());
+    IniFile::setDefaultPathOverride(m_iniDir.filePath("nimbral.ini"));
+}
+
+void TstUpdateForm::init() {
+    m_data = std::make_unique<TempData>();
+    QVERIFY(m_data->ok());
+    m_answers = std::make_unique<ScriptedAnswerer>();
+    m_ctx = std::make_unique<ThreadContext>(m_data->db(), "list");
+    // The calling list keeps its file open, as lists do.
+    m_list = std::make_unique<FileUse>(*m_ctx);
+    m_list->use<Terms>();
+    m_done = true;
+}
+
+void TstUpdateForm::cleanup() {
+    if (UpdateForm *form = openForm())
+        form->cancel();
+    // The form's procedure ends after its window, and must not outlive the thread's context.
+    QTRY_VERIFY(m_done);
+    m_list.reset();
+    m_ctx.reset();
+    m_answers.reset();
+    m_data.reset();
+}
+
+UpdateForm *TstUpdateForm::start(const FormDescription &form, Long request) {
+    m_done = false;
+    m_ctx->GlobalRequest = request;
+    m_task = callForm(*m_ctx, form, m_done);
+    UpdateForm *window = openForm();
+    // Focus moves, and entries are accepted on leaving them, only in the active window.
+    if (window && !QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
+}
+
+void TstUpdateForm::addTerms(const QStringList &terms) {
+    auto &ter = m_ctx->file<Terms>();
+    for (const QString &t : terms) {
+        ter.clear();
+        ter.rec().Terms = t;
+        QCOMPARE(ter.add(), Condition::Ok);
+    }
+}
+
+void TstUpdateForm::readTerms(const QString &terms) {
+    auto &ter = m_ctx->file<Terms>();
+    ter.clear();
+    ter.rec().Terms = terms;
+    QCOMPARE(ter.get(Terms::byTerms), Condition::Ok);
+}
+
+QStringList TstUpdateForm::termsInFile() {
+    FileContext reader(m_data->db());
+    auto &ter = reader.file<Terms>();
+    ter.open();
+    QStringList out;
+    ter.set(Terms::byTerms);
+    while (ter.next() == Condition::Ok)
+        out.append(ter.rec().Terms);
+    return out;
+}
+
+void TstUpdateForm::changeElsewhere(const QString &from, const QString &to) {
+    std::unique_ptr<Database> station = m_data->openStation();
+    QVERIFY(station);
+    FileContext other(*station);
+    auto &ter = other.file<Terms>();
+    QCOMPARE(ter.open(), Condition::Ok);
+    ter.rec().Terms = from;
+    QCOMPARE(ter.get(Terms::byTerms), Condition::Ok);
+    ter.rec().Terms = to;
+    QCOMPARE(ter.put(), Condition::Ok);
+}
+
+void TstUpdateForm::insertChangeDelete() {
+    m_ctx->file<Terms>().clear();
+    UpdateForm *form = start(termsForm(), 1);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), "Adding a Terms Record");
+    QCOMPARE(m_ctx->GlobalRequest, 0);
+    QCOMPARE(m_ctx->GlobalResponse, 0);
+    QLineEdit *edit = lineEdit(form, u"Terms");
+    QCOMPARE(form->focusWidget(), edit);
+    QCOMPARE(edit->maxLength(), 15);
+    type(edit, "Net 30");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    QCOMPARE(termsInFile(), QStringList{"Net 30"});
+    // The window's place is kept under the procedure's name.
+    QVERIFY(IniFile().contains("TstTermsForm", "Width"));
+
+    readTerms("Net 30");
+    form = start(termsForm(), 2);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), "Changing a Terms Record");
+    edit = lineEdit(form, u"Terms");
+    QCOMPARE(edit->text(), "Net 30");
+    QCOMPARE(edit->selectedText(), "Net 30");
+    type(edit, "Net 45");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    QCOMPARE(termsInFile(), QStringList{"Net 45"});
+
+    // A delete shows no window, only its confirmation.
+    readTerms("Net 45");
+    m_answers->answer(Button::Ok, "Confirm Delete");
+    QVERIFY(!start(termsForm(), 3));
+    QVERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    QVERIFY(termsInFile().isEmpty());
+    QVERIFY(m_answers->errors().isEmpty());
+}
+
+void TstUpdateForm::unchangedChangeWritesNothing() {
+    addTerms({"Net 30"});
+    readTerms("Net 30");
+    UpdateForm *form = start(termsForm(), 2);
+    QVERIFY(form);
+    // Had the form written, it would have met this change and said so.
+    changeElsewhere("Net 30", "Net 60");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    QVERIFY(m_answers->messages().isEmpty());
+    QCOMPARE(termsInFile(), QStringList{"Net 60"});
+}
+
+void TstUpdateForm::duplicateOnInsert_data() {
+    QTest::addColumn<bool>("checksKey");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("checked key") << true << "Net 30";
+    QTest::newRow("checked key, other letter case") << true << "NET 30";
+    QTest::newRow("key the form does not check") << false << "Net 30";
+}
+
+void TstUpdateForm::duplicateOnInsert() {
+    QFETCH(bool, checksKey);
+    QFETCH(QString, typed);
+    addTerms({"Net 30"});
+    m_ctx->file<Terms>().clear();
+    UpdateForm *form = start(checksKey ? termsForm() : termsFormUnchecked(), 1);
+    QVERIFY(form);
+    QLineEdit *edit = lineEdit(form, u"Terms");
+    type(edit, typed);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(m_answers->messages().size(), 1);
+    QCOMPARE(m_answers->last().caption, "Duplicate Key Error");
+    QCOMPARE(m_answers->last().text,
+             "Adding this record creates a duplicate entry for the key:TER:byTerms");
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), typed);
+    QCOMPARE(termsInFile(), QStringList{"Net 30"});
+
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 2);
+    QCOMPARE(m_ctx->GlobalRequest, 0);
+}
+
+void TstUpdateForm::changeLostToAnotherStation() {
+    addTerms({"Net 30"});
+    readTerms("Net 30");
+    UpdateForm *form = start(termsForm(), 2);
+    QVERIFY(form);
+    QLineEdit *edit = lineEdit(form, u"Terms");
+    type(edit, "Net 45");
+    changeElsewhere("Net 30", "Net 60");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(captions(*m_answers), QStringList{"Record Was Not Updated"});
+    QVERIFY(m_answers->last().text.contains("Ctrl+'"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(edit->text(), "Net 60");
+    QCOMPARE(form->focusWidget(), edit);
+
+    // Both Ditto keys bring back what the failed save held.
+    ditto(edit, Qt::Key_Apostrophe);
+    QCOMPARE(edit->text(), "Net 45");
+    type(edit, "Net 90");
+    ditto(edit, Qt::Key_QuoteLeft);
+    QCOMPARE(edit->text(), "Net 45");
+
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    QCOMPARE(termsInFile(), QStringList{"Net 45"});
+}
+
+void TstUpdateForm::failedChange_data() {
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("No closes as cancelled") << QList<Button>{Button::No} << false;
+    QTest::newRow("Yes tries again") << QList<Button>{Button::Yes, Button::No} << false;
+    QTest::newRow("Cancel goes back to the form") << QList<Button>{Button::Cancel} << true;
+}
+
+void TstUpdateForm::failedChange() {
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, staysOpen);
+    addTerms({"Net 30", "Net 60"});
+    readTerms("Net 30");
+    UpdateForm *form = start(termsForm(), 2);
+    QVERIFY(form);
+    QLineEdit *edit = lineEdit(form, u"Terms");
+    type(edit, "Net 60"); // the write fails on the unique key
+    for (Button b : answers)
+        m_answers->answer(b, "Record Update Error");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QStringList expected;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        expected << "Update Operation Error"
+                 << "Record Update Error";
+    QCOMPARE(captions(*m_answers), expected);
+    QVERIFY2(m_answers->messages().first().text.endsWith("Probable Cause: Terms."),
+             qPrintable(m_answers->messages().first().text));
+    if (staysOpen) {
+        QVERIFY(form->isVisible());
+        QCOMPARE(edit->text(), "Net 60");
+        QCOMPARE(form->focusWidget(), edit);
+        form->cancel();
+    }
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 2);
+    QCOMPARE(termsInFile(), (QStringList{"Net 30", "Net 60"}));
+}
+
+void TstUpdateForm::numberedInsert_data() {
+    QTest::addColumn<QString>("partNum");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("cancelled") << "" << false << QStringList{};
+    QTest::newRow("saved in place") << "b-2" << true << QStringList{};
+    QTest::newRow("duplicate, then cancelled")
+        << "a-1" << false
+        << QStringList{"Adding this record creates a duplicate entry for the key:by Part Number "
+                       "and Vendor"};
+}
+
+void TstUpdateForm::numberedInsert() {
+    QFETCH(QString, partNum);
+    QFETCH(bool, save);
+    QFETCH(QStringList, warnings);
+    auto &vpr = m_list->use<VenProds>();
+    vpr.clear();
+    vpr.rec().VPRId = 7;
+    vpr.rec().PartNum = "A-1";
+    vpr.rec().Vendor = "Acme";
+    QCOMPARE(vpr.add(), Condition::Ok);
+
+    vpr.clear();
+    UpdateForm *form = start(venProdsForm(), 1);
+    QVERIFY(form);
+    // The row is in the file while the form is open.
+    QCOMPARE(vpr.records(), 2);
+    QCOMPARE(lineEdit(form, u"VPRId")->text(), "8");
+    if (!partNum.isEmpty()) {
+        type(lineEdit(form, u"PartNum"), partNum);
+        type(lineEdit(form, u"Vendor"), "Acme");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    }
+    QStringList texts;
+    for (const Message &m : m_answers->messages())
+        texts.append(m.text);
+    QCOMPARE(texts, warnings);
+    if (!save)
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, save ? 1 : 2);
+    QCOMPARE(vpr.records(), save ? 2 : 1);
+    vpr.clear();
+    vpr.rec().VPRId = 8;
+    QCOMPARE(vpr.get(VenProds::byVPRId), save ? Condition::Ok : Condition::NotFound);
+    if (save) {
+        QCOMPARE(vpr.rec().PartNum.str(), "B-2");
+        QCOMPARE(vpr.rec().Vendor.str(), "Acme");
+    } else {
+        // The number is free again for the next insert.
+        vpr.clear();
+        QVERIFY(start(venProdsForm(), 1));
+        QCOMPARE(lineEdit(openForm(), u"VPRId")->text(), "8");
+    }
+}
+
+void TstUpdateForm::dittoBeforeAnySave() {
+    auto &cmt = m_list->use<Comments>();
+    cmt.clear();
+    cmt.rec().CmtID = 1;
+    cmt.rec().SUBJECT = "Call back";
+    cmt.rec().CMTDATE = 80000;
+    cmt.rec().CMTTIME = 4200;
+    cmt.rec().Notes = "Wants a quote";
+    QCOMPARE(cmt.add(), Condition::Ok);
+    UpdateForm *form = start(commentsForm(), 2);
+    QVERIFY(form);
+    QLineEdit *subject = lineEdit(form, u"SUBJECT");
+    QLineEdit *date = lineEdit(form, u"CMTDATE");
+    QLineEdit *time = lineEdit(form, u"CMTTIME");
+    auto *notes = qobject_cast<QPlainTextEdit *>(form->binding(u"Notes")->control());
+    QCOMPARE(time->text(), "4200");
+    QVERIFY(!date->text().isEmpty());
+
+    ditto(subject, Qt::Key_Apostrophe);
+    QCOMPARE(subject->text(), "");
+    QCOMPARE(cmt.rec().SUBJECT.str(), "");
+    QCOMPARE(cmt.rec().CMTDATE, 80000); // the other fields keep their values
+    ditto(date, Qt::Key_QuoteLeft);
+    QCOMPARE(date->text(), "");
+    QCOMPARE(cmt.rec().CMTDATE, 0);
+    ditto(time, Qt::Key_Apostrophe);
+    QCOMPARE(time->text(), "0");
+    QCOMPARE(cmt.rec().CMTTIME, 0);
+    ditto(notes, Qt::Key_Apostrophe);
+    QCOMPARE(notes->toPlainText(), "");
+    QCOMPARE(cmt.rec().Notes.str(), "");
+}
+
+void TstUpdateForm::acceptAllStopsOnRequiredBlank() {
+    auto &sp = m_list->use<Salesmen>();
+    sp.clear();
+    UpdateForm *form = start(salesmenForm(), 1);
+    QVERIFY(form);
+    type(lineEdit(form, u"FirstName"), "Ann");
+    type(lineEdit(form, u"LASTNAME"), "Lee");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    // Stopped on the blank initials, before the last name: nothing saved, nothing said. The
+    // first name was accepted on leaving it.
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->focusWidget(), lineEdit(form, u"Initials"));
+    QCOMPARE(sp.records(), 0);
+    QVERIFY(m_answers->messages().isEmpty());
+    QCOMPARE(lineEdit(form, u"Name")->text(), "Ann");
+
+    type(lineEdit(form, u"Initials"), "al");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, 1);
+    sp.rec().Initials = "AL";
+    QCOMPARE(sp.get(Salesmen::byInitials), Condition::Ok);
+    QCOMPARE(sp.rec().Name.str(), "Lee, Ann");
+}
+
+void TstUpdateForm::deleteConfirmation_data() {
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<int>("response");
+    QTest::newRow("OK deletes") << Button::Ok << 1;
+    QTest::newRow("Cancel keeps the record") << Button::Cancel << 2;
+}
+
+void TstUpdateForm::deleteConfirmation() {
+    QFETCH(Button, answer);
+    QFETCH(int, response);
+    addTerms({"COD", "Net 30"});
+    readTerms("COD");
+    m_answers->answer(answer, "Confirm Delete");
+    QVERIFY(!start(termsForm(), 3));
+    QVERIFY(m_done);
+    QCOMPARE(m_ctx->GlobalResponse, response);
+    QCOMPARE(m_answers->last().text, "You've selected to delete the highlighted record.  Press OK "
+                                     "to confirm deletion of this record.");
+    QCOMPARE(termsInFile(), response == 1 ? QStringList{"Net 30"} : (QStringList{"COD", "Net 30"}));
+}
+
+void TstUpdateForm::deleteRetries_data() {
+    QTest::addColumn<int>("failures"); // of the hook; -1: the plain delete of a vanished record
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("response");
+    QTest::newRow("record gone, retried, given up")
+        << -1 << QList<Button>{Button::Ok, Button::Yes, Button::No}
+        << QStringList{"Confirm Delete", "Delete Operation Error", "Record Update Error",
+                       "Delete Operation Error", "Record Update Error"}
+        << 2;
+    QTest::newRow("retry succeeds") << 1 << QList<Button>{Button::Ok, Button::Yes}
+                                    << QStringList{"Confirm Delete", "Record Update Error"} << 1;
+}
+
+void TstUpdateForm::deleteRetries() {
+    QFETCH(int, failures);
+    QFETCH(QList<Button>, answers);
+    QFETCH(QStringList, captions);
+    QFETCH(int, response);
+    addTerms({"COD"});
+    readTerms("COD");
+    static int failuresLeft = 0;
+    failuresLeft = failures;
+    static const FormDescription flaky = [] {
+        auto d = termsDescription("TstTermsFlakyDelete", true);
+        d.riDelete = [](ThreadContext &ctx) -> Byte {
+            if (failuresLeft-- > 0)
+                return 1;
+            return ctx.file<Terms>().remove() == Condition::Ok ? 0 : 1;
+        };
+        return d;
+    }();
+    if (failures < 0) {
+        std::unique_ptr<Database> station = m_data->openStation();
+        QVERIFY(station);
+        FileContext other(*station);
+        auto &ter = other.file<Terms>();
+        QCOMPARE(ter.open(), Condition::Ok);
+        ter.rec().Terms = "COD";
+        QCOMPARE(ter.get(Terms::byTerms), Condition::Ok);
+        QCOMPARE(ter.remove(), Condition::Ok);
+    }
+    for (Button b : answers)
+        m_answers->answer(b);
+    QVERIFY(!start(failures < 0 ? termsForm() : flaky, 3));
+    QVERIFY(m_done);
+    QCOMPARE(::captions(*m_answers), captions);
+    QCOMPARE(m_ctx->GlobalResponse, response);
+    QVERIFY(termsInFile().isEmpty());
+}
+
+QTEST_MAIN(TstUpdateForm)
+#include "tst_updateform.moc"

@@ -1,0 +1,294 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/form/formcontroller.h"
+
+#include <map>
+
+namespace vtrgl {
+
+namespace {
+
+using Button = Message::Button;
+
+constexpr int triesPerRound = 3;
+
+void show(ThreadContext &ctx, int number, const QString &text1 = {}) {
+    static_cast<void>(ctx.warning(number, text1));
+}
+
+// A warning naming the error of the file's last operation.
+int showFileError(ThreadContext &ctx, const RecordFile &file, int number,
+                  const QString &text1 = {}) {
+    ctx.setLastError(file.status());
+    return ctx.warning(number, text1).button;
+}
+
+} // namespace
+
+RecordBuffer::RecordBuffer(const FileDef &def)
+    : m_def(def)
+    , m_data(def.create()) {}
+
+RecordBuffer::~RecordBuffer() {
+    m_def.destroy(m_data);
+}
+
+bool RecordBuffer::sameAs(const void *record) const {
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        if (!m_def.fields.at(i).isOverlay() && m_def.value(i, m_data) != m_def.value(i, record))
+            return false;
+    }
+    return true;
+}
+
+RecordBuffer &FormController::historyRecord(const FormDescription &form) {
+    // Process-wide on purpose: every window of a form, on any thread, recalls the same save.
+    static std::map<QString, std::unique_ptr<RecordBuffer>> records;
+    auto &slot = records[form.procedure];
+    if (!slot)
+        slot = std::make_unique<RecordBuffer>(*form.file);
+    return *slot;
+}
+
+FormController::FormController(ThreadContext &ctx, const FormDescription &form)
+    : m_ctx(ctx)
+    , m_form(form) {
+    Q_ASSERT(form.file && form.useFiles);
+}
+
+FormController::~FormController() = default;
+
+const void *FormController::history() const {
+    return m_history->data();
+}
+
+bool FormController::offers(Request request) const {
+    switch (request) {
+    case Request::Insert:
+        return m_form.allowInsert;
+    case Request::Change:
+        return m_form.allowChange;
+    case Request::Delete:
+        return m_form.allowDelete;
+    default:
+        return true;
+    }
+}
+
+bool FormController::open() {
+    m_request = static_cast<Request>(m_ctx.GlobalRequest);
+    m_response = Response::Cancelled;
+    // What this form calls in turn starts from a clean request.
+    m_ctx.GlobalRequest = 0;
+    m_ctx.GlobalResponse = 0;
+    m_history = &historyRecord(m_form);
+
+    if (!offers(m_request)) {
+        show(m_ctx, 18 + static_cast<int>(m_request)); // 19 insert, 20 change, 21 delete
+        return false;
+    }
+    m_files = std::make_unique<FileUse>(m_ctx);
+    m_file = &m_form.useFiles(*m_files);
+    if (!m_files->ok())
+        return false;
+    if (m_form.riSnap)
+        m_form.riSnap(m_ctx);
+    m_snapshot = std::make_unique<RecordBuffer>(*m_form.file);
+    takeSnapshot();
+    if (m_request != Request::Insert)
+        return true;
+    if (m_form.numberKey >= 0)
+        return numberRecord();
+    restoreSnapshot();
+    if (m_form.prime)
+        m_form.prime(record());
+    takeSnapshot();
+    return true;
+}
+
+void FormController::takeSnapshot() {
+    m_snapshot->copyFrom(record());
+}
+
+void FormController::restoreSnapshot() {
+    m_snapshot->copyTo(record());
+}
+
+bool FormController::isChanged() const {
+    return !m_snapshot->sameAs(record());
+}
+
+bool FormController::numberRecord() {
+    const FileDef &def = *m_form.file;
+    const int numberField = def.keys.at(m_form.numberKey).components.first().field;
+    restoreSnapshot();
+    if (m_form.prime)
+        m_form.prime(record());
+    takeSnapshot();
+    // The list on this thread may have narrowed the file; the highest number is the file's.
+    const Filter listFilter = m_file->filter();
+    m_file->setFilter({});
+    bool numbered = false;
+    for (;;) {
+        for (int attempt = 0; attempt < triesPerRound && !numbered; ++attempt) {
+            m_file->set(m_form.numberKey);
+            const Condition c = m_file->previous();
+            if (c != Condition::Ok && c != Condition::NoRecord) {
+                m_file->setFilter(listFilter);
+                showFileError(m_ctx, *m_file, 35, def.label);
+                m_response = Response::Cancelled;
+                return false;
+            }
+            const Long highest =
+                c == Condition::Ok ? Long(def.value(numberField, record()).toLongLong()) : 0;
+            restoreSnapshot();
+            def.setValue(numberField, record(), highest + 1);
+            takeSnapshot();
+            if (m_file->add() == Condition::Ok) {
+                m_number = highest + 1;
+                m_addedRecord = m_file->recordId();
+                numbered = true;
+            }
+        }
+        if (numbered)
+            break;
+        if (showFileError(m_ctx, *m_file, 25) != code(Button::Retry)) {
+            m_file->setFilter(listFilter);
+            m_response = Response::Cancelled;
+            return false;
+        }
+    }
+    m_file->setFilter(listFilter);
+    return true;
+}
+
+void FormController::setBusy(bool busy) const {
+    if (m_busy)
+        m_busy(busy);
+}
+
+Byte FormController::update() {
+    if (m_form.riUpdate)
+        return m_form.riUpdate(m_ctx, 1);
+    if (m_file->put() == Condition::Ok)
+        return 0;
+    if (m_file->condition() == Condition::ChangedByOther) {
+        show(m_ctx, 38);
+        m_file->reget();
+        return 2;
+    }
+    showFileError(m_ctx, *m_file, 15, m_form.file->label);
+    return 1;
+}
+
+Byte FormController::remove() {
+    if (m_form.riDelete)
+        return m_form.riDelete(m_ctx);
+    if (m_file->remove() == Condition::Ok)
+        return 0;
+    showFileError(m_ctx, *m_file, 17, m_form.file->label);
+    return 1;
+}
+
+void FormController::deleteRecord() {
+    if (m_ctx.warning(32).button != code(Button::Ok))
+        return;
+    for (;;) {
+        m_response = Response::Cancelled;
+        setBusy(true);
+        const Byte result = remove();
+        setBusy(false);
+        if (result == 0) {
+            m_response = Response::Completed;
+            return;
+        }
+        if (m_ctx.warning(18).button != code(Button::Yes))
+            return;
+    }
+}
+
+FormController::SaveOutcome FormController::save() {
+    // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
+    m_history->copyFrom(record());
+    switch (m_request) {
+    case Request::Insert:
+        return saveInsert();
+    case Request::Change:
+        return saveChange();
+    default:
+        m_response = Response::Completed;
+        return SaveOutcome::Closes;
+    }
+}
+
+FormController::SaveOutcome FormController::saveInsert() {
+    // A numbered record was added at open, so it is written back in place.
+    const Condition c = m_addedRecord != 0 ? m_file->put() : m_file->add();
+    if (c == Condition::Ok) {
+        m_response = Response::Completed;
+        return SaveOutcome::Closes;
+    }
+    if (c == Condition::DuplicateKey)
+        show(m_ctx, 24, duplicateKeyText());
+    else
+        showFileError(m_ctx, *m_file, 14);
+    return SaveOutcome::Stays;
+}
+
+FormController::SaveOutcome FormController::saveChange() {
+    for (;;) {
+        m_response = Response::Cancelled;
+        setBusy(true);
+        const Byte result = isChanged() ? update() : 0;
+        setBusy(false);
+        if (result == 0) {
+            m_response = Response::Completed;
+            return SaveOutcome::Closes;
+        }
+        if (result == 2)
+            return SaveOutcome::Stays;
+        const int answer = m_ctx.warning(16).button;
+        if (answer == code(Button::No))
+            return SaveOutcome::Closes;
+        if (answer != code(Button::Yes))
+            return SaveOutcome::Stays;
+    }
+}
+
+QString FormController::duplicateKeyText() {
+    for (const CheckedKey &checked : std::as_const(m_form.checkedKeys))
+        if (m_file->duplicate(checked.key))
+            return checked.text;
+    // A key the form does not check still names itself, rather than leave the user guessing.
+    const FileDef &def = *m_form.file;
+    int key = m_file->duplicateKey();
+    for (int k = 0; k < def.keys.size() && key < 0; ++k)
+        if (def.keys.at(k).unique() && m_file->duplicate(k))
+            key = k;
+    return key < 0 ? QString() : def.prefix + u':' + def.keys.at(key).name;
+}
+
+void FormController::removeAddedRow() {
+    if (m_file->recordId() != m_addedRecord) {
+        const FileDef &def = *m_form.file;
+        def.setValue(def.keys.at(m_form.numberKey).components.first().field, record(), m_number);
+        if (m_file->get(m_form.numberKey) != Condition::Ok || m_file->recordId() != m_addedRecord)
+            return;
+    }
+    if (m_file->remove() != Condition::Ok)
+        qCWarning(lcVtrgl) << m_form.procedure << "could not take back the row it numbered"
+                           << m_number;
+}
+
+void FormController::finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen())
+        removeAddedRow();
+    m_files.reset();
+    m_ctx.GlobalResponse =
+        static_cast<Long>(m_response == Response::None ? Response::Cancelled : m_response);
+}
+
+} // namespace vtrgl

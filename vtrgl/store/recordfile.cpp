@@ -38,17 +38,17 @@ RecordFile::~RecordFile() {
 }
 
 Condition RecordFile::succeed() {
-    m_status = {};
-    return Condition::Ok;
+    return fail(Status{});
 }
 
 Condition RecordFile::fail(Condition c, const QString &message) {
-    m_status = {c, 0, message};
-    return c;
+    return fail(Status{c, 0, message});
 }
 
 Condition RecordFile::fail(const Status &s) {
     m_status = s;
+    if (m_errorSink)
+        *m_errorSink = s;
     return s.condition;
 }
 

@@ -198,19 +198,23 @@ void TstThreads::openEndsProgram_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("error"); // as the warning names it
     QTest::newRow("file of another layout")
         << "CREATE TABLE \"Manufact\" (rid INTEGER PRIMARY KEY, other TEXT)"
         << "Invalid File"
-        << "Invalid File!";
+        << "Invalid File!"
+        << "(47)";
     QTest::newRow("data not open") << ""
                                    << "File Access Error"
-                                   << "Disk Error";
+                                   << "Disk Error"
+                                   << "(37)";
 }
 
 void TstThreads::openEndsProgram() {
     QFETCH(QString, damage);
     QFETCH(QString, caption);
     QFETCH(QString, closing);
+    QFETCH(QString, error);
     TempData data;
     if (!damage.isEmpty())
         rawSql(data.folder(), {"DROP TABLE \"Manufact\"", damage});
@@ -224,6 +228,8 @@ void TstThreads::openEndsProgram() {
     QVERIFY(!files.ok());
     QCOMPARE(answers.messages().first().caption, caption);
     QVERIFY(answers.messages().first().text.contains("manufact.tps"));
+    QVERIFY2(answers.messages().first().text.contains(error),
+             qPrintable(answers.messages().first().text));
     QCOMPARE(end.closing, QStringList{closing});
     QVERIFY(end.codes.first() != 0);
     QCOMPARE(ctx.used(Manufact::def()), 0);

@@ -1,0 +1,193 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/records/records.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/list/listcontroller.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+
+namespace {
+
+int spField(const char *name) {
+    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
+}
+
+ListDescription salespeople() {
+    ListDescription d;
+    d.useFile<Salesmen>();
+    d.sortOrders = {ListSortOrder("by &Initials", Salesmen::byInitials),
+                    ListSortOrder("by &Name", Salesmen::byName)};
+    d.columns = {ListColumn("Initials", spField("Initials"), 5),
+                 ListColumn("Name", spField("Name"), 35),
+                 ListColumn("Length", 3, [](const RecordFile &file) {
+                     return QString::number(
+                         static_cast<const File<Salesmen> &>(file).rec().Name.str().size());
+                 })};
+    return d;
+}
+
+void addSalespeople(File<Salesmen> &sp, const QStringList &names) {
+    for (int i = 0; i < names.size(); ++i) {
+        sp.clear();
+        sp.rec().Initials = QStringLiteral("S%1").arg(i, 3, 10, QChar(u'0'));
+        sp.rec().Name = names.at(i);
+        sp.rec().LASTNAME = QStringLiteral("Last");
+        QCOMPARE(sp.add(), Condition::Ok);
+    }
+}
+
+QStringList firstColumn(const ListPageModel &model) {
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.append(model.index(i, 0).data().toString());
+    return out;
+}
+
+QStringList initials(int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out.append(QStringLiteral("S%1").arg(i, 3, 10, QChar(u'0')));
+    return out;
+}
+
+} // namespace
+
+class TstListPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillsOnePage();
+    void rowsCarryTheirFields();
+    void formatsColumns_data();
+    void formatsColumns();
+    void thumbFollowsKeyValues();
+};
+
+void TstListPage::fillsOnePage() {
+    TempData data;
+    File<Salesmen> &sp = data.context().file<Salesmen>();
+    QCOMPARE(sp.open(), Condition::Ok);
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names.append(QStringLiteral("Name %1").arg(i));
+    addSalespeople(sp, names);
+    const ListDescription d = salespeople();
+    ListPageModel model(sp, d);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setPageSize(10);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), "Name");
+
+    sp.set(Salesmen::byInitials);
+    ListPageModel::Fill r = model.fill(true, 10);
+    QCOMPARE(r.unread, 0);
+    QCOMPARE(firstColumn(model), initials(0, 9));
+    // Reading on from the edge row never shows it twice; a full page drops the far end.
+    r = model.fill(true, 3);
+    QCOMPARE(firstColumn(model), initials(3, 12));
+    r = model.fill(false, 5);
+    QCOMPARE(r.unread, 2);
+    QCOMPARE(firstColumn(model), initials(0, 9));
+    r = model.fill(true, 40);
+    QCOMPARE(r.unread, 20);
+    QCOMPARE(firstColumn(model), initials(20, 29));
+    QCOMPARE(model.indexOf(model.row(4).position.rid), 4);
+
+    model.setPageSize(4);
+    QCOMPARE(firstColumn(model), initials(20, 23));
+    model.removeRowAt(1);
+    QCOMPARE(firstColumn(model), (QStringList{"S020", "S022", "S023"}));
+    QVERIFY(!model.isFull());
+    model.clear();
+    QVERIFY(model.isEmpty());
+    // An empty page reads from where the file stands.
+    sp.set(Salesmen::byInitials);
+    QCOMPARE(model.fill(false, 2).unread, 0);
+    QCOMPARE(firstColumn(model), initials(28, 29));
+}
+
+void TstListPage::rowsCarryTheirFields() {
+    TempData data;
+    File<Salesmen> &sp = data.context().file<Salesmen>();
+    QCOMPARE(sp.open(), Condition::Ok);
+    addSalespeople(sp, {"Baker, Ann"});
+    const ListDescription d = salespeople();
+    ListPageModel model(sp, d);
+    sp.set(Salesmen::byName);
+    QCOMPARE(model.fill(true, 5).unread, 4);
+    QCOMPARE(model.index(0, 2).data().toString(), "10");
+    // Taking a row into the buffer copies what the row carries and nothing else.
+    sp.clear();
+    sp.rec().LASTNAME = "Kept";
+    model.copyToBuffer(0);
+    QCOMPARE(sp.rec().Initials.str(), "S000");
+    QCOMPARE(sp.rec().Name.str(), "Baker, Ann");
+    QCOMPARE(sp.rec().LASTNAME.str(), "Kept");
+}
+
+void TstListPage::formatsColumns_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("decimal picture") << "OnHand" << QVariant(qint64(-123456)) << "n-13.2"
+                                     << "    -1,234.56";
+    QTest::newRow("decimal plain") << "OnHand" << QVariant(qint64(150)) << ""
+                                   << "1.50";
+    QTest::newRow("blank when zero") << "OnHand" << QVariant(qint64(0)) << "n-13.2b"
+                                     << "";
+    QTest::newRow("text") << "PartNum" << QVariant("AB-1") << ""
+                          << "AB-1";
+}
+
+void TstListPage::formatsColumns() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, picture);
+    QFETCH(QString, shown);
+    const FileDef &def = Products::def();
+    QCOMPARE(formatListValue(def.fields.at(def.fieldIndex(field)), value, picture), shown);
+}
+
+void TstListPage::thumbFollowsKeyValues() {
+    TempData data;
+    ScriptedAnswerer answers;
+    ThreadContext ctx(data.db());
+    FileUse files(ctx);
+    File<Salesmen> &sp = files.use<Salesmen>();
+    addSalespeople(sp, {"ACME", "MIDDLE", "ZETA"});
+    ListDescription d = salespeople();
+    d.sortOrders.removeFirst(); // by name
+    ListController list(ctx, sp, d, false);
+    list.setPageSize(2);
+    list.display(0);
+    const QVariantList stops = list.thumbStops(0);
+    QCOMPARE(stops.size(), 100);
+    QCOMPARE(stops.first().toString(), "ACME");
+    QCOMPARE(stops.last().toString(), "ZETA");
+    for (int i = 1; i < 100; ++i)
+        QVERIFY(stops.at(i - 1).toString() <= stops.at(i).toString());
+    QVERIFY(list.thumbShown());
+    QCOMPARE(list.thumbPosition(), 0);
+    list.down();
+    const int middle = list.thumbPosition();
+    QVERIFY2(middle > 40 && middle < 60, qPrintable(QString::number(middle)));
+    list.down();
+    QCOMPARE(list.thumbPosition(), 100);
+    // Dragging locates on the first record not below the stop: the stop before the one the
+    // thumb showed lies just below MIDDLE.
+    list.thumbDrag(middle);
+    QCOMPARE(sp.rec().Name.str(), "ZETA");
+    list.thumbDrag(middle - 1);
+    QCOMPARE(sp.rec().Name.str(), "MIDDLE");
+    QVERIFY(answers.messages().isEmpty());
+}
+
+QTEST_MAIN(TstListPage)
+#include "tst_listpage.moc"

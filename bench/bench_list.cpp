@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Opening a list window on its first page and jumping with the locator must cost about the
+// same over a small and over a large file: a list reads a page, never the file.
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/threadcontext.h"
+#include "vtrgl/store/database.h"
+#include "vtrgl/store/installation.h"
+#include "vtrgl/ui/list/listwindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace vtrgl;
+
+namespace {
+
+int spField(const char *name) {
+    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
+}
+
+QString initialsOf(int i) {
+    QString s;
+    for (int k = 0; k < 4; ++k, i /= 26)
+        s.prepend(QChar(u'A' + i % 26));
+    return s;
+}
+
+struct Store {
+    QTemporaryDir dir;
+    Installation installation;
+    Database db;
+    std::unique_ptr<ThreadContext> context;
+    std::unique_ptr<FileUse> files;
+    ListDescription description;
+};
+
+std::map<int, std::unique_ptr<Store>> stores;
+
+// One store per size, filled once, with the salesperson list's description.
+Store &storeOf(int records) {
+    auto &slot = stores[records];
+    if (!slot) {
+        slot = std::make_unique<Store>();
+        slot->installation.load(slot->dir.path());
+        slot->db.open(slot->dir.path(), slot->installation.ownerPassword());
+        slot->context = std::make_unique<ThreadContext>(slot->db);
+        slot->files = std::make_unique<FileUse>(*slot->context);
+        auto &sp = slot->files->use<Salesmen>();
+        Transaction t(slot->db);
+        for (int i = 0; i < records; ++i) {
+            sp.clear();
+            // Added out of key order.
+            const int n = int((qint64(i) * 7919) % records);
+            sp.rec().Initials = initialsOf(n);
+            sp.rec().Name = QStringLiteral("Person %1").arg(n, 7, 10, QLatin1Char('0'));
+            sp.add();
+        }
+        t.commit();
+        ListDescription &d = slot->description;
+        d.procedure = QStringLiteral("SalespeopleBrowse");
+        d.minimumSize = {260, 190};
+        d.useFile<Salesmen>();
+        d.sortOrders = {
+            ListSortOrder(QStringLiteral("by &Initials"), Salesmen::byInitials,
+                          LocatorKind::Incremental),
+            ListSortOrder(QStringLiteral("by &Name"), Salesmen::byName, LocatorKind::Incremental)};
+        d.columns = {ListColumn(QStringLiteral("Initials"), spField("Initials"), 5),
+                     ListColumn(QStringLiteral("Name"), spField("Name"), 35)};
+    }
+    return *slot;
+}
+
+void openList(benchmark::State &state) {
+    Store &store = storeOf(int(state.range(0)));
+    auto &sp = store.context->file<Salesmen>();
+    for (auto _ : state) {
+        ListWindow window(*store.context, sp, store.description, false);
+        window.show();
+        window.firstDisplay();
+        benchmark::DoNotOptimize(window.controller().model().rowCount());
+    }
+}
+
+void locatorJump(benchmark::State &state) {
+    const int records = int(state.range(0));
+    Store &store = storeOf(records);
+    auto &sp = store.context->file<Salesmen>();
+    ListWindow window(*store.context, sp, store.description, false);
+    window.show();
+    window.firstDisplay();
+    ListController &list = window.controller();
+    int i = 0;
+    for (auto _ : state) {
+        // A fresh text each time: scrolling empties it.
+        list.down();
+        const QString target = initialsOf(int((qint64(i++) * 31) % records));
+        for (QChar c : target)
+            list.typed(c);
+        benchmark::DoNotOptimize(sp.rec().Initials);
+    }
+}
+
+} // namespace
+
+BENCHMARK(openList)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(locatorJump)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stores.clear(); // while the application object still lives
+    return 0;
+}

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/records.h"
+#include "vtrgl/services/integrity.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
@@ -39,6 +40,18 @@ const FormDescription &termsForm() {
 // The same form without a checked key: its duplicates are named all the same.
 const FormDescription &termsFormUnchecked() {
     static const FormDescription form = termsDescription("TstTermsUnchecked", false);
+    return form;
+}
+
+// The terms form as it is meant to run, on the integrity procedures.
+const FormDescription &termsFormWithIntegrity() {
+    static const FormDescription form = [] {
+        auto d = termsDescription("TstTermsIntegrity", true);
+        d.riSnap = RISnapTerms;
+        d.riUpdate = RIUpdateTerms;
+        d.riDelete = RIDeleteTerms;
+        return d;
+    }();
     return form;
 }
 
@@ -149,6 +162,7 @@ private Q_SLOTS:
     void unchangedChangeWritesNothing();
     void duplicateOnInsert_data();
     void duplicateOnInsert();
+    void changeLostToAnotherStation_data();
     void changeLostToAnotherStation();
     void failedChange_data();
     void failedChange();
@@ -345,10 +359,17 @@ void TstUpdateForm::duplicateOnInsert() {
     QCOMPARE(m_ctx->GlobalRequest, 0);
 }
 
+void TstUpdateForm::changeLostToAnotherStation_data() {
+    QTest::addColumn<bool>("integrity");
+    QTest::newRow("plain write") << false;
+    QTest::newRow("integrity procedures") << true;
+}
+
 void TstUpdateForm::changeLostToAnotherStation() {
+    QFETCH(bool, integrity);
     addTerms({"Net 30"});
     readTerms("Net 30");
-    UpdateForm *form = start(termsForm(), 2);
+    UpdateForm *form = start(integrity ? termsFormWithIntegrity() : termsForm(), 2);
     QVERIFY(form);
     QLineEdit *edit = lineEdit(form, u"Terms");
     type(edit, "Net 45");

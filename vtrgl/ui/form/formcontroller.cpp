@@ -47,6 +47,7 @@ RecordBuffer &FormController::historyRecord(const FormDescription &form) {
     auto &slot = records[form.procedure];
     if (!slot)
         slot = std::make_unique<RecordBuffer>(*form.file);
+    Q_ASSERT_X(&slot->def() == form.file, "FormController", "two files under one form name");
     return *slot;
 }
 

@@ -87,6 +87,7 @@ public:
     RecordBuffer(const RecordBuffer &) = delete;
     RecordBuffer &operator=(const RecordBuffer &) = delete;
 
+    const FileDef &def() const { return m_def; }
     void *data() { return m_data; }
     const void *data() const { return m_data; }
     void copyFrom(const void *record) { m_def.copy(m_data, record); }

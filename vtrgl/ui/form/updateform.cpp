@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -202,7 +203,7 @@ void UpdateForm::selectFirstEntry() {
 }
 
 bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
-    m_accepting = true;
+    const QScopedValueRollback accepting(m_accepting, true);
     bool accepted = true;
     if (!binding.take(record())) {
         // Input the control cannot hold: the field keeps its value.
@@ -221,7 +222,6 @@ bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
             m_tabs->setCurrentWidget(binding.control()->parentWidget());
         binding.select();
     }
-    m_accepting = false;
     return accepted;
 }
 
@@ -236,6 +236,8 @@ bool UpdateForm::acceptAll() {
 }
 
 void UpdateForm::ok() {
+    // A message box of the save takes the focus from the entry: that is no accept of it.
+    const QScopedValueRollback accepting(m_accepting, true);
     using Request = FormController::Request;
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())

@@ -6,11 +6,13 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/systemthread.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -165,6 +167,8 @@ private Q_SLOTS:
     void emptyFile();
     void readErrorClosesList();
     void filterFromCheckBox();
+    void resizeAndBringToFront();
+    void formWindowOnSystemThread();
 };
 
 void TstListWindow::scrolling() {
@@ -622,6 +626,57 @@ void TstListWindow::filterFromCheckBox() {
     f.window()->checkBox(0)->click();
     QCOMPARE(f.window()->tabs()->currentIndex(), 0);
     QCOMPARE(f.shown(), "ZZA");
+}
+
+void TstListWindow::resizeAndBringToFront() {
+    Fixture f;
+    f.fill(500);
+    QVERIFY(f.open());
+    const int page = f.list().model().pageSize();
+    f.key(Qt::Key_PageDown);
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Down);
+    const QString kept = f.shown();
+    // A resize reads the page again for its new size, located on the highlighted record.
+    f.window()->resize(f.window()->width(), f.window()->height() * 2);
+    QTRY_VERIFY(f.list().model().pageSize() > page);
+    QCOMPARE(f.list().model().size(), f.list().model().pageSize());
+    QCOMPARE(f.shown(), kept);
+    QCOMPARE(f.shownRow(), 0);
+
+    f.window()->showMinimized();
+    QVERIFY(f.window()->isMinimized());
+    ListWindow::running("salespeoplelist")->bringToFront();
+    QVERIFY(!f.window()->isMinimized());
+    QVERIFY(f.window()->isVisible());
+}
+
+void TstListWindow::formWindowOnSystemThread() {
+    Fixture f;
+    f.fill(50);
+    QPointer<QWidget> form;
+    f.d.form = [&](ThreadContext &c) -> QCoro::Task<> {
+        c.GlobalRequest = 0;
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        form = window;
+        co_await callWindow(c, window);
+        c.GlobalResponse = 2;
+    };
+    SystemThread *thread = SystemThread::start(f.data.db(), "Salespeople",
+                                               [&](ThreadContext &c) { return runList(c, f.d); });
+    QTRY_VERIFY(f.window());
+    QCOMPARE(thread->windows(), QList<QWidget *>{f.window()});
+    f.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(form);
+    QVERIFY(!f.window()->isEnabled());
+    QVERIFY(!f.window()->close()); // not while its form is open
+    form->close();
+    QTRY_VERIFY(f.window()->isEnabled());
+    QSignalSpy done(thread, &SystemThread::finished);
+    QTest::mouseClick(f.window()->button(B::Close), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(!f.window());
 }
 
 QTEST_MAIN(TstListWindow)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void formatsColumns_data();
     void formatsColumns();
     void thumbFollowsKeyValues();
+    void changedFilterReadsFromTop();
 };
 
 void TstListPage::fillsOnePage() {
@@ -187,6 +188,36 @@ void TstListPage::thumbFollowsKeyValues() {
     list.thumbDrag(middle - 1);
     QCOMPARE(sp.rec().Name.str(), "MIDDLE");
     QVERIFY(answers.messages().isEmpty());
+}
+
+void TstListPage::changedFilterReadsFromTop() {
+    TempData data;
+    ScriptedAnswerer answers;
+    ThreadContext ctx(data.db());
+    FileUse files(ctx);
+    File<Salesmen> &sp = files.use<Salesmen>();
+    addSalespeople(sp, {"Ames", "Bell", "Cruz", "Dorn", "Eads"});
+    QString from = "B";
+    ListDescription d = salespeople();
+    d.sortOrders = {ListSortOrder("by &Name", Salesmen::byName).filtered([&] {
+        return Filter().where(spField("Name"), Filter::Compare::GreaterEqual, from);
+    })};
+    ListController list(ctx, sp, d, false);
+    list.setPageSize(2);
+    list.display(0);
+    list.down();
+    list.down();
+    QCOMPARE(sp.rec().Name.str(), "Dorn");
+    list.display(0); // same filter value: nothing is read again
+    QCOMPARE(list.model().row(list.highlight()).texts.at(1), "Dorn");
+    from = "C";
+    list.display(0);
+    QCOMPARE(list.highlight(), 0);
+    QCOMPARE(sp.rec().Name.str(), "Cruz");
+    // Reading the highlighted record for a form reads it unfiltered, the list stays filtered.
+    QVERIFY(list.reReadHighlighted());
+    list.top();
+    QCOMPARE(sp.rec().Name.str(), "Cruz");
 }
 
 QTEST_MAIN(TstListPage)

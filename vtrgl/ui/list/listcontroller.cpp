@@ -70,7 +70,10 @@ Filter ListController::filterOf(int sortOrder) const {
 }
 
 void ListController::openView() {
-    m_file.setFilter(filterOf(m_current));
+    // Setting a filter drops the file's prepared reads, so only a changed one is set.
+    const Filter filter = filterOf(m_current);
+    if (!sameFilter(m_file.filter(), filter))
+        m_file.setFilter(filter);
 }
 
 void ListController::fail() {
@@ -277,9 +280,11 @@ bool ListController::reReadHighlighted() {
     m_file.setFilter({});
     const bool found = m_file.reset(at) == Condition::Ok && m_file.next() == Condition::Ok &&
                        m_file.recordId() == at.rid;
-    if (!found && m_current >= 0) {
+    if (m_current < 0)
+        return found;
+    openView();
+    if (!found) {
         // Another station deleted it or moved it in the key: show what is there now.
-        openView();
         rebuild(Rebuild::Around);
         newSelection();
     }
@@ -334,6 +339,7 @@ void ListController::locate(bool onRecord) {
 
 void ListController::rebuild(Rebuild mode, const Position &found) {
     const int key = order().key;
+    openView();
     qint64 keep = 0;
     std::optional<Position> start;
     if (mode == Rebuild::OnPosition) {

@@ -98,6 +98,7 @@ private:
 // The list procedure: the request protocol, the transient window, the file's use, the window
 // with its position, the form calls and the closing steps. GlobalRequest 4 on entry asks for
 // select mode; GlobalResponse is 1 when a record was chosen (it is in the file's buffer).
+// The description must outlive the call (a static or a local of the calling coroutine).
 VTRGL_EXPORT QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description);
 
 } // namespace vtrgl

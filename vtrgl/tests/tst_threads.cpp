@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 using namespace vtrgl;
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void companyDefaults_data();
     void companyDefaults();
     void threadsAwaitTheirOwnForms();
+    void onlyTheInnermostWindowCloses();
 };
 
 void TstThreads::globalsStartValues() {
@@ -362,6 +364,41 @@ void TstThreads::threadsAwaitTheirOwnForms() {
     QTRY_COMPARE(log, (QStringList{"B resumed", "A resumed"}));
     QTRY_COMPARE(aDone.count(), 1);
     QTRY_VERIFY(!listA);
+}
+
+void TstThreads::onlyTheInnermostWindowCloses() {
+    TempData data;
+    QPointer<QWidget> list, form, lookup;
+    bool done = false;
+    SystemThread::start(data.db(), "nested", [&](ThreadContext &ctx) -> QCoro::Task<> {
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        list = window;
+        SystemThread::of(ctx)->addWindow(window);
+        window->show();
+        auto *editor = new QWidget;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        form = editor;
+        // The form, awaited in its turn, awaits a lookup list.
+        QTimer::singleShot(0, editor, [&ctx, &lookup] {
+            auto *picker = new QWidget;
+            picker->setAttribute(Qt::WA_DeleteOnClose);
+            lookup = picker;
+            QCoro::connect(callWindow(ctx, picker), picker, [] {});
+        });
+        co_await callWindow(ctx, editor);
+        done = true;
+        window->close();
+    });
+    QTRY_VERIFY(lookup);
+    QVERIFY(!form->isEnabled());
+    QVERIFY(!form->close());
+    QVERIFY(!list->close());
+    QVERIFY(lookup->close());
+    QTRY_VERIFY(form->isEnabled());
+    QVERIFY(form->close());
+    QTRY_VERIFY(done);
+    QTRY_VERIFY(!list);
 }
 
 QTEST_MAIN(TstThreads)

@@ -90,9 +90,10 @@ QList<QWidget *> SystemThread::windows() const {
     return out;
 }
 
-bool SystemThread::eventFilter(QObject *, QEvent *event) {
-    // A window whose thread waits on one of its forms stays open until the form closes.
-    if (event->type() == QEvent::Close && m_waiting > 0) {
+bool SystemThread::eventFilter(QObject *watched, QEvent *event) {
+    // While the thread waits on a window, only that innermost window can be closed.
+    if (event->type() == QEvent::Close && m_waiting > 0 &&
+        (m_awaited.isEmpty() || watched != m_awaited.constLast())) {
         event->ignore();
         return true;
     }
@@ -110,6 +111,8 @@ QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
             }
         }
         ++thread->m_waiting;
+        thread->addWindow(window);
+        thread->m_awaited.append(window);
     }
     QPointer<SystemThread> guard(thread);
     CloseWatcher watcher(window);
@@ -120,6 +123,8 @@ QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
         co_await qCoro(&watcher, &CloseWatcher::closed);
     if (guard) {
         --guard->m_waiting;
+        guard->m_awaited.removeAll(window);
+        guard->m_awaited.removeAll(nullptr);
         for (const auto &w : disabled)
             if (w)
                 w->setEnabled(true);

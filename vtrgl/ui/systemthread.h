@@ -46,6 +46,7 @@ private:
 
     std::unique_ptr<ThreadContext> m_context;
     QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QWidget>> m_awaited; // innermost last
     Procedure m_procedure;
     int m_waiting = 0;
     bool m_finished = false;

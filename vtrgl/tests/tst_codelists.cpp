@@ -1,0 +1,256 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/names.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/form/fieldbinding.h"
+#include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/master/codelists.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <optional>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+using B = ListDescription::Button;
+
+namespace {
+
+UpdateForm *openForm() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+void type(UpdateForm *form, QStringView field, const QString &text) {
+    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// One of the code lists running on a thread of the test, on a fresh data folder.
+struct Running {
+    TempData data;
+    ThreadContext ctx{data.db()};
+    ScriptedAnswerer answers;
+    std::optional<QCoro::Task<>> task;
+    QString name;
+
+    Running() { IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini"); }
+    ~Running() {
+        if (UpdateForm *form = openForm())
+            form->cancel();
+        // The list refuses to close while its form is still winding up: ask until it goes.
+        QTest::qWaitFor([this] {
+            if (ListWindow *w = window())
+                w->close();
+            return (!task || task->isReady()) && !window();
+        });
+        IniFile::setDefaultPathOverride({});
+    }
+    bool start(QCoro::Task<> (*list)(ThreadContext &), const QString &singleInstance) {
+        name = singleInstance;
+        task.emplace(list(ctx));
+        if (!QTest::qWaitFor([this] { return window() != nullptr; }))
+            return false;
+        window()->activateWindow();
+        return QTest::qWaitForWindowExposed(window());
+    }
+    ListWindow *window() const { return ListWindow::running(name); }
+    QString shown(int column = 0) const {
+        const QModelIndex at = window()->list()->currentIndex();
+        return at.sibling(at.row(), column).data().toString();
+    }
+    int rows() const { return window()->list()->model()->rowCount(); }
+    // Presses a list button and waits for its form.
+    UpdateForm *press(B button) {
+        QTest::mouseClick(window()->button(button), Qt::LeftButton);
+        UpdateForm *form = nullptr;
+        QTest::qWaitFor([&] { return (form = openForm()) != nullptr; });
+        return form;
+    }
+    bool formClosed() {
+        return QTest::qWaitFor([] { return openForm() == nullptr; });
+    }
+};
+
+} // namespace
+
+class TstCodeLists : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void personNames_data();
+    void personNames();
+    void termsInsertAndCaseDuplicate();
+    void termsStepLocator();
+    void salespersonNameFollowsNames();
+    void salespeopleFirstNameTabLeavesBlanksOut();
+    void groupsActiveAndRestricted();
+};
+
+void TstCodeLists::personNames_data() {
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("both") << "Smith  "
+                          << "Ann"
+                          << "Smith, Ann";
+    QTest::newRow("last only") << "Smith"
+                               << ""
+                               << "Smith";
+    QTest::newRow("first only") << ""
+                                << "Ann"
+                                << "Ann";
+    QTest::newRow("neither") << ""
+                             << "   "
+                             << "";
+}
+
+void TstCodeLists::personNames() {
+    QFETCH(QString, last);
+    QFETCH(QString, first);
+    QFETCH(QString, name);
+    QCOMPARE(composePersonName(last, first), name);
+}
+
+void TstCodeLists::termsInsertAndCaseDuplicate() {
+    Running run;
+    QVERIFY(run.start(TermsBrowse, "TermsList"));
+    QCOMPARE(run.window()->windowTitle(), "Terms List");
+    UpdateForm *form = run.press(B::Insert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), "Adding a Terms Record");
+    type(form, u"Terms", "Net 30");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(run.formClosed());
+    QTRY_COMPARE(run.shown(), "Net 30");
+
+    form = run.press(B::Insert);
+    type(form, u"Terms", "NET 30");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(run.answers.messages().size(), 1);
+    QCOMPARE(run.answers.last().caption, "Duplicate Key Error");
+    QCOMPARE(run.answers.last().text,
+             "Adding this record creates a duplicate entry for the key:TER:byTerms");
+    QVERIFY(form->isVisible());
+    form->cancel();
+    QVERIFY(run.formClosed());
+    QCOMPARE(run.rows(), 1);
+}
+
+void TstCodeLists::termsStepLocator() {
+    Running run;
+    {
+        FileUse files(run.ctx);
+        auto &ter = files.use<Terms>();
+        for (const char *t : {"COD", "net 10", "Net 30", "NET 60", "Prepaid"}) {
+            ter.clear();
+            ter.rec().Terms = t;
+            QCOMPARE(ter.add(), Condition::Ok);
+        }
+    }
+    QVERIFY(run.start(TermsBrowse, "TermsList"));
+    QTRY_COMPARE(run.rows(), 5);
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClicks(run.window()->list(), "n");
+        QTest::qWait(20);
+        QTRY_VERIFY(run.shown().startsWith('n', Qt::CaseInsensitive));
+        seen.append(run.shown());
+    }
+    QCOMPARE(seen, (QStringList{"net 10", "Net 30", "NET 60", "net 10"}));
+}
+
+void TstCodeLists::salespersonNameFollowsNames() {
+    Running run;
+    QVERIFY(run.start(SalespeopleBrowse, "SalespeopleList"));
+    UpdateForm *form = run.press(B::Insert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), "Adding a Salesmen Record");
+    type(form, u"Initials", "JD");
+    type(form, u"Name", "whatever is typed");
+    type(form, u"FirstName", "Jane");
+    type(form, u"LASTNAME", "Doe");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(run.formClosed());
+    auto &sp = run.ctx.file<Salesmen>();
+    sp.clear();
+    sp.rec().Initials = "jd";
+    QCOMPARE(sp.get(Salesmen::byInitials), Condition::Ok);
+    QCOMPARE(sp.rec().Name.str(), "Doe, Jane");
+    QCOMPARE(sp.rec().ACTIVE, 0);
+}
+
+void TstCodeLists::salespeopleFirstNameTabLeavesBlanksOut() {
+    Running run;
+    {
+        FileUse files(run.ctx);
+        auto &sp = files.use<Salesmen>();
+        const char *people[][3] = {
+            {"AB", "Bell, Al", "Al"}, {"CD", "Cole", ""}, {"EF", "Eve", "Eve"}};
+        for (const auto &p : people) {
+            sp.clear();
+            sp.rec().Initials = p[0];
+            sp.rec().Name = p[1];
+            sp.rec().FirstName = p[2];
+            QCOMPARE(sp.add(), Condition::Ok);
+        }
+    }
+    QVERIFY(run.start(SalespeopleBrowse, "SalespeopleList"));
+    QTRY_COMPARE(run.rows(), 3);
+    QCOMPARE(run.window()->tabs()->count(), 3);
+    run.window()->tabs()->setCurrentIndex(2);
+    QTRY_COMPARE(run.rows(), 2);
+    run.window()->tabs()->setCurrentIndex(1);
+    QTRY_COMPARE(run.rows(), 3);
+}
+
+void TstCodeLists::groupsActiveAndRestricted() {
+    Running run;
+    {
+        FileUse files(run.ctx);
+        auto &prd = files.use<Products>();
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().Group = "TOOLS";
+        QCOMPARE(prd.add(), Condition::Ok);
+    }
+    QVERIFY(run.start(GroupsBrowse, "GroupsList"));
+    UpdateForm *form = run.press(B::Insert);
+    QVERIFY(form);
+    type(form, u"Group", "Tools");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(run.formClosed());
+    auto &grp = run.ctx.file<Groups>();
+    grp.clear();
+    grp.rec().Group = "TOOLS";
+    QCOMPARE(grp.get(Groups::byGroup), Condition::Ok);
+    QCOMPARE(grp.rec().ACTIVE, 1);
+
+    // A group that products are in cannot be deleted.
+    run.answers.answer(Message::Button::Ok, "Confirm Delete").answer(Message::Button::No);
+    QTRY_COMPARE(run.shown(), "Tools");
+    QTest::mouseClick(run.window()->button(B::Delete), Qt::LeftButton);
+    QTRY_COMPARE(run.answers.pending(), 0);
+    QStringList captions;
+    for (const Message &m : run.answers.messages())
+        captions.append(m.caption);
+    QCOMPARE(captions, (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
+                                    "Record Update Error"}));
+    QTRY_COMPARE(run.rows(), 1);
+}
+
+QTEST_MAIN(TstCodeLists)
+#include "tst_codelists.moc"

@@ -4,13 +4,16 @@
 
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
+#include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/messagebox.h"
+#include "vtrgl/ui/singleinstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMessageBox>
 
 namespace vtrptd {
@@ -31,6 +34,32 @@ static int fail(const QString &text) {
     return 1;
 }
 
+namespace {
+// Closing the main window first closes the windows of every running thread; a thread that is
+// waiting on one of its forms keeps the program open until the user deals with that form.
+class FrameCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Close)
+            return false;
+        for (vtrgl::SystemThread *thread : vtrgl::SystemThread::running())
+            for (QWidget *window : thread->windows())
+                window->close();
+        for (vtrgl::SystemThread *thread : vtrgl::SystemThread::running()) {
+            if (thread->isWaiting()) {
+                event->ignore();
+                return true;
+            }
+        }
+        Q_UNUSED(watched);
+        return false;
+    }
+};
+} // namespace
+
 int run(QApplication &app) {
     const QString folder = dataFolder(app.arguments());
     vtrgl::Installation installation;
@@ -47,8 +76,28 @@ int run(QApplication &app) {
 
     QMainWindow frame;
     frame.setWindowTitle(QApplication::translate("vtrptd", "Vantorra"));
+    // The master lists that exist so far, each a single-instance window on its own thread.
+    QMenu *lists = frame.menuBar()->addMenu(QApplication::translate("vtrptd", "&Master Lists"));
+    const struct {
+        const char *text;
+        const char *name;
+        vtrgl::SystemThread::Procedure procedure;
+    } items[] = {
+        {QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), "GroupsList", vtrgl::GroupsBrowse},
+        {QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), "SalespeopleList", vtrgl::SalespeopleBrowse},
+        {QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), "ShipViaList", vtrgl::BrowseShipVia},
+        {QT_TRANSLATE_NOOP("vtrptd", "&Terms"), "TermsList", vtrgl::TermsBrowse}};
+    for (const auto &item : items) {
+        const QString name = QString::fromLatin1(item.name);
+        const auto procedure = item.procedure;
+        lists->addAction(
+            QApplication::translate("vtrptd", item.text), &frame,
+            [&db, name, procedure] { vtrgl::startSingleInstance(db, name, procedure); });
+    }
     frame.setCentralWidget(new QMdiArea(&frame));
     frame.resize(1024, 700);
+    FrameCloser closer(&frame);
+    frame.installEventFilter(&closer);
     frame.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/records.h"
+#include "vtrgl/services/globals.h"
 #include "vtrgl/services/names.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
@@ -9,10 +10,12 @@
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/singleinstance.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void salespersonNameFollowsNames();
     void salespeopleFirstNameTabLeavesBlanksOut();
     void groupsActiveAndRestricted();
+    void singleInstance();
 };
 
 void TstCodeLists::personNames_data() {
@@ -250,6 +254,24 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QCOMPARE(captions, (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
                                     "Record Update Error"}));
     QTRY_COMPARE(run.rows(), 1);
+}
+
+void TstCodeLists::singleInstance() {
+    TempData data;
+    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    const auto cleanup = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+    QVERIFY(startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QTRY_VERIFY(ListWindow::running("TermsList"));
+    ListWindow *first = ListWindow::running("TermsList");
+    first->showMinimized();
+    QVERIFY(!startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QCOMPARE(ListWindow::running("TermsList"), first);
+    QVERIFY(!first->isMinimized());
+    QCOMPARE(globals().ThreadQueue.size(), 1);
+    QCOMPARE(globals().ThreadQueue.first().PROC.str(), "TermsList");
+    first->close();
+    QTRY_VERIFY(!ListWindow::running("TermsList"));
+    QCOMPARE(globals().ThreadQueue.size(), 0);
 }
 
 QTEST_MAIN(TstCodeLists)

@@ -1,0 +1,39 @@
+# SPDX-FileCopyrightText: Vantorra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# vtr_add_test(<unit> LIBS <targets...>): builds tests/tst_<unit>.cpp as one executable and
+# registers it with CTest on the offscreen platform.
+function(vtr_add_test unit)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(target tst_${unit})
+  add_executable(${target} tests/tst_${unit}.cpp)
+  target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+  # Tests spell texts as plain literals.
+  target_compile_options(${target} PRIVATE -UQT_NO_CAST_FROM_ASCII)
+  add_test(NAME ${unit} COMMAND ${target})
+  set_tests_properties(${unit} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# vtr_add_tests(LIBS <targets...>): one test per tests/tst_*.cpp of the calling folder.
+function(vtr_add_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
+  foreach(test_source ${test_sources})
+    get_filename_component(test_name ${test_source} NAME_WE)
+    string(REGEX REPLACE "^tst_" "" unit ${test_name})
+    vtr_add_test(${unit} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
+
+# vtr_add_library(<name>): a shared library of the system from the .cpp files of its folder,
+# linking vtrgl and nothing else of the system, with its tests.
+function(vtr_add_library name)
+  file(GLOB sources CONFIGURE_DEPENDS *.cpp */*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  add_library(${name} SHARED ${sources})
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC vtrgl)
+  vtr_add_tests(LIBS ${name} vtrgl_testsupport)
+endfunction()

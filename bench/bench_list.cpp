@@ -5,12 +5,10 @@
 // same over a small and over a large file: a list reads a page, never the file.
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/threadcontext.h"
-#include "vtrgl/store/database.h"
-#include "vtrgl/store/installation.h"
+#include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -31,9 +29,7 @@ QString initialsOf(int i) {
 }
 
 struct Store {
-    QTemporaryDir dir;
-    Installation installation;
-    Database db;
+    test::TempData data;
     std::unique_ptr<ThreadContext> context;
     std::unique_ptr<FileUse> files;
     ListDescription description;
@@ -46,12 +42,10 @@ Store &storeOf(int records) {
     auto &slot = stores[records];
     if (!slot) {
         slot = std::make_unique<Store>();
-        slot->installation.load(slot->dir.path());
-        slot->db.open(slot->dir.path(), slot->installation.ownerPassword());
-        slot->context = std::make_unique<ThreadContext>(slot->db);
+        slot->context = std::make_unique<ThreadContext>(slot->data.db());
         slot->files = std::make_unique<FileUse>(*slot->context);
         auto &sp = slot->files->use<Salesmen>();
-        Transaction t(slot->db);
+        Transaction t(slot->data.db());
         for (int i = 0; i < records; ++i) {
             sp.clear();
             // Added out of key order.

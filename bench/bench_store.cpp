@@ -4,12 +4,9 @@
 // Reading a page of a key and positioning on a key value must cost about the same on a small
 // and on a large file: nothing reads a whole file to show a page.
 #include "vtrgl/records/records.h"
-#include "vtrgl/store/database.h"
-#include "vtrgl/store/filecontext.h"
-#include "vtrgl/store/installation.h"
+#include "vtrgl/tests/support/fixtures.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -18,26 +15,16 @@ using namespace vtrgl;
 
 namespace {
 
-struct Store {
-    QTemporaryDir dir;
-    Installation installation;
-    Database db;
-    std::unique_ptr<FileContext> context;
-};
-
-std::map<int, std::unique_ptr<Store>> stores;
+std::map<int, std::unique_ptr<test::TempData>> stores;
 
 // One store per size, filled once: names spread over the alphabet, many sharing Active = 1.
-Store &storeOf(int records) {
+test::TempData &storeOf(int records) {
     auto &slot = stores[records];
     if (!slot) {
-        slot = std::make_unique<Store>();
-        slot->installation.load(slot->dir.path());
-        slot->db.open(slot->dir.path(), slot->installation.ownerPassword());
-        slot->context = std::make_unique<FileContext>(slot->db);
-        auto &cus = slot->context->file<Customer>();
+        slot = std::make_unique<test::TempData>();
+        auto &cus = slot->context().file<Customer>();
         cus.open();
-        Transaction t(slot->db);
+        Transaction t(slot->db());
         for (int i = 0; i < records; ++i) {
             cus.clear();
             // A scrambled order of adding, so that key order differs from physical order.
@@ -53,7 +40,7 @@ Store &storeOf(int records) {
 }
 
 void firstPage(benchmark::State &state) {
-    auto &cus = storeOf(int(state.range(0))).context->file<Customer>();
+    auto &cus = storeOf(int(state.range(0))).context().file<Customer>();
     for (auto _ : state) {
         cus.set(Customer::byActiveName);
         for (int i = 0; i < 20; ++i)
@@ -64,7 +51,7 @@ void firstPage(benchmark::State &state) {
 
 void locate(benchmark::State &state) {
     const int records = int(state.range(0));
-    auto &cus = storeOf(records).context->file<Customer>();
+    auto &cus = storeOf(records).context().file<Customer>();
     int i = 0;
     for (auto _ : state) {
         cus.clear();

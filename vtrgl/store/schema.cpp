@@ -45,12 +45,12 @@ void finishFileDef(FileDef &def, const QList<std::pair<QString, int>> &keys) {
                 qFatal("%s: bad GROUP OVER member %s", qPrintable(def.label), qPrintable(f.name));
         }
     }
-    for (const auto &[spec, flags] : keys) {
-        const qsizetype eq = spec.indexOf(u'=');
+    for (const auto &[declaration, flags] : keys) {
+        const qsizetype eq = declaration.indexOf(u'=');
         KeyDef key;
-        key.name = spec.left(eq);
+        key.name = declaration.left(eq);
         key.flags = flags;
-        const QStringList parts = spec.mid(eq + 1).split(u',', Qt::SkipEmptyParts);
+        const QStringList parts = declaration.mid(eq + 1).split(u',', Qt::SkipEmptyParts);
         for (QString part : parts) {
             part = part.trimmed();
             KeyComponent c;

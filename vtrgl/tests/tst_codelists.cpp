@@ -55,11 +55,13 @@ struct Running {
         if (UpdateForm *form = openForm())
             form->cancel();
         // The list refuses to close while its form is still winding up: ask until it goes.
-        QTest::qWaitFor([this] {
+        const bool closed = QTest::qWaitFor([this] {
             if (ListWindow *w = window())
                 w->close();
             return (!task || task->isReady()) && !window();
         });
+        if (!closed)
+            qFatal("the list did not close: later tests would meet its window");
         IniFile::setDefaultPathOverride({});
     }
     bool start(QCoro::Task<> (*list)(ThreadContext &), const QString &singleInstance) {
@@ -80,8 +82,7 @@ struct Running {
     UpdateForm *press(B button) {
         QTest::mouseClick(window()->button(button), Qt::LeftButton);
         UpdateForm *form = nullptr;
-        QTest::qWaitFor([&] { return (form = openForm()) != nullptr; });
-        return form;
+        return QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }) ? form : nullptr;
     }
     bool formClosed() {
         return QTest::qWaitFor([] { return openForm() == nullptr; });
@@ -248,11 +249,9 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QTRY_COMPARE(run.shown(), "Tools");
     QTest::mouseClick(run.window()->button(B::Delete), Qt::LeftButton);
     QTRY_COMPARE(run.answers.pending(), 0);
-    QStringList captions;
-    for (const Message &m : run.answers.messages())
-        captions.append(m.caption);
-    QCOMPARE(captions, (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
-                                    "Record Update Error"}));
+    QCOMPARE(run.answers.captions(),
+             (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
+                          "Record Update Error"}));
     QTRY_COMPARE(run.rows(), 1);
 }
 

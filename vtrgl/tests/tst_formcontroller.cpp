@@ -45,13 +45,6 @@ void addVenProd(RecordFile &file, Long id, const QString &partNum, const QString
     QCOMPARE(vpr.add(), Condition::Ok);
 }
 
-QStringList captions(const ScriptedAnswerer &answers) {
-    QStringList out;
-    for (const Message &m : answers.messages())
-        out.append(m.caption);
-    return out;
-}
-
 } // namespace
 
 class TstFormController : public QObject {
@@ -80,7 +73,7 @@ void TstFormController::numberingGivesUp() {
     ctx.GlobalRequest = 1;
     FormController controller(ctx, form);
     QVERIFY(!controller.open());
-    QCOMPARE(captions(answers), (QStringList{"Auto Increment Error", "Auto Increment Error"}));
+    QCOMPARE(answers.captions(), (QStringList{"Auto Increment Error", "Auto Increment Error"}));
     QVERIFY(answers.last().text.contains("(40)"));
     controller.finish();
     QCOMPARE(ctx.GlobalResponse, 2);
@@ -205,8 +198,9 @@ void TstFormController::integrityProceduresPlugIn() {
         remove.finish();
     }
     QCOMPARE(ctx.GlobalResponse, 2);
-    QCOMPARE(captions(answers), (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
-                                             "Record Update Error"}));
+    QCOMPARE(answers.captions(),
+             (QStringList{"Confirm Delete", "Referential Integrity Delete Error",
+                          "Record Update Error"}));
     QCOMPARE(grp.records(), 1);
 }
 
@@ -231,7 +225,7 @@ void TstFormController::requestNotOffered() {
     QVERIFY(!controller.open());
     controller.finish();
     QCOMPARE(ctx.GlobalResponse, 2);
-    QCOMPARE(captions(answers), QStringList{"Invalid Request"});
+    QCOMPARE(answers.captions(), QStringList{"Invalid Request"});
     QVERIFY(answers.last().text.startsWith("This procedure was called to " + word + " a record"));
     QCOMPARE(ctx.used(Terms::def()), 0);
 }

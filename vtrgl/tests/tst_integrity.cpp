@@ -90,9 +90,9 @@ RecordFile &load(FileContext &ctx, const QString &record) {
 }
 
 // "Comments:VENDOR": that field of every record in primary-key order, comma-separated.
-QString column(FileContext &ctx, const QString &spec) {
-    RecordFile &f = fileOf(ctx, spec.section(u':', 0, 0));
-    const int field = f.def().fieldIndex(spec.section(u':', 1));
+QString column(FileContext &ctx, const QString &qualified) {
+    RecordFile &f = fileOf(ctx, qualified.section(u':', 0, 0));
+    const int field = f.def().fieldIndex(qualified.section(u':', 1));
     Q_ASSERT(field >= 0);
     QStringList values;
     f.set(0);

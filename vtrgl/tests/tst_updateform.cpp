@@ -141,13 +141,6 @@ void ditto(QWidget *control, Qt::Key key) {
     QTest::keyClick(control, key, Qt::ControlModifier);
 }
 
-QStringList captions(const ScriptedAnswerer &answers) {
-    QStringList out;
-    for (const Message &m : answers.messages())
-        out.append(m.caption);
-    return out;
-}
-
 } // namespace
 
 class TstUpdateForm : public QObject {
@@ -375,7 +368,7 @@ void TstUpdateForm::changeLostToAnotherStation() {
     type(edit, "Net 45");
     changeElsewhere("Net 30", "Net 60");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(captions(*m_answers), QStringList{"Record Was Not Updated"});
+    QCOMPARE(m_answers->captions(), QStringList{"Record Was Not Updated"});
     QVERIFY(m_answers->last().text.contains("Ctrl+'"));
     QVERIFY(form->isVisible());
     QCOMPARE(edit->text(), "Net 60");
@@ -418,7 +411,7 @@ void TstUpdateForm::failedChange() {
     for (qsizetype i = 0; i < answers.size(); ++i)
         expected << "Update Operation Error"
                  << "Record Update Error";
-    QCOMPARE(captions(*m_answers), expected);
+    QCOMPARE(m_answers->captions(), expected);
     QVERIFY2(m_answers->messages().first().text.endsWith("Probable Cause: Terms."),
              qPrintable(m_answers->messages().first().text));
     if (staysOpen) {
@@ -466,10 +459,7 @@ void TstUpdateForm::numberedInsert() {
         type(lineEdit(form, u"Vendor"), "Acme");
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
     }
-    QStringList texts;
-    for (const Message &m : m_answers->messages())
-        texts.append(m.text);
-    QCOMPARE(texts, warnings);
+    QCOMPARE(m_answers->texts(), warnings);
     if (!save)
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(m_done);
@@ -614,7 +604,7 @@ void TstUpdateForm::deleteRetries() {
         m_answers->answer(b);
     QVERIFY(!start(failures < 0 ? termsForm() : flaky, 3));
     QVERIFY(m_done);
-    QCOMPARE(::captions(*m_answers), captions);
+    QCOMPARE(m_answers->captions(), captions);
     QCOMPARE(m_ctx->GlobalResponse, response);
     QVERIFY(termsInFile().isEmpty());
 }

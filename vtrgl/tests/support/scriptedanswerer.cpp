@@ -55,4 +55,18 @@ void ScriptedAnswerer::fail(const QString &error) {
     QTest::qFail(qPrintable(QStringLiteral("ScriptedAnswerer: ") + error), __FILE__, __LINE__);
 }
 
+QStringList ScriptedAnswerer::captions() const {
+    QStringList out;
+    for (const Message &m : m_messages)
+        out.append(m.caption);
+    return out;
+}
+
+QStringList ScriptedAnswerer::texts() const {
+    QStringList out;
+    for (const Message &m : m_messages)
+        out.append(m.text);
+    return out;
+}
+
 } // namespace vtrgl::test

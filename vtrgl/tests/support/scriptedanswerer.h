@@ -26,6 +26,8 @@ public:
     int show(const Message &message) override;
 
     const QList<Message> &messages() const { return m_messages; }
+    QStringList captions() const; // of every box shown, in order
+    QStringList texts() const;
     Message last() const { return m_messages.isEmpty() ? Message{} : m_messages.constLast(); }
     qsizetype pending() const { return m_script.size(); }
     const QStringList &errors() const { return m_errors; }

@@ -27,53 +27,66 @@ template <class F> int field(QStringView name) {
     return F::def().fieldIndex(name);
 }
 
+// A one-column code list: one sort order with a step locator over the file's key field.
+template <class F>
+ListDescription codeList(const char *procedure, const QString &title, QSize minimumSize,
+                         const char *singleInstance, const QString &tab, int key,
+                         QStringView column, const QString &heading, int width,
+                         ThreadProcedure form) {
+    ListDescription d;
+    d.procedure = QString::fromLatin1(procedure);
+    d.title = title;
+    d.minimumSize = minimumSize;
+    d.singleInstance = QString::fromLatin1(singleInstance);
+    d.useFile<F>();
+    d.sortOrders = {ListSortOrder(tab, key)};
+    d.columns = {ListColumn(heading, field<F>(column), width)};
+    d.form = std::move(form);
+    return d;
+}
+
+// What every code form says: its captions, size, checked key and integrity procedures.
+template <class F>
+FormDescription codeForm(const char *procedure, const QString &insertCaption,
+                         const QString &changeCaption, QSize minimumSize, int key,
+                         const QString &keyText, FormDescription::SnapHook snap,
+                         FormDescription::UpdateHook update, FormDescription::DeleteHook remove,
+                         std::function<void(FormBuilder &)> fields) {
+    auto d = FormDescription::of<F>(QString::fromLatin1(procedure));
+    d.insertCaption = insertCaption;
+    d.changeCaption = changeCaption;
+    d.minimumSize = minimumSize;
+    d.checkedKeys = {{key, keyText}};
+    d.riSnap = std::move(snap);
+    d.riUpdate = std::move(update);
+    d.riDelete = std::move(remove);
+    d.fields = [fields = std::move(fields)](FormBuilder &f) {
+        f.tab(tr("General"));
+        fields(f);
+    };
+    return d;
+}
+
 } // namespace
 
 QCoro::Task<> TermsBrowse(ThreadContext &ctx) {
-    static const ListDescription list = [] {
-        ListDescription d;
-        d.procedure = QStringLiteral("TermsBrowse");
-        d.title = tr("Terms List");
-        d.minimumSize = {200, 180};
-        d.singleInstance = QStringLiteral("TermsList");
-        d.useFile<Terms>();
-        d.sortOrders = {ListSortOrder(tr("by &Terms"), Terms::byTerms)};
-        d.columns = {ListColumn(tr("Terms"), field<Terms>(u"Terms"), 15)};
-        d.form = TermsForm;
-        return d;
-    }();
+    static const ListDescription list =
+        codeList<Terms>("TermsBrowse", tr("Terms List"), {200, 180}, "TermsList", tr("by &Terms"),
+                        Terms::byTerms, u"Terms", tr("Terms"), 15, TermsForm);
     co_await runList(ctx, list);
 }
 
 QCoro::Task<> BrowseShipVia(ThreadContext &ctx) {
-    static const ListDescription list = [] {
-        ListDescription d;
-        d.procedure = QStringLiteral("BrowseShipVia");
-        d.title = tr("Browse Shipping Methods");
-        d.minimumSize = {205, 185};
-        d.singleInstance = QStringLiteral("ShipViaList");
-        d.useFile<ShipMthd>();
-        d.sortOrders = {ListSortOrder(tr("by Ship Via"), ShipMthd::byShipVia)};
-        d.columns = {ListColumn(tr("Ship Via"), field<ShipMthd>(u"ShipVia"), 20)};
-        d.form = ShipViaForm;
-        return d;
-    }();
+    static const ListDescription list = codeList<ShipMthd>(
+        "BrowseShipVia", tr("Browse Shipping Methods"), {205, 185}, "ShipViaList",
+        tr("by Ship Via"), ShipMthd::byShipVia, u"ShipVia", tr("Ship Via"), 20, ShipViaForm);
     co_await runList(ctx, list);
 }
 
 QCoro::Task<> GroupsBrowse(ThreadContext &ctx) {
-    static const ListDescription list = [] {
-        ListDescription d;
-        d.procedure = QStringLiteral("GroupsBrowse");
-        d.title = tr("Product Group List");
-        d.minimumSize = {200, 180};
-        d.singleInstance = QStringLiteral("GroupsList");
-        d.useFile<Groups>();
-        d.sortOrders = {ListSortOrder(tr("by &Group"), Groups::byGroup)};
-        d.columns = {ListColumn(tr("Group"), field<Groups>(u"Group"), 15)};
-        d.form = GroupForm;
-        return d;
-    }();
+    static const ListDescription list =
+        codeList<Groups>("GroupsBrowse", tr("Product Group List"), {200, 180}, "GroupsList",
+                         tr("by &Group"), Groups::byGroup, u"Group", tr("Group"), 15, GroupForm);
     co_await runList(ctx, list);
 }
 
@@ -101,83 +114,48 @@ QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx) {
 }
 
 QCoro::Task<> TermsForm(ThreadContext &ctx) {
-    static const FormDescription form = [] {
-        auto d = FormDescription::of<Terms>(QStringLiteral("TermsForm"));
-        d.insertCaption = tr("Adding a Terms Record");
-        d.changeCaption = tr("Changing a Terms Record");
-        d.minimumSize = {150, 50};
-        d.checkedKeys = {{Terms::byTerms, QStringLiteral("TER:byTerms")}};
-        d.riSnap = RISnapTerms;
-        d.riUpdate = RIUpdateTerms;
-        d.riDelete = RIDeleteTerms;
-        d.fields = [](FormBuilder &f) {
-            f.tab(tr("General"));
-            f.text(u"Terms", tr("Terms:")).hint(tr("Payment Terms"));
-        };
-        return d;
-    }();
+    static const FormDescription form = codeForm<Terms>(
+        "TermsForm", tr("Adding a Terms Record"), tr("Changing a Terms Record"), {150, 50},
+        Terms::byTerms, QStringLiteral("TER:byTerms"), RISnapTerms, RIUpdateTerms, RIDeleteTerms,
+        [](FormBuilder &f) { f.text(u"Terms", tr("Terms:")).hint(tr("Payment Terms")); });
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> ShipViaForm(ThreadContext &ctx) {
-    static const FormDescription form = [] {
-        auto d = FormDescription::of<ShipMthd>(QStringLiteral("ShipViaForm"));
-        d.insertCaption = tr("Adding a ShipMthd Record");
-        d.changeCaption = tr("Changing a ShipMthd Record");
-        d.minimumSize = {165, 50};
-        d.checkedKeys = {{ShipMthd::byShipVia, QStringLiteral("SHM:byShipVia")}};
-        d.riSnap = RISnapShipMthd;
-        d.riUpdate = RIUpdateShipMthd;
-        d.riDelete = RIDeleteShipMthd;
-        d.fields = [](FormBuilder &f) {
-            f.tab(tr("General"));
-            f.text(u"ShipVia", tr("Ship Via:"));
-        };
-        return d;
-    }();
+    static const FormDescription form = codeForm<ShipMthd>(
+        "ShipViaForm", tr("Adding a ShipMthd Record"), tr("Changing a ShipMthd Record"), {165, 50},
+        ShipMthd::byShipVia, QStringLiteral("SHM:byShipVia"), RISnapShipMthd, RIUpdateShipMthd,
+        RIDeleteShipMthd, [](FormBuilder &f) { f.text(u"ShipVia", tr("Ship Via:")); });
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> GroupForm(ThreadContext &ctx) {
     static const FormDescription form = [] {
-        auto d = FormDescription::of<Groups>(QStringLiteral("GroupForm"));
-        d.insertCaption = tr("Adding a Groups Record");
-        d.changeCaption = tr("Changing a Groups Record");
-        d.minimumSize = {185, 65};
-        d.checkedKeys = {{Groups::byGroup, tr("by &Group")}};
+        auto d = codeForm<Groups>("GroupForm", tr("Adding a Groups Record"),
+                                  tr("Changing a Groups Record"), {185, 65}, Groups::byGroup,
+                                  tr("by &Group"), RISnapGroups, RIUpdateGroups, RIDeleteGroups,
+                                  [](FormBuilder &f) {
+                                      f.check(u"ACTIVE", tr("Active"));
+                                      f.text(u"Group", tr("Group:")).hint(tr("Group"));
+                                  });
         d.setPriming<Groups>([](GroupsRecord &grp) { grp.ACTIVE = 1; });
-        d.riSnap = RISnapGroups;
-        d.riUpdate = RIUpdateGroups;
-        d.riDelete = RIDeleteGroups;
-        d.fields = [](FormBuilder &f) {
-            f.tab(tr("General"));
-            f.check(u"ACTIVE", tr("Active"));
-            f.text(u"Group", tr("Group:")).hint(tr("Group"));
-        };
         return d;
     }();
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> SalespersonForm(ThreadContext &ctx) {
-    static const FormDescription form = [] {
-        auto d = FormDescription::of<Salesmen>(QStringLiteral("SalespersonForm"));
-        d.insertCaption = tr("Adding a Salesmen Record");
-        d.changeCaption = tr("Changing a Salesmen Record");
-        d.minimumSize = {210, 95};
-        d.checkedKeys = {{Salesmen::byInitials, tr("by Salesperson Initials")}};
-        d.riSnap = RISnapSalesmen;
-        d.riUpdate = RIUpdateSalesmen;
-        d.riDelete = RIDeleteSalesmen;
-        // BuildSalespersonName: the name always follows the last and first names.
-        const auto buildName = [](UpdateForm &window) {
-            auto &sp = window.record<SalesmenRecord>();
-            sp.Name = composePersonName(sp.LASTNAME, sp.FirstName);
-            window.redisplay(u"Name");
-            return true;
-        };
-        d.fields = [buildName](FormBuilder &f) {
-            f.tab(tr("General"));
+    // BuildSalespersonName: the name always follows the last and first names.
+    static const auto buildName = [](UpdateForm &window) {
+        auto &sp = window.record<SalesmenRecord>();
+        sp.Name = composePersonName(sp.LASTNAME, sp.FirstName);
+        window.redisplay(u"Name");
+        return true;
+    };
+    static const FormDescription form = codeForm<Salesmen>(
+        "SalespersonForm", tr("Adding a Salesmen Record"), tr("Changing a Salesmen Record"),
+        {210, 95}, Salesmen::byInitials, tr("by Salesperson Initials"), RISnapSalesmen,
+        RIUpdateSalesmen, RIDeleteSalesmen, [](FormBuilder &f) {
             f.text(u"Initials", tr("Initials:")).hint(tr("Salesperson's Initials or Code"));
             f.text(u"Name", tr("Name:"));
             f.text(u"FirstName", tr("First Name:"))
@@ -186,9 +164,7 @@ QCoro::Task<> SalespersonForm(ThreadContext &ctx) {
             f.text(u"LASTNAME", tr("Last Name:"))
                 .hint(tr("Salesperson's Last Name"))
                 .onAccept(buildName);
-        };
-        return d;
-    }();
+        });
     co_await runForm(ctx, form);
 }
 

@@ -206,4 +206,8 @@ bool ProportionalResizer::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+QSize dialogUnitsToPixels(const QSize &units, const QFontMetrics &metrics) {
+    return {units.width() * metrics.averageCharWidth() / 4, units.height() * metrics.height() / 8};
+}
+
 } // namespace vtrgl

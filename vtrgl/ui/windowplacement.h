@@ -5,6 +5,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/core/vtrgl_export.h"
 
+#include <QFontMetrics>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -61,5 +62,9 @@ private:
     QSize m_lastSize;
     QList<Control> m_controls;
 };
+
+// Window sizes are given in dialog units: a quarter of the font's average character width
+// and an eighth of its line height.
+VTRGL_EXPORT QSize dialogUnitsToPixels(const QSize &units, const QFontMetrics &metrics);
 
 } // namespace vtrgl

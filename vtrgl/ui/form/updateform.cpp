@@ -24,11 +24,6 @@ namespace {
 constexpr int margin = 8;
 constexpr int spacing = 6;
 
-// The platform's dialog units: a quarter of the average character wide, an eighth of it high.
-QSize dialogUnitsToPixels(const QSize &units, const QFontMetrics &metrics) {
-    return {units.width() * metrics.averageCharWidth() / 4, units.height() * metrics.height() / 8};
-}
-
 } // namespace
 
 bool UpdateForm::isDittoKey(const QKeyEvent *event) {

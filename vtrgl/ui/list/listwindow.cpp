@@ -104,9 +104,7 @@ QPushButton *ListWindow::button(ListDescription::Button button) const {
 void ListWindow::build() {
     using B = ListDescription::Button;
     const QFontMetrics fm(font());
-    // Dialog units: a quarter of the average character width, an eighth of the line height.
-    const QSize minimum(m_description.minimumSize.width() * fm.averageCharWidth() / 4,
-                        m_description.minimumSize.height() * fm.height() / 8);
+    const QSize minimum = dialogUnitsToPixels(m_description.minimumSize, fm);
 
     m_tabs = new QTabBar(this);
     m_tabs->setDrawBase(true);

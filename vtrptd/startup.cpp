@@ -4,6 +4,7 @@
 
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
+#include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/messagebox.h"
 #include "vtrgl/ui/singleinstance.h"
@@ -62,8 +63,14 @@ protected:
 
 int run(QApplication &app) {
     const QString folder = dataFolder(app.arguments());
+    // This station's hold on the data, for as long as the program runs.
+    vtrgl::StationLock station;
+    vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);
+    if (!s.ok())
+        return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
+                        .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Installation installation;
-    vtrgl::Status s = installation.load(folder);
+    s = installation.load(folder);
     if (!s.ok())
         return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));

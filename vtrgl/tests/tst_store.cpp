@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/records/records.h"
+#include "vtrgl/store/stationlock.h"
 #include "vtrgl/store/view.h"
 #include "vtrgl/tests/support/fixtures.h"
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void fieldLimits();
     void filteredRead();
     void joinedView();
+    void stationLocks();
 };
 
 namespace {
@@ -725,6 +727,28 @@ void TstStore::joinedView() {
         QCOMPARE(seen, (QStringList{"2", "4"}));
     }
     QVERIFY(ite.filter().isEmpty());
+}
+
+void TstStore::stationLocks() {
+    QTemporaryDir dir;
+    StationLock mine, theirs, third;
+    QCOMPARE(mine.acquire(dir.path(), StationLock::Mode::Shared).condition, Condition::Ok);
+    QCOMPARE(theirs.acquire(dir.path(), StationLock::Mode::Shared).condition, Condition::Ok);
+    // Backup wants the data to itself while another station runs: refused at once, and the
+    // station keeps its shared hold.
+    QCOMPARE(mine.acquire(dir.path(), StationLock::Mode::Exclusive).condition,
+             Condition::AccessDenied);
+    QVERIFY(mine.isHeld());
+    QCOMPARE(third.acquire(dir.path(), StationLock::Mode::Exclusive).condition,
+             Condition::AccessDenied);
+    theirs.release();
+    QCOMPARE(mine.acquire(dir.path(), StationLock::Mode::Exclusive).condition, Condition::Ok);
+    QCOMPARE(theirs.acquire(dir.path(), StationLock::Mode::Shared).condition,
+             Condition::AccessDenied);
+    QCOMPARE(mine.acquire(dir.path(), StationLock::Mode::Shared).condition, Condition::Ok);
+    QCOMPARE(theirs.acquire(dir.path(), StationLock::Mode::Shared).condition, Condition::Ok);
+    QCOMPARE(third.acquire(dir.filePath("missing"), StationLock::Mode::Shared).condition,
+             Condition::NoFile);
 }
 
 QTEST_GUILESS_MAIN(TstStore)

@@ -116,44 +116,42 @@ Status Database::open(const QString &folder, const QString &ownerPassword) {
 }
 
 Status Database::prepareStore(const QString &ownerPassword) {
-    Result r = exec(QStringLiteral("PRAGMA application_id"));
+    Result r = exec(Sql::applicationId());
     if (!r.status.ok())
         return r.status;
     const int id = r.rows.value(0).value(0).toInt();
     if (id != applicationId) {
-        r = exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"));
+        r = exec(Sql::objectCount());
         if (!r.status.ok())
             return r.status;
         if (r.rows.value(0).value(0).toInt() != 0)
             return {Condition::BadLayout, 0,
                     fileName() + QStringLiteral(" is not a data file of this program")};
     }
-    // WAL lets readers go on while another station writes.
-    r = exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    r = exec(Sql::sharedJournal());
     if (!r.status.ok())
         return r.status;
     if (r.rows.value(0).value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
         return {Condition::AccessDenied, 0, QStringLiteral("cannot write beside ") + fileName()};
-    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    for (const QString &sql : Sql::connectionSettings())
+        exec(sql);
 
     Status s = begin();
     if (!s.ok())
         return s;
     if (id != applicationId) {
-        r = exec(QStringLiteral("PRAGMA application_id=%1").arg(applicationId));
+        r = exec(Sql::setApplicationId(applicationId));
         if (!r.status.ok()) {
             rollback();
             return r.status;
         }
     }
-    r = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS vtr_meta (name TEXT PRIMARY KEY, "
-                            "value BLOB NOT NULL)"));
+    r = exec(Sql::createSettings());
     if (!r.status.ok()) {
         rollback();
         return r.status;
     }
-    r = exec(QStringLiteral("SELECT name, value FROM vtr_meta"));
+    r = exec(Sql::readSettings());
     QByteArray salt, check;
     for (const QVariantList &row : std::as_const(r.rows)) {
         if (row.at(0).toString() == u"defaults_salt"_s)
@@ -169,10 +167,8 @@ Status Database::prepareStore(const QString &ownerPassword) {
         return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
     }
     if (fresh) {
-        exec(QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)"),
-             {QStringLiteral("defaults_salt"), salt});
-        exec(QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)"),
-             {QStringLiteral("defaults_check"), m_cipher.seal(checkPlain)});
+        exec(Sql::addSetting(), {QStringLiteral("defaults_salt"), salt});
+        exec(Sql::addSetting(), {QStringLiteral("defaults_check"), m_cipher.seal(checkPlain)});
     } else if (m_cipher.open(check) != std::optional<QByteArray>(checkPlain)) {
         rollback();
         return {Condition::DriverError, 0,
@@ -294,7 +290,7 @@ Status Database::rebuildKeys(const FileDef &def) {
     if (!r.status.ok())
         return r.status;
     for (const QVariantList &row : std::as_const(r.rows)) {
-        const Status s = exec(u"DROP INDEX "_s + Sql::quoted(row.at(0).toString())).status;
+        const Status s = exec(Sql::dropIndex(row.at(0).toString())).status;
         if (!s.ok())
             return s;
     }
@@ -307,7 +303,7 @@ Status Database::rebuildKeys(const FileDef &def) {
 }
 
 Status Database::setLockWait(int milliseconds) {
-    return exec(u"PRAGMA busy_timeout = %1"_s.arg(milliseconds)).status;
+    return exec(Sql::lockWait(milliseconds)).status;
 }
 
 Status Database::begin() {

@@ -237,6 +237,49 @@ QString tableIndexes() {
         "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
 }
 
+QString applicationId() {
+    return QStringLiteral("PRAGMA application_id");
+}
+
+QString setApplicationId(int id) {
+    return QStringLiteral("PRAGMA application_id=%1").arg(id);
+}
+
+QString objectCount() {
+    return QStringLiteral("SELECT COUNT(*) FROM sqlite_schema");
+}
+
+QString sharedJournal() {
+    // Write-ahead logging lets readers go on while another station writes.
+    return QStringLiteral("PRAGMA journal_mode=WAL");
+}
+
+QStringList connectionSettings() {
+    // Links are by value and kept by the system's own integrity rules.
+    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+}
+
+QString lockWait(int milliseconds) {
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds);
+}
+
+QString createSettings() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS vtr_meta (name TEXT PRIMARY KEY, value BLOB NOT NULL)");
+}
+
+QString readSettings() {
+    return QStringLiteral("SELECT name, value FROM vtr_meta");
+}
+
+QString addSetting() {
+    return QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)");
+}
+
+QString dropIndex(const QString &name) {
+    return QStringLiteral("DROP INDEX ") + quoted(name);
+}
+
 QString beginWrite() {
     return QStringLiteral("BEGIN IMMEDIATE");
 }

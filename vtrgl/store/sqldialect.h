@@ -56,6 +56,18 @@ QString indexExists();                      // binds the index name
 QString indexSql();                         // binds the index name
 QString tableIndexes();                     // binds the table name
 
+// The store's own marks and settings of a database.
+QString applicationId();
+QString setApplicationId(int id);
+QString objectCount();
+QString sharedJournal(); // answers the journal mode now in force
+QStringList connectionSettings();
+QString lockWait(int milliseconds);
+QString createSettings();
+QString readSettings(); // name, value
+QString addSetting();   // binds name, value
+QString dropIndex(const QString &name);
+
 QString beginWrite();
 QString commit();
 QString rollback();

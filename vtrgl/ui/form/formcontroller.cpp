@@ -132,6 +132,13 @@ bool FormController::numberRecord() {
     bool numbered = false;
     for (;;) {
         for (int attempt = 0; attempt < triesPerRound && !numbered; ++attempt) {
+            // Reading the highest number and adding the next one in one write transaction
+            // keeps two stations from taking the same number.
+            Transaction t(m_ctx.database());
+            if (!t.started()) {
+                m_ctx.setLastError(t.status());
+                continue;
+            }
             m_file->set(m_form.numberKey);
             const Condition c = m_file->previous();
             if (c != Condition::Ok && c != Condition::NoRecord) {
@@ -145,7 +152,7 @@ bool FormController::numberRecord() {
             restoreSnapshot();
             def.setValue(numberField, record(), highest + 1);
             takeSnapshot();
-            if (m_file->add() == Condition::Ok) {
+            if (m_file->add() == Condition::Ok && t.commit().ok()) {
                 m_number = highest + 1;
                 m_addedRecord = m_file->recordId();
                 numbered = true;

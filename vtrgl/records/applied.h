@@ -13,13 +13,7 @@ namespace vtrgl {
     F(Long, DATEAPPLIED)                                                                           \
     F(Long, TIMEAPPLIED)                                                                           \
     F(Dec13_2, AMOUNT)                                                                             \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)
+    VTR_RESERVED_FIELDS(F)
 #define VTR_APPLIED_KEYS(K)                                                                        \
     K(byPayId, 0, "PayId")                                                                         \
     K(byChgId, 0, "ChgId")                                                                         \

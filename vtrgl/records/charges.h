@@ -16,13 +16,7 @@ namespace vtrgl {
     F(Text<40>, REASON)                                                                            \
     F(Dec13_2, AMOUNT)                                                                             \
     F(Dec13_2, UNPAIDBAL)                                                                          \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)
+    VTR_RESERVED_FIELDS(F)
 #define VTR_CHARGES_KEYS(K)                                                                        \
     K(byId, vtrgl::Primary, "Id")                                                                  \
     K(byCustomer, 0, "Customer")                                                                   \

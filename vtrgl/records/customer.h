@@ -18,9 +18,7 @@ namespace vtrgl {
     F(Text<20>, CITY)                                                                              \
     F(Text<3>, STATE)                                                                              \
     F(Text<10>, ZipCode)                                                                           \
-    G(ZipCode, ZIP, 0, 5)                                                                          \
-    G(ZipCode, DASH, 5, 1)                                                                         \
-    G(ZipCode, ZIP4, 6, 4)                                                                         \
+    VTR_ZIP_PARTS(G, ZipCode)                                                                      \
     F(Text<13>, PHONE1)                                                                            \
     F(Text<5>, EXTENSION)                                                                          \
     F(Text<13>, PHONE2)                                                                            \
@@ -36,13 +34,7 @@ namespace vtrgl {
     F(Text<35>, BillTo)                                                                            \
     F(Dec13_2, CREDITLIMIT)                                                                        \
     F(Dec13_2, BALANCEDUE)                                                                         \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Comments)
 #define VTR_CUSTOMER_KEYS(K)                                                                       \
     K(byName, vtrgl::Primary, "Name")                                                              \

@@ -24,13 +24,7 @@ namespace vtrgl {
     F(Long, DUEDATE)                                                                               \
     F(Long, DELIVERYDATE)                                                                          \
     F(Text<3>, TRACKSERIAL)                                                                        \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Comments)
 #define VTR_ITEMSORD_KEYS(K)                                                                       \
     K(byIteNum, vtrgl::Primary, "IteNum")                                                          \

@@ -58,13 +58,7 @@ namespace vtrgl {
     F(Text<10>, ST_ZIP)                                                                            \
     F(Text<35>, ST_ATTN)                                                                           \
     F(Text<13>, ST_PHONE)                                                                          \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Notes)
 #define VTR_ORDERS_KEYS(K)                                                                         \
     K(byOrdNum, vtrgl::Primary, "OrdNum")                                                          \

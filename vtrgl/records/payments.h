@@ -22,13 +22,7 @@ namespace vtrgl {
     F(Text<40>, COMMENTS)                                                                          \
     F(Dec13_2, AMOUNT)                                                                             \
     F(Dec13_2, UNAPPAMT)                                                                           \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)
+    VTR_RESERVED_FIELDS(F)
 #define VTR_PAYMENTS_KEYS(K)                                                                       \
     K(byId, vtrgl::Primary, "Id")                                                                  \
     K(byCustomer, 0, "Customer")                                                                   \

@@ -20,13 +20,7 @@ namespace vtrgl {
     F(Text<35>, SHIPTO)                                                                            \
     F(Text<35>, ADDRESS)                                                                           \
     F(Text<35>, CITYSTZIP)                                                                         \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Comments)
 #define VTR_PO_KEYS(K)                                                                             \
     K(byPoNum, vtrgl::Primary, "PoNum")                                                            \

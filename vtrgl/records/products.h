@@ -32,13 +32,7 @@ namespace vtrgl {
     F(Dec13_4, WEIGHT)                                                                             \
     F(Byte, SALESTAXABLE1)                                                                         \
     F(Byte, SALESTAXABLE2)                                                                         \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Comments)                                                                        \
     F(Memo<2400>, Remarks)
 #define VTR_PRODUCTS_KEYS(K)                                                                       \

@@ -18,9 +18,7 @@ namespace vtrgl {
     F(Text<20>, CITY)                                                                              \
     F(Text<3>, STATE)                                                                              \
     F(Text<10>, ZIPCODE)                                                                           \
-    G(ZIPCODE, ZIP, 0, 5)                                                                          \
-    G(ZIPCODE, DASH, 5, 1)                                                                         \
-    G(ZIPCODE, ZIP4, 6, 4)                                                                         \
+    VTR_ZIP_PARTS(G, ZIPCODE)                                                                      \
     F(Text<13>, PHONE1)                                                                            \
     F(Text<5>, EXTENSION)                                                                          \
     F(Text<13>, PHONE2)                                                                            \
@@ -30,13 +28,7 @@ namespace vtrgl {
     F(Text<50>, EMAIL)                                                                             \
     F(Text<50>, WEBADR)                                                                            \
     F(Text<20>, TERMS)                                                                             \
-    F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2)                                                                                 \
-    F(Long, FLAG3)                                                                                 \
-    F(Long, FLAG4)                                                                                 \
-    F(Dec13_2, VALUE1)                                                                             \
-    F(Dec13_2, VALUE2)                                                                             \
-    F(Byte, MARKED)                                                                                \
+    VTR_RESERVED_FIELDS(F)                                                                         \
     F(Memo<2400>, Comments)
 #define VTR_VENDORS_KEYS(K)                                                                        \
     K(byName, vtrgl::Primary, "Name")                                                              \

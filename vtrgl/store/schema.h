@@ -206,6 +206,14 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 #define VTR_KEY_DEF_(Name, Flags, Components)                                                      \
     keys.append({QStringLiteral(#Name) + u'=' + QStringLiteral(Components), int(Flags)});
 
+// The block most records end with: kept in the layout, read and written by no procedure.
+#define VTR_RESERVED_FIELDS(F)                                                                     \
+    F(Long, FLAG1)                                                                                 \
+    F(Long, FLAG2) F(Long, FLAG3) F(Long, FLAG4) F(Dec13_2, VALUE1) F(Dec13_2, VALUE2)             \
+        F(Byte, MARKED)
+// A zip code of 10 characters seen as its three parts.
+#define VTR_ZIP_PARTS(G, Base) G(Base, ZIP, 0, 5) G(Base, DASH, 5, 1) G(Base, ZIP4, 6, 4)
+
 // In a header: the record struct and the file type.
 #define VTR_DECLARE_RECORD(Label, FIELDS, KEYS)                                                    \
     struct Label##Record {                                                                         \

@@ -337,6 +337,13 @@ bool RecordFile::duplicate(int key) {
     return r.status.ok() && !r.rows.isEmpty();
 }
 
+int RecordFile::findDuplicateKey() {
+    for (int k = 0; k < m_def.keys.size(); ++k)
+        if (m_def.keys.at(k).unique() && duplicate(k))
+            return k;
+    return -1;
+}
+
 Condition RecordFile::add() {
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -348,10 +355,8 @@ Condition RecordFile::add() {
         m_db.exec(cachedSql(0x82000000u, [&] { return Sql::insert(m_def); }), values);
     if (!r.status.ok()) {
         if (r.status.condition == Condition::DuplicateKey) {
-            m_rid = 0;
-            for (int k = 0; k < m_def.keys.size() && m_duplicateKey < 0; ++k)
-                if (m_def.keys.at(k).unique() && duplicate(k))
-                    m_duplicateKey = k;
+            m_rid = 0; // nothing was added: every other record counts
+            m_duplicateKey = findDuplicateKey();
         }
         return fail(r.status);
     }
@@ -373,11 +378,8 @@ Condition RecordFile::put() {
     const Database::Result r =
         m_db.exec(cachedSql(0x83000000u, [&] { return Sql::update(m_def); }), values);
     if (!r.status.ok()) {
-        if (r.status.condition == Condition::DuplicateKey) {
-            for (int k = 0; k < m_def.keys.size() && m_duplicateKey < 0; ++k)
-                if (m_def.keys.at(k).unique() && duplicate(k))
-                    m_duplicateKey = k;
-        }
+        if (r.status.condition == Condition::DuplicateKey)
+            m_duplicateKey = findDuplicateKey();
         return fail(r.status);
     }
     if (r.rowsAffected == 0) {

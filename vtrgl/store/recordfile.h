@@ -118,6 +118,7 @@ protected:
 private:
     enum class Mode { None, Start, Bound };
     Condition read(bool forward);
+    int findDuplicateKey(); // the first unique key the buffer's values would duplicate
     Condition readRows(const QString &sql, const QVariantList &values);
     bool bindRecord(QVariantList &values);
     QVariant storedValue(int field) const;

@@ -53,6 +53,13 @@ QStringList readAll(RecordFile &f, int key, const QString &field, bool backward 
 
 RecordFile &openFile(FileContext &ctx, const FileDef &def);
 
+const FileDef *defOf(const QString &label) {
+    for (const FileDef *d : allFileDefs())
+        if (d->label == label)
+            return d;
+    return nullptr;
+}
+
 } // namespace
 
 class TstStore : public QObject {
@@ -225,10 +232,7 @@ void TstStore::keyOrder() {
 
     TempData data;
     QVERIFY(data.ok());
-    const FileDef *def = nullptr;
-    for (const FileDef *d : allFileDefs())
-        if (d->label == file)
-            def = d;
+    const FileDef *def = defOf(file);
     QVERIFY(def);
     RecordFile &f = openFile(data.context(), *def);
     QCOMPARE(f.condition(), Condition::Ok);
@@ -324,10 +328,7 @@ void TstStore::uniqueKeys() {
 
     TempData data;
     QVERIFY(data.ok());
-    const FileDef *def = nullptr;
-    for (const FileDef *d : allFileDefs())
-        if (d->label == file)
-            def = d;
+    const FileDef *def = defOf(file);
     RecordFile &f = openFile(data.context(), *def);
     fill(f, first);
     QCOMPARE(f.add(), Condition::Ok);

@@ -224,10 +224,6 @@ QString tableExists() {
     return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
 }
 
-QString indexExists() {
-    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?");
-}
-
 QString indexSql() {
     return QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?");
 }

@@ -52,7 +52,6 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
 
 QString tableColumns(const QString &table); // PRAGMA listing a table's columns
 QString tableExists();                      // binds the table name
-QString indexExists();                      // binds the index name
 QString indexSql();                         // binds the index name
 QString tableIndexes();                     // binds the table name
 

@@ -3,6 +3,7 @@
 #include "vtrgl/core/decimal.h"
 
 #include <limits>
+#include <optional>
 
 namespace vtrgl {
 
@@ -10,9 +11,9 @@ namespace {
 
 __extension__ typedef __int128 Wide; // GCC and Clang; exact products of two 64-bit values
 
-constexpr int maxPlaces = 8;
+constexpr int maxPlaces = 18;
 
-// Powers of ten up to 10^18 (fits qint64) and beyond as Wide where needed.
+// 10^n for n up to 37.
 Wide powerOfTen(int n) {
     Wide p = 1;
     for (int i = 0; i < n; ++i)
@@ -59,6 +60,37 @@ bool rescale(Wide value, int from, int to, qint64 *out) {
         return false;
     *out = static_cast<qint64>(r);
     return true;
+}
+
+enum class Rounding { TowardZero, HalfAwayFromZero };
+
+// a / b scaled by 10^places, when it fits 64 bits; b is not zero. Long division past the
+// first 18 digits, so that no intermediate leaves the wide type.
+std::optional<qint64> quotient(const Decimal &a, const Decimal &b, int places, Rounding rounding) {
+    const int exponent = places + b.places() - a.places(); // -18..36
+    const bool negative = (a.scaled() < 0) != (b.scaled() < 0);
+    Wide numerator = wideAbs(Wide(a.scaled()));
+    Wide denominator = wideAbs(Wide(b.scaled()));
+    if (exponent < 0)
+        denominator *= powerOfTen(-exponent); // below 10^38
+    const int first = qBound(0, exponent, 18);
+    numerator *= powerOfTen(first); // below 10^38
+    Wide q = numerator / denominator;
+    Wide r = numerator % denominator;
+    const Wide limit = Wide(std::numeric_limits<qint64>::max()) + 1;
+    for (int i = first; i < exponent; ++i) {
+        if (q > limit)
+            return std::nullopt;
+        r *= 10; // r < denominator < 10^19 before
+        q = q * 10 + r / denominator;
+        r %= denominator;
+    }
+    if (rounding == Rounding::HalfAwayFromZero && 2 * r >= denominator)
+        ++q;
+    const Wide result = negative ? -q : q;
+    if (!fitsInt64(result))
+        return std::nullopt;
+    return static_cast<qint64>(result);
 }
 
 } // namespace
@@ -202,27 +234,35 @@ Decimal Decimal::multiply(const Decimal &a, const Decimal &b, int places) {
 Decimal Decimal::divide(const Decimal &a, const Decimal &b, int places) {
     if (!a.isValid() || !b.isValid() || places < 0 || places > maxPlaces || b.scaled() == 0)
         return invalid();
-    // a/b at `places` = a.scaled * 10^(places + b.places - a.places) / b.scaled. The exponent
-    // lies in -8..16, so numerator and denominator both fit the wide type.
-    const int exponent = places + b.places() - a.places();
-    Wide numerator = a.scaled();
-    Wide denominator = b.scaled();
-    if (exponent >= 0)
-        numerator *= powerOfTen(exponent);
-    else
-        denominator *= powerOfTen(-exponent);
-    const Wide q = roundedQuotient(numerator, denominator);
-    if (!fitsInt64(q))
-        return invalid();
-    return fromScaled(static_cast<qint64>(q), places);
+    const std::optional<qint64> q = quotient(a, b, places, Rounding::HalfAwayFromZero);
+    return q ? fromScaled(*q, places) : invalid();
 }
 
+// Both keep every place that 64 bits hold, up to maxPlaces, and cut the rest toward zero.
+// A value cut on a finer grid than the one it is later rounded to still rounds as the exact
+// value would: a halfway point of the coarser grid lies on the finer one, so the cut value
+// reaches it exactly when the exact value does.
 Decimal operator*(const Decimal &a, const Decimal &b) {
-    return Decimal::multiply(a, b, qMax(a.places(), b.places()));
+    if (!a.isValid() || !b.isValid())
+        return Decimal::invalid();
+    const Wide product = Wide(a.scaled()) * Wide(b.scaled());
+    const int exact = a.places() + b.places();
+    for (int places = qMin(exact, maxPlaces); places >= 0; --places) {
+        const Wide cut = product / powerOfTen(exact - places);
+        if (fitsInt64(cut))
+            return Decimal::fromScaled(static_cast<qint64>(cut), places);
+    }
+    return Decimal::invalid();
 }
 
 Decimal operator/(const Decimal &a, const Decimal &b) {
-    return Decimal::divide(a, b, qMax(a.places(), b.places()));
+    if (!a.isValid() || !b.isValid() || b.scaled() == 0)
+        return Decimal::invalid();
+    for (int places = maxPlaces; places >= 0; --places) {
+        if (const std::optional<qint64> q = quotient(a, b, places, Rounding::TowardZero))
+            return Decimal::fromScaled(*q, places);
+    }
+    return Decimal::invalid();
 }
 
 std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) {

@@ -10,7 +10,7 @@
 
 namespace vtrgl {
 
-// Exact fixed-point number: a 64-bit integer scaled by 10^places (0..8 places).
+// Exact fixed-point number: a 64-bit integer scaled by 10^places (0..18 places).
 // Arithmetic never wraps: an overflow, a division by zero or a bad parse gives an invalid
 // value, which stays invalid through further arithmetic. Built only through the factories.
 class VTRGL_EXPORT Decimal {
@@ -39,10 +39,12 @@ public:
     Decimal operator-() const;
     friend VTRGL_EXPORT Decimal operator+(const Decimal &a, const Decimal &b);
     friend VTRGL_EXPORT Decimal operator-(const Decimal &a, const Decimal &b);
-    // Exact product rounded to max(a.places, b.places).
+    // The product and the quotient are not rounded: they keep as many places as 64 bits hold
+    // (up to 18; a product is exact whenever its a.places + b.places fit) and are rounded once,
+    // when stored into a field or by rounded(). So 1.10 * 0.9136 stored with 2 places is 1.00.
     friend VTRGL_EXPORT Decimal operator*(const Decimal &a, const Decimal &b);
-    // Quotient rounded to max(a.places, b.places); use divide() for another precision.
     friend VTRGL_EXPORT Decimal operator/(const Decimal &a, const Decimal &b);
+    // The product or quotient rounded once, half away from zero, to `places`.
     static Decimal multiply(const Decimal &a, const Decimal &b, int places);
     static Decimal divide(const Decimal &a, const Decimal &b, int places);
     Decimal &operator+=(const Decimal &o) { return *this = *this + o; }

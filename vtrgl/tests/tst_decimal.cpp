@@ -41,6 +41,8 @@ private Q_SLOTS:
     void fieldEquality();
     void arithmetic_data();
     void arithmetic();
+    void productsAndQuotientsRoundOnceWhenStored_data();
+    void productsAndQuotientsRoundOnceWhenStored();
     void divideAndMultiplyToPlaces();
     void overflowIsInvalid_data();
     void overflowIsInvalid();
@@ -59,7 +61,7 @@ void TestDecimal::defaultIsValidZero() {
     QCOMPARE(d.places(), 0);
     QCOMPARE(d.toString(), QStringLiteral("0"));
     QVERIFY(!Decimal::invalid().isValid());
-    QVERIFY(!Decimal::fromScaled(1, 9).isValid());
+    QVERIFY(!Decimal::fromScaled(1, 19).isValid());
     QVERIFY(!Decimal::fromScaled(1, -1).isValid());
 }
 
@@ -94,7 +96,7 @@ void TestDecimal::fromString_data() {
     QTest::newRow("leading comma") << ",123" << 2 << false << Q_INT64_C(0);
     QTest::newRow("double sign") << "--1" << 2 << false << Q_INT64_C(0);
     QTest::newRow("inner blank") << "1 234" << 2 << false << Q_INT64_C(0);
-    QTest::newRow("bad places") << "1" << 9 << false << Q_INT64_C(0);
+    QTest::newRow("bad places") << "1" << 19 << false << Q_INT64_C(0);
 }
 
 void TestDecimal::fromString() {
@@ -257,18 +259,6 @@ void TestDecimal::arithmetic_data() {
     QTest::newRow("add exact") << "0.1" << 1 << QChar(u'+') << "0.2" << 1 << "0.3";
     QTest::newRow("subtract") << "1" << 0 << QChar(u'-') << "0.0001" << 4 << "0.9999";
     QTest::newRow("subtract negative") << "-5.5" << 1 << QChar(u'-') << "4.25" << 2 << "-9.75";
-    QTest::newRow("multiply") << "19.99" << 2 << QChar(u'*') << "3" << 0 << "59.97";
-    QTest::newRow("multiply rounds")
-        << "10.25" << 2 << QChar(u'*') << "0.0825" << 4 << "0.8456"; // 0.845625
-    QTest::newRow("multiply half away") << "1.15" << 2 << QChar(u'*') << "0.5" << 2 << "0.58";
-    QTest::newRow("multiply negative half away")
-        << "-1.15" << 2 << QChar(u'*') << "0.5" << 2 << "-0.58";
-    QTest::newRow("divide") << "10.00" << 2 << QChar(u'/') << "3.00" << 2 << "3.33";
-    QTest::newRow("divide half away") << "2.00" << 2 << QChar(u'/') << "3.00" << 2 << "0.67";
-    QTest::newRow("divide negative") << "-2.00" << 2 << QChar(u'/') << "3.00" << 2 << "-0.67";
-    QTest::newRow("divide by fraction") << "1" << 0 << QChar(u'/') << "0.0004" << 4 << "2500.0000";
-    QTest::newRow("divide exact half") << "1" << 0 << QChar(u'/') << "8" << 0 << "0";
-    QTest::newRow("divide exact half 2") << "0.05" << 2 << QChar(u'/') << "2" << 0 << "0.03";
 }
 
 void TestDecimal::arithmetic() {
@@ -300,6 +290,121 @@ void TestDecimal::arithmetic() {
     QCOMPARE(r.places(), qMax(pa, pb));
 }
 
+void TestDecimal::productsAndQuotientsRoundOnceWhenStored_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QChar>("op");
+    QTest::addColumn<QString>("b");
+    // What each field width stores; "" where the value has too many digits for it.
+    QTest::addColumn<QString>("into13_2");
+    QTest::addColumn<QString>("into13_4");
+    QTest::addColumn<QString>("into9_4");
+    const QChar times = u'*';
+    const QChar by = u'/';
+    // 1.00496: rounded to 1.0050 first, it would store as 1.01.
+    QTest::newRow("1.10 * 0.9136") << "1.10" << times << "0.9136"
+                                   << "1.00"
+                                   << "1.0050"
+                                   << "1.0050";
+    QTest::newRow("-1.10 * 0.9136") << "-1.10" << times << "0.9136"
+                                    << "-1.00"
+                                    << "-1.0050"
+                                    << "-1.0050";
+    QTest::newRow("10.25 * 0.0825") << "10.25" << times << "0.0825"
+                                    << "0.85"
+                                    << "0.8456"
+                                    << "0.8456";
+    QTest::newRow("half away") << "3.00" << times << "1.3350"
+                               << "4.01"
+                               << "4.0050"
+                               << "4.0050";
+    QTest::newRow("negative half away") << "-1.15" << times << "0.50"
+                                        << "-0.58"
+                                        << "-0.5750"
+                                        << "-0.5750";
+    QTest::newRow("19.99 * 3") << "19.99" << times << "3"
+                               << "59.97"
+                               << "59.9700"
+                               << "59.9700";
+    QTest::newRow("large product") << "99999999.99" << times << "999.9999"
+                                   << "99999989990.00"
+                                   << ""
+                                   << "";
+    // 93,000,000,000.00499995 has more digits than 64 bits hold: cut, never rounded, to fit.
+    QTest::newRow("cut to fit") << "186000000000009.9999" << times << "0.0005"
+                                << "93000000000.00"
+                                << ""
+                                << "";
+    QTest::newRow("10 / 3") << "10.00" << by << "3.00"
+                            << "3.33"
+                            << "3.3333"
+                            << "3.3333";
+    QTest::newRow("2 / 3") << "2.00" << by << "3.00"
+                           << "0.67"
+                           << "0.6667"
+                           << "0.6667";
+    QTest::newRow("-2 / 3") << "-2.00" << by << "3.00"
+                            << "-0.67"
+                            << "-0.6667"
+                            << "-0.6667";
+    QTest::newRow("1 / 8") << "1" << by << "8"
+                           << "0.13"
+                           << "0.1250"
+                           << "0.1250";
+    QTest::newRow("0.05 / 2") << "0.05" << by << "2"
+                              << "0.03"
+                              << "0.0250"
+                              << "0.0250";
+    // 1.00495: rounded to 1.0050 first, it would store as 1.01.
+    QTest::newRow("2.0099 / 2") << "2.0099" << by << "2"
+                                << "1.00"
+                                << "1.0050"
+                                << "1.0050";
+    QTest::newRow("just below half") << "1" << by << "200.0001"
+                                     << "0.00"
+                                     << "0.0050"
+                                     << "0.0050";
+    QTest::newRow("just above half") << "1" << by << "199.9999"
+                                     << "0.01"
+                                     << "0.0050"
+                                     << "0.0050";
+    QTest::newRow("by a fraction") << "1" << by << "0.0004"
+                                   << "2500.00"
+                                   << "2500.0000"
+                                   << "2500.0000";
+    QTest::newRow("large quotient") << "9999999999.99" << by << "0.9999"
+                                    << "10001000100.00"
+                                    << ""
+                                    << "";
+}
+
+void TestDecimal::productsAndQuotientsRoundOnceWhenStored() {
+    QFETCH(QString, a);
+    QFETCH(QChar, op);
+    QFETCH(QString, b);
+    QFETCH(QString, into13_2);
+    QFETCH(QString, into13_4);
+    QFETCH(QString, into9_4);
+    const auto places = [](const QString &text) {
+        const qsizetype point = text.indexOf(u'.');
+        return point < 0 ? 0 : int(text.size() - point - 1);
+    };
+    const Decimal x = Decimal::fromString(a, places(a));
+    const Decimal y = Decimal::fromString(b, places(b));
+    QVERIFY(x.isValid() && y.isValid());
+    const Decimal r = op == u'*' ? x * y : x / y;
+    QVERIFY(r.isValid());
+    const auto shown = [](const auto &field) {
+        return field.isValid() ? field.value().toString() : QString();
+    };
+    QCOMPARE(shown(Dec13_2(r)), into13_2);
+    QCOMPARE(shown(Dec13_4(r)), into13_4);
+    QCOMPARE(shown(Dec9_4(r)), into9_4);
+    // The explicit forms round the same way, once.
+    const Decimal two = op == u'*' ? Decimal::multiply(x, y, 2) : Decimal::divide(x, y, 2);
+    if (!into13_2.isEmpty())
+        QCOMPARE(two.toString(), into13_2);
+}
+
 void TestDecimal::divideAndMultiplyToPlaces() {
     QCOMPARE(Decimal::divide(dec("1", 0), dec("3", 0), 8).toString(), QStringLiteral("0.33333333"));
     QCOMPARE(Decimal::divide(dec("2", 0), dec("3", 0), 4).toString(), QStringLiteral("0.6667"));
@@ -310,7 +415,7 @@ void TestDecimal::divideAndMultiplyToPlaces() {
     // 1234.56 * 1.075 = 1327.152 -> 1327.15, the product taken exactly first.
     QCOMPARE((dec("1234.56", 2) * dec("1.0750", 4)).rounded(2).toString(),
              QStringLiteral("1327.15"));
-    QVERIFY(!Decimal::divide(dec("1", 0), dec("3", 0), 9).isValid());
+    QVERIFY(!Decimal::divide(dec("1", 0), dec("3", 0), 19).isValid());
 }
 
 void TestDecimal::overflowIsInvalid_data() {

@@ -12,14 +12,69 @@ QString rightTrimmed(const QString &text) {
     return end == text.size() ? text : text.left(end);
 }
 
+namespace {
+
+QStringView withoutTrailingBlanks(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return text.left(end);
+}
+
+char16_t folded(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+} // namespace
+
+QString foldCase(QStringView text) {
+    QString result(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = QChar(folded(text.at(i)));
+    return result;
+}
+
+QString upperCase(QStringView text) {
+    QString result(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        result[i] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+    }
+    return result;
+}
+
+int compareIgnoringCase(QStringView a, QStringView b) {
+    const QStringView x = withoutTrailingBlanks(a);
+    const QStringView y = withoutTrailingBlanks(b);
+    const qsizetype n = qMin(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = folded(x.at(i));
+        const char16_t d = folded(y.at(i));
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+bool sameTextIgnoringCase(QStringView a, QStringView b) {
+    return compareIgnoringCase(a, b) == 0;
+}
+
+bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
+    if (prefix.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (folded(text.at(i)) != folded(prefix.at(i)))
+            return false;
+    }
+    return true;
+}
+
 bool sameText(const QString &a, const QString &b, Qt::CaseSensitivity cs) {
-    qsizetype endA = a.size();
-    while (endA > 0 && a.at(endA - 1) == u' ')
-        --endA;
-    qsizetype endB = b.size();
-    while (endB > 0 && b.at(endB - 1) == u' ')
-        --endB;
-    return QStringView(a).left(endA).compare(QStringView(b).left(endB), cs) == 0;
+    if (cs == Qt::CaseInsensitive)
+        return sameTextIgnoringCase(a, b);
+    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
 }
 
 } // namespace vtrgl

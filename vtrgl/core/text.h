@@ -10,7 +10,17 @@ namespace vtrgl {
 
 // Removes trailing blanks: texts are kept and compared without them.
 VTRGL_EXPORT QString rightTrimmed(const QString &text);
-// Compares ignoring trailing blanks (and, when asked, letter case).
+// Letter case is ignored the way the keys ignore it: only the ASCII letters A-Z and a-z fold
+// (the store's NOCASE keys, and lower() under a "C" collation, fold no other letter). So "cafe"
+// and "CAFE" are one text everywhere, "Café" and "CAFÉ" two.
+VTRGL_EXPORT QString foldCase(QStringView text);  // A-Z to a-z
+VTRGL_EXPORT QString upperCase(QStringView text); // a-z to A-Z
+// Equal ignoring trailing blanks and letter case (as above).
+VTRGL_EXPORT bool sameTextIgnoringCase(QStringView a, QStringView b);
+VTRGL_EXPORT bool startsWithIgnoringCase(QStringView text, QStringView prefix);
+// Orders as the text keys do: trailing blanks and letter case (as above) ignored.
+VTRGL_EXPORT int compareIgnoringCase(QStringView a, QStringView b);
+// Compares ignoring trailing blanks; Qt::CaseInsensitive is sameTextIgnoringCase().
 VTRGL_EXPORT bool sameText(const QString &a, const QString &b,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
@@ -19,15 +29,13 @@ template <int N> class Text {
 public:
     static constexpr int size = N;
     Text() = default;
-    Text(const QString &s) { assign(s); } // NOLINT
+    Text(const QString &s) { assign(s); }                 // NOLINT
     Text(const char *s) { assign(QString::fromUtf8(s)); } // NOLINT
-    Text &operator=(const QString &s)
-    {
+    Text &operator=(const QString &s) {
         assign(s);
         return *this;
     }
-    Text &operator=(const char *s)
-    {
+    Text &operator=(const char *s) {
         assign(QString::fromUtf8(s));
         return *this;
     }
@@ -50,9 +58,9 @@ template <int N> class Memo {
 public:
     static constexpr int size = N;
     Memo() = default;
-    Memo(const QString &s) : m_text(s.left(N)) {} // NOLINT
-    Memo &operator=(const QString &s)
-    {
+    Memo(const QString &s)
+        : m_text(s.left(N)) {} // NOLINT
+    Memo &operator=(const QString &s) {
         m_text = s.left(N);
         return *this;
     }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/thumbstops.h"
 
+#include "vtrgl/core/text.h"
+
 namespace vtrgl {
 
 namespace {
@@ -59,8 +61,8 @@ void TextStops::SetTextStops(const QString &low, const QString &high, int width,
     m_lowPiece = lowText.mid(differ, pieceLength).leftJustified(pieceLength, u' ');
     m_highPiece = highText.mid(differ, pieceLength).leftJustified(pieceLength, u' ');
     if (classes & Letters) {
-        m_lowPiece = m_lowPiece.toUpper();
-        m_highPiece = m_highPiece.toUpper();
+        m_lowPiece = upperCase(m_lowPiece);
+        m_highPiece = upperCase(m_highPiece);
     }
     m_lowNumber = numberOf(m_lowPiece);
     m_highNumber = numberOf(m_highPiece);

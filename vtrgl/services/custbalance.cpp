@@ -23,9 +23,8 @@ Decimal sumOpen(File<F> &file, int key, const QString &customer, Flag flag, Amou
     file.rec().Customer = customer;
     if (file.setAt(key) == Condition::Ok) {
         while (file.next() == Condition::Ok) {
-            // Keys compare text without letter case, so a child is the customer's on that test.
-            if (!sameText(file.rec().Customer, customer, Qt::CaseInsensitive) ||
-                file.rec().*flag != 0)
+            // A charge or payment is the customer's when the key takes it for the same name.
+            if (!sameTextIgnoringCase(file.rec().Customer.str(), customer) || file.rec().*flag != 0)
                 break;
             sum += file.rec().*amount;
         }

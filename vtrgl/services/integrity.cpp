@@ -33,26 +33,6 @@ QString valueOf(const RecordFile &file, int field) {
     return file.def().value(field, file.buffer()).toString();
 }
 
-// Whether a row belongs to a linking value: equal as the store's keys compare texts, that is
-// without trailing blanks and ignoring letter case for ASCII letters only. A wider folding
-// could take in a row that the key keeps apart, of another parent.
-bool sameLink(const QString &a, const QString &b) {
-    const QString x = rightTrimmed(a);
-    const QString y = rightTrimmed(b);
-    if (x.size() != y.size())
-        return false;
-    for (qsizetype i = 0; i < x.size(); ++i) {
-        const char16_t c = x.at(i).unicode();
-        const char16_t d = y.at(i).unicode();
-        const auto lower = [](char16_t ch) -> char16_t {
-            return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
-        };
-        if (lower(c) != lower(d))
-            return false;
-    }
-    return true;
-}
-
 // Clears the child's buffer and positions the key so that the first row of `value` is read
 // next: the other components at the end the key starts from (descending dates at their
 // highest).
@@ -95,7 +75,9 @@ std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const Q
             return std::nullopt;
         if (c != Condition::Ok)
             return Failure{35, label, child.status()};
-        if (!sameLink(valueOf(child, field), from))
+        // A row belongs to the value when the key takes it for the same text; a wider folding
+        // would take in a row of another parent.
+        if (!sameTextIgnoringCase(valueOf(child, field), from))
             return std::nullopt;
         if (parentRecord != 0 && child.recordId() == parentRecord)
             continue;
@@ -212,7 +194,7 @@ Byte updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildS
                 continue;
             const int field = linkField(parent.def(), steps[i].key);
             const QString own = valueOf(parent, field);
-            if (sameLink(own, from)) {
+            if (sameTextIgnoringCase(own, from)) {
                 ownEdits.push_back({field, own});
                 parent.def().setValue(field, parent.buffer(), to);
             }

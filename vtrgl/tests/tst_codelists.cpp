@@ -160,22 +160,25 @@ void TstCodeLists::termsStepLocator() {
     {
         FileUse files(run.ctx);
         auto &ter = files.use<Terms>();
-        for (const char *t : {"COD", "net 10", "Net 30", "NET 60", "Prepaid"}) {
+        for (const char *t :
+             {"Apple", "Bank", "Draft", "net 10", "Net 30", "NET 60", "Prepaid", "Visa", "Vouch"}) {
             ter.clear();
             ter.rec().Terms = t;
             QCOMPARE(ter.add(), Condition::Ok);
         }
     }
     QVERIFY(run.start(TermsBrowse, "TermsList"));
-    QTRY_COMPARE(run.rows(), 5);
+    QTRY_COMPARE(run.rows(), 9);
     QStringList seen;
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClicks(run.window()->list(), "n");
+    for (const char *letter : {"n", "n", "n", "n", "v", "V", "v", "v"}) {
+        QTest::keyClicks(run.window()->list(), letter);
         QTest::qWait(20);
-        QTRY_VERIFY(run.shown().startsWith('n', Qt::CaseInsensitive));
+        QTRY_VERIFY(run.shown().startsWith(QLatin1StringView(letter), Qt::CaseInsensitive));
         seen.append(run.shown());
     }
-    QCOMPARE(seen, (QStringList{"net 10", "Net 30", "NET 60", "net 10"}));
+    // After the last one, and after the file's last record, back to the first.
+    QCOMPARE(seen, (QStringList{"net 10", "Net 30", "NET 60", "net 10", "Visa", "Vouch", "Visa",
+                                "Vouch"}));
 }
 
 void TstCodeLists::salespersonNameFollowsNames() {

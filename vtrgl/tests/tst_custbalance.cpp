@@ -99,6 +99,17 @@ void TstCustBalance::balance_data() {
                                                       << "ACME/0/10.00/80000|acme/0/5.00/80001"
                                                       << "aCmE/0/1.00/80000"
                                                       << "14.00";
+    // Only ASCII letters fold, as in the keys: "CAFÉ" and "Café" are two customers.
+    QTest::newRow("accented capitals are another customer")
+        << "CAFÉ"
+        << "CAFÉ/0/10.00/80000|Café/0/5.00/80000|café/0/1.00/80001"
+        << "Café/0/2.00/80000"
+        << "10.00";
+    QTest::newRow("accented small letters are another customer")
+        << "Café"
+        << "CAFÉ/0/10.00/80000|Café/0/5.00/80000|café/0/1.00/80001"
+        << "Café/0/2.00/80000"
+        << "4.00";
     QTest::newRow("trailing blanks of the name") << "Acme   "
                                                  << "Acme/0/10.00/80000"
                                                  << ""

@@ -278,6 +278,12 @@ void TstIntegrity::cascadeDeletes_data() {
         << "Customer:Name=acme"
         << QStringList{"Customer:Name=acme2", "Comments:CmtID=3", "Schedule:SchID=3",
                        "Orders:OrdNum=1", "Charges:Id=1"};
+    QTest::newRow("customer: only ASCII letters fold")
+        << "Customer:Name=CAFÉ|Customer:Name=Café|Comments:CmtID=1;Customer=CAFÉ|"
+           "Comments:CmtID=2;Customer=cafÉ|Comments:CmtID=3;Customer=Café|"
+           "Comments:CmtID=4;Customer=café|Orders:OrdNum=1;CustName=Café"
+        << "Customer:Name=CAFÉ"
+        << QStringList{"Customer:Name=Café", "Comments:CmtID=3,4", "Orders:OrdNum=1"};
     QTest::newRow("vendor: notes, events and part-number rows")
         << "Vendors:Name=V1|Vendors:Name=V2|Comments:CmtID=1;VENDOR=V1|"
            "Comments:CmtID=2;VENDOR=V2|Comments:CmtID=3;Customer=V1|"

@@ -267,7 +267,11 @@ void TstListWindow::stepLocator_data() {
     QTest::newRow("letter no key begins with") << "d"
                                                << "Evans";
     QTest::newRow("letter beyond every key") << "x"
-                                             << "Evans";
+                                             << "Eve";
+    QTest::newRow("last of the file") << "ee"
+                                      << "Eve";
+    QTest::newRow("round from the file's last to the first") << "eee"
+                                                             << "Evans";
     QTest::newRow("another letter") << "ac"
                                     << "Cole";
     QTest::newRow("blank ignored") << " "
@@ -278,11 +282,11 @@ void TstListWindow::stepLocator() {
     QFETCH(QString, keys);
     QFETCH(QString, name);
     Fixture f(LocatorKind::Step);
-    f.fillNames({"Allen", "Cole", "Adams", "Evans", "Baker", "Anders"});
+    f.fillNames({"Allen", "Cole", "Adams", "Evans", "Baker", "Anders", "Eve"});
     f.d.sortOrders.move(1, 0); // by name first
     QVERIFY(f.open());
     // Fewer records than the page: all shown, no thumb.
-    QCOMPARE(f.list().model().size(), 6);
+    QCOMPARE(f.list().model().size(), 7);
     QVERIFY(!f.window()->thumb()->isVisible());
     f.type(keys);
     QCOMPARE(f.shown(1), name);

@@ -258,6 +258,10 @@ void TstStore::uniqueKeys_data() {
                                                           << "Name=Acme Corp"
                                                           << "Name=ACME CORP"
                                                           << "byName";
+    QTest::newRow("customer name differing in the case of a non-ASCII letter") << "Customer"
+                                                                               << "Name=Café"
+                                                                               << "Name=CAFÉ"
+                                                                               << "";
     QTest::newRow("customer name with trailing blanks") << "Customer"
                                                         << "Name=Acme"
                                                         << "Name=Acme   "

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void rightTrimmed();
     void sameText_data();
     void sameText();
+    void keyOrderIgnoringCase_data();
+    void keyOrderIgnoringCase();
     void textField_data();
     void textField();
     void textComparisonsIgnoreTrailingBlanks();
@@ -63,6 +65,12 @@ void TestText::sameText_data() {
                             << "Smit" << false << false;
     QTest::newRow("blank and empty") << "  "
                                      << "" << true << true;
+    QTest::newRow("ASCII letters fold") << "cafe"
+                                        << "CAFE" << false << true;
+    QTest::newRow("other letters do not") << "Café"
+                                          << "CAFÉ" << false << false;
+    QTest::newRow("only the ASCII ones") << "café"
+                                         << "CAFé" << false << true;
 }
 
 void TestText::sameText() {
@@ -73,6 +81,30 @@ void TestText::sameText() {
     QCOMPARE(vtrgl::sameText(a, b), sensitive);
     QCOMPARE(vtrgl::sameText(b, a), sensitive);
     QCOMPARE(vtrgl::sameText(a, b, Qt::CaseInsensitive), insensitive);
+    QCOMPARE(vtrgl::sameTextIgnoringCase(b, a), insensitive);
+}
+
+void TestText::keyOrderIgnoringCase_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+    QTest::newRow("case alone") << "Net 30"
+                                << "NET 30 " << 0;
+    // Letters fold to lower case, as the keys fold them: "_" lies between "Z" and "a".
+    QTest::newRow("underscore after letters") << "AB"
+                                              << "a_" << 1;
+    QTest::newRow("prefix first") << "Acme"
+                                  << "acme tools" << -1;
+    QTest::newRow("accented apart") << "CAFÉ"
+                                    << "café" << -1;
+}
+
+void TestText::keyOrderIgnoringCase() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    QCOMPARE(vtrgl::compareIgnoringCase(a, b), order);
+    QCOMPARE(vtrgl::compareIgnoringCase(b, a), -order);
 }
 
 void TestText::textField_data() {

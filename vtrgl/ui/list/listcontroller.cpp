@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/list/listcontroller.h"
 
+#include "vtrgl/core/text.h"
+
 #include <memory>
 
 namespace vtrgl {
@@ -240,16 +242,20 @@ bool ListController::typed(QChar c) {
     } else {
         if (c.isSpace())
             return false;
-        const QString letter = QString(c).toUpper();
-        if (orderText(m_highlight).toUpper().startsWith(letter))
+        const QString letter(c);
+        if (startsWithIgnoringCase(orderText(m_highlight), letter)) {
+            const qint64 before = m_model.row(m_highlight).position.rid;
             down();
-        if (m_failed)
-            return true;
-        if (orderText(m_highlight).toUpper().startsWith(letter)) {
-            newSelection();
-            return true;
+            if (m_failed)
+                return true;
+            // On the file's last record the highlight cannot move: go round to the first.
+            if (m_model.row(m_highlight).position.rid != before &&
+                startsWithIgnoringCase(orderText(m_highlight), letter)) {
+                newSelection();
+                return true;
+            }
         }
-        setOrderField(m_current, QString(c));
+        setOrderField(m_current, letter);
     }
     if (order().prime)
         order().prime();
@@ -425,9 +431,9 @@ void ListController::computeThumb() {
     // A value beyond the last stop puts the thumb at the bottom.
     int index = stopCount;
     for (int i = 0; i < stopCount; ++i) {
-        const bool below =
-            def.isText() ? stops.at(i).toString().compare(value.toString(), Qt::CaseInsensitive) < 0
-                         : stops.at(i).toLongLong() < value.toLongLong();
+        const bool below = def.isText()
+                               ? compareIgnoringCase(stops.at(i).toString(), value.toString()) < 0
+                               : stops.at(i).toLongLong() < value.toLongLong();
         if (!below) {
             index = i + 1;
             break;

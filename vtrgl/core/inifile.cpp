@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <limits>
@@ -20,11 +21,31 @@ QString &pathOverride() {
     return path;
 }
 
-// The file as lines, kept verbatim so that a rewrite changes only the entries written.
+// The file as lines. A line the program does not rewrite goes back as the bytes it was read
+// from, so text in another encoding than UTF-8 (8-bit text written by older programs) survives.
 struct Document {
     QStringList lines;
+    QList<QByteArray> original; // per line; null once the line is new or rewritten
     bool crlf = false;
+
+    void insert(qsizetype at, const QString &line) {
+        lines.insert(at, line);
+        original.insert(at, QByteArray());
+    }
+    void append(const QString &line) { insert(lines.size(), line); }
+    void replace(qsizetype at, const QString &line) {
+        lines[at] = line;
+        original[at] = QByteArray();
+    }
 };
+
+// UTF-8 where the bytes are valid UTF-8, else one character per byte (Latin-1), so that names and
+// values stay readable and every byte is accounted for.
+QString decoded(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
 
 Document load(const QString &path) {
     Document doc;
@@ -35,13 +56,16 @@ Document load(const QString &path) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     doc.crlf = bytes.contains("\r\n");
-    const QString text = QString::fromUtf8(bytes);
-    doc.lines = text.split(u'\n');
-    if (!doc.lines.isEmpty() && doc.lines.constLast().isEmpty())
-        doc.lines.removeLast();
-    for (QString &line : doc.lines) {
-        if (line.endsWith(u'\r'))
+    QList<QByteArray> raw = bytes.split('\n');
+    if (!raw.isEmpty() && raw.constLast().isEmpty())
+        raw.removeLast();
+    for (QByteArray &line : raw) {
+        if (line.endsWith('\r'))
             line.chop(1);
+        if (line.isNull())
+            line = QByteArray(""); // null marks a rewritten line
+        doc.lines.append(decoded(line));
+        doc.original.append(line);
     }
     return doc;
 }
@@ -129,8 +153,9 @@ bool save(const QString &path, const Document &doc) {
         return false;
     const QByteArray eol = doc.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     QByteArray bytes;
-    for (const QString &line : doc.lines)
-        bytes += line.toUtf8() + eol;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i)
+        bytes +=
+            (doc.original.at(i).isNull() ? doc.lines.at(i).toUtf8() : doc.original.at(i)) + eol;
     if (file.write(bytes) != bytes.size())
         return false;
     const bool ok = file.commit();
@@ -207,8 +232,8 @@ bool IniFile::setValues(const QString &section, const QList<Entry> &entries) con
     auto range = findSection(doc, sectionTrimmed);
     if (range.first < 0) {
         if (!doc.lines.isEmpty() && !doc.lines.constLast().trimmed().isEmpty())
-            doc.lines.append(QString());
-        doc.lines.append(u'[' + sectionTrimmed + u']');
+            doc.append(QString());
+        doc.append(u'[' + sectionTrimmed + u']');
         range = {doc.lines.size(), doc.lines.size()};
     }
     for (const Entry &entry : entries) {
@@ -219,7 +244,7 @@ bool IniFile::setValues(const QString &section, const QList<Entry> &entries) con
             QString name;
             QString old;
             parseEntry(doc.lines.at(at), &name, &old);
-            doc.lines[at] = name + u'=' + storedValue(entry.second);
+            doc.replace(at, name + u'=' + storedValue(entry.second));
             continue;
         }
         // After the section's last entry, so that blank lines and comments before the next
@@ -231,7 +256,7 @@ bool IniFile::setValues(const QString &section, const QList<Entry> &entries) con
             if (parseEntry(doc.lines.at(i), &name, &old))
                 insertAt = i + 1;
         }
-        doc.lines.insert(insertAt, key + u'=' + storedValue(entry.second));
+        doc.insert(insertAt, key + u'=' + storedValue(entry.second));
         ++range.second;
     }
     return save(m_path, doc);

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void intValue();
     void rewriteKeepsEverythingElse();
     void newSectionsAndKeys();
+    void bytesOfOtherEncodingsSurviveRewrite();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
     void refusedWrites();
@@ -151,6 +152,25 @@ void TestIniFile::newSectionsAndKeys() {
     // Line ends stay those of the file; a new key goes after the section's last entry.
     QCOMPARE(readFile(), QByteArray("[QuoteForm1]\r\nXPosit=10\r\nMaximize=No\r\n\r\n; note\r\n"
                                     "\r\n[DISPLAY STRINGS 2.0]\r\nTitle=Report\r\n"));
+}
+
+void TestIniFile::bytesOfOtherEncodingsSurviveRewrite() {
+    // 8-bit text in one section, UTF-8 in another, a stray byte in a comment.
+    const QByteArray before = "[DISPLAY STRINGS 2.0]\r\n"
+                              "CancelText=Annuler l'op\xE9ration\r\n"
+                              "; \xFF\xFE note\r\n"
+                              "[Caf\xC3\xA9]\r\n"
+                              "Name=Caf\xC3\xA9\r\n"
+                              "[TermsForm]\r\n"
+                              "XPosit=5\r\n";
+    const IniFile ini(writeFile(before));
+    QCOMPARE(ini.value("DISPLAY STRINGS 2.0", "CancelText"), QString("Annuler l'opération"));
+    QCOMPARE(ini.value(QString("Café"), "Name"), QString("Café"));
+    QVERIFY(ini.setValue("TermsForm", "XPosit", "7"));
+    QVERIFY(ini.setValue("TermsForm", "Width", QString("é")));
+    QByteArray expected = before;
+    expected.replace("XPosit=5", "XPosit=7\r\nWidth=\xC3\xA9");
+    QCOMPARE(readFile(), expected);
 }
 
 void TestIniFile::valuesRoundTrip_data() {

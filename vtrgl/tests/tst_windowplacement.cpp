@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace vtrgl;
 
@@ -103,6 +105,18 @@ void TestWindowPlacement::restoreFromEntries_data() {
         << QRect(screen.right() - 319, screen.bottom() - 239, 320, 240) << false;
     QTest::newRow("larger than the screen shrinks")
         << "-50,20,5000,5000,No" << false << screen << false;
+    const QString far = QString::number(std::numeric_limits<int>::max());
+    const QString farBack = QString::number(std::numeric_limits<int>::min());
+    QTest::newRow("far off every screen comes back")
+        << far + u',' + far + ",320,240,No" << false
+        << QRect(screen.right() - 319, screen.bottom() - 239, 320, 240) << false;
+    QTest::newRow("far back, far too large")
+        << farBack + u',' + farBack + u',' + far + u',' + far + ",No" << false << screen << false;
+    QTest::newRow("far off, fixed size")
+        << far + ",80,320,240,No" << true << QRect(screen.right() - 299, 80, 300, 200) << false;
+    QTest::newRow("one by one grows to the window's minimum")
+        << QString::number(screen.right()) + ",80,1,1,No" << false
+        << QRect(screen.right() - 99, 80, 100, 50) << false;
     QTest::newRow("fixed size off screen keeps its size")
         << "-900,100,320,240,No" << true << QRect(screen.left(), 100, 300, 200) << false;
 }
@@ -120,6 +134,7 @@ void TestWindowPlacement::restoreFromEntries() {
     }
     QWidget window;
     window.setGeometry(40, 30, 300, 200);
+    window.setMinimumSize(100, 50);
     if (fixedSize)
         window.setFixedSize(300, 200);
     RestoreWindowPosition(m_ini, section, &window);

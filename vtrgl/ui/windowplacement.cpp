@@ -30,28 +30,37 @@ bool isResizable(const QWidget *window) {
            !window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
-qint64 area(const QRect &rect) {
-    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+// The length two spans [a, a + aLength) and [b, b + bLength) share; 64 bits, as a saved
+// position may be any int and a span from it must not wrap.
+qint64 overlap(qint64 a, qint64 aLength, qint64 b, qint64 bLength) {
+    return qMax<qint64>(0, qMin(a + aLength, b + bLength) - qMax(a, b));
 }
 
-QRect keptOnScreen(QRect rect, bool resizable) {
+// A saved geometry brought onto the screen that shows most of it, or the nearest one (monitors
+// may have changed since it was saved, and the file may hold any number): no larger than that
+// screen when the window is resizable, never smaller than the window allows.
+QRect keptOnScreen(int x, int y, QSize size, const QWidget *window, bool resizable) {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
-        return rect;
+        return QRect(QPoint(x, y), size);
     QScreen *best = nullptr;
     qint64 bestArea = 0;
     for (QScreen *screen : screens) {
-        const qint64 shown = area(screen->availableGeometry().intersected(rect));
+        const QRect a = screen->availableGeometry();
+        const qint64 shown = overlap(x, size.width(), a.x(), a.width()) *
+                             overlap(y, size.height(), a.y(), a.height());
         if (shown > bestArea) {
             best = screen;
             bestArea = shown;
         }
     }
     if (!best) {
-        int bestDistance = 0;
+        qint64 bestDistance = 0;
         for (QScreen *screen : screens) {
-            const int distance =
-                (screen->availableGeometry().center() - rect.center()).manhattanLength();
+            const QRect a = screen->availableGeometry();
+            const qint64 distance =
+                qAbs(2 * qint64(x) + size.width() - (2 * qint64(a.x()) + a.width())) +
+                qAbs(2 * qint64(y) + size.height() - (2 * qint64(a.y()) + a.height()));
             if (!best || distance < bestDistance) {
                 best = screen;
                 bestDistance = distance;
@@ -60,16 +69,13 @@ QRect keptOnScreen(QRect rect, bool resizable) {
     }
     const QRect available = best->availableGeometry();
     if (resizable)
-        rect.setSize(rect.size().boundedTo(available.size()));
-    if (rect.right() > available.right())
-        rect.moveRight(available.right());
-    if (rect.bottom() > available.bottom())
-        rect.moveBottom(available.bottom());
-    if (rect.left() < available.left())
-        rect.moveLeft(available.left());
-    if (rect.top() < available.top())
-        rect.moveTop(available.top());
-    return rect;
+        size = size.expandedTo(window->minimumSize()).boundedTo(available.size());
+    // Right and bottom edges first, so that a window larger than the screen shows its top left.
+    qint64 left = qMin<qint64>(x, qint64(available.x()) + available.width() - size.width());
+    qint64 top = qMin<qint64>(y, qint64(available.y()) + available.height() - size.height());
+    left = qMax<qint64>(left, available.x());
+    top = qMax<qint64>(top, available.y());
+    return QRect(int(left), int(top), size.width(), size.height());
 }
 
 // Rounds half away from zero; denominator > 0.
@@ -125,9 +131,9 @@ void RestoreWindowPosition(const IniFile &iniFile, const QString &section, QWidg
                 const int width = iniFile.intValue(section, keyWidth);
                 const int height = iniFile.intValue(section, keyHeight);
                 if (width > 0 && height > 0)
-                    window->setGeometry(keptOnScreen(QRect(x, y, width, height), true));
+                    window->setGeometry(keptOnScreen(x, y, {width, height}, window, true));
             } else {
-                window->setGeometry(keptOnScreen(QRect(QPoint(x, y), window->size()), false));
+                window->setGeometry(keptOnScreen(x, y, window->size(), window, false));
             }
         }
     }

@@ -26,8 +26,9 @@ VTRGL_EXPORT bool SaveWindowPosition(const IniFile &iniFile, const QString &sect
                                      QWidget *window);
 // Call right after the window is built, before or after it is shown. Without a saved "XPosit"
 // the window keeps its designed geometry; a window of fixed size keeps its size. A saved
-// geometry is moved (and, when the window is resizable, shrunk) to lie within the screen that
-// shows most of it, or the nearest one, since monitors may have changed since it was saved.
+// geometry, whatever numbers the file holds, is moved (and, when the window is resizable, sized
+// between its minimum size and the screen's) to lie within the screen that shows most of it, or
+// the nearest one, since monitors may have changed since it was saved.
 VTRGL_EXPORT void RestoreWindowPosition(const IniFile &iniFile, const QString &section,
                                         QWidget *window);
 

@@ -4,16 +4,9 @@
 
 namespace vtrgl {
 
-QString rightTrimmed(const QString &text) {
-    // Only blanks are padding: a trailing tab or line break is part of the text.
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return end == text.size() ? text : text.left(end);
-}
-
 namespace {
 
+// Only blanks are padding: a trailing tab or line break is part of the text.
 QStringView withoutTrailingBlanks(QStringView text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
@@ -28,11 +21,9 @@ char16_t folded(QChar c) {
 
 } // namespace
 
-QString foldCase(QStringView text) {
-    QString result(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        result[i] = QChar(folded(text.at(i)));
-    return result;
+QString rightTrimmed(const QString &text) {
+    const QStringView kept = withoutTrailingBlanks(text);
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 QString upperCase(QStringView text) {

@@ -13,8 +13,7 @@ VTRGL_EXPORT QString rightTrimmed(const QString &text);
 // Letter case is ignored the way the keys ignore it: only the ASCII letters A-Z and a-z fold
 // (the store's NOCASE keys, and lower() under a "C" collation, fold no other letter). So "cafe"
 // and "CAFE" are one text everywhere, "Café" and "CAFÉ" two.
-VTRGL_EXPORT QString foldCase(QStringView text);  // A-Z to a-z
-VTRGL_EXPORT QString upperCase(QStringView text); // a-z to A-Z
+VTRGL_EXPORT QString upperCase(QStringView text); // a-z to A-Z, nothing else
 // Equal ignoring trailing blanks and letter case (as above).
 VTRGL_EXPORT bool sameTextIgnoringCase(QStringView a, QStringView b);
 VTRGL_EXPORT bool startsWithIgnoringCase(QStringView text, QStringView prefix);

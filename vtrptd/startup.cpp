@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/startup.h"
 
+#include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/stationlock.h"
@@ -15,7 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QScopeGuard>
 
 namespace vtrptd {
 
@@ -31,8 +32,8 @@ QString dataFolder(const QStringList &arguments) {
 }
 
 static int fail(const QString &text) {
-    QMessageBox::critical(nullptr, QApplication::translate("vtrptd", "Vantorra"), text);
-    return 1;
+    vtrgl::message(QApplication::translate("vtrptd", "Vantorra"), text, vtrgl::Message::Icon::Hand);
+    return vtrgl::fatalExitCode;
 }
 
 namespace {
@@ -61,8 +62,13 @@ protected:
 };
 } // namespace
 
-int run(QApplication &app) {
-    const QString folder = dataFolder(app.arguments());
+int run(QApplication &app, const QStringList &arguments) {
+    // Every question and warning of the program is a box the user answers.
+    vtrgl::MessageBoxService boxes;
+    vtrgl::MessageService *const previous = vtrgl::MessageService::setCurrent(&boxes);
+    const auto restore = qScopeGuard([previous] { vtrgl::MessageService::setCurrent(previous); });
+
+    const QString folder = dataFolder(arguments);
     // This station's hold on the data, for as long as the program runs.
     vtrgl::StationLock station;
     vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);

@@ -36,6 +36,19 @@ static int fail(const QString &text) {
     return vtrgl::fatalExitCode;
 }
 
+// Ends a start whose data cannot be worked on, as the open routine of a file does: a file of
+// another kind is invalid, anything else cannot be opened.
+static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &installation) {
+    const QString file =
+        installation.status().ok() ? vtrgl::Database::fileName() : vtrgl::Installation::fileName();
+    vtrgl::ErrorState errors;
+    errors.setCurrent(failure);
+    const int warning = failure.condition == vtrgl::Condition::BadLayout ? 1 : 30;
+    const vtrgl::WarningResult answer = vtrgl::StandardWarning(errors, warning, file);
+    vtrgl::endProgram(answer.closingMessage);
+    return vtrgl::fatalExitCode;
+}
+
 namespace {
 // Closing the main window first closes the windows of every running thread; a thread that is
 // waiting on one of its forms keeps the program open until the user deals with that form.
@@ -76,16 +89,10 @@ int run(QApplication &app, const QStringList &arguments) {
         return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Installation installation;
-    s = installation.load(folder);
-    if (!s.ok())
-        return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
-                        .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Database db;
-    s = db.open(folder, installation.ownerPassword());
+    s = db.open(folder, installation);
     if (!s.ok())
-        return fail(QApplication::translate("vtrptd", "Error %1: %2 cannot be opened.\n%3")
-                        .arg(vtrgl::number(s.condition))
-                        .arg(vtrgl::Database::fileName(), s.driverMessage));
+        return refuseData(s, installation);
 
     QMainWindow frame;
     frame.setWindowTitle(QApplication::translate("vtrptd", "Vantorra"));

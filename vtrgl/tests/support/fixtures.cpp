@@ -5,9 +5,7 @@
 namespace vtrgl::test {
 
 TempData::TempData() {
-    m_status = m_installation.load(m_dir.path());
-    if (m_status.ok())
-        m_status = m_db.open(m_dir.path(), m_installation.ownerPassword());
+    m_status = m_db.open(m_dir.path(), m_installation);
     m_context = std::make_unique<FileContext>(m_db);
 }
 

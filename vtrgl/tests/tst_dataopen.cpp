@@ -12,9 +12,6 @@
 #include <QTest>
 #include <QtEndian>
 #include <atomic>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -59,32 +56,6 @@ QByteArray foreignEmptyDatabase() {
     page[100] = 0x0d; // empty table leaf
     put16(105, 4096 & 0xffff);
     return page;
-}
-
-// Makes a file unwritable also for root (the immutable flag), where the system allows it.
-bool makeReadOnly(const QString &path) {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    if (fd >= 0)
-        ::close(fd);
-    return set;
-}
-
-void makeWritable(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // One station's start in a process of its own: prints the owner password it opened with.

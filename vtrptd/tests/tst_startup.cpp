@@ -96,6 +96,8 @@ class TstStartup : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void deleteAsksInARealBox();
+    void refusedStart_data();
+    void refusedStart();
 };
 
 void TstStartup::initTestCase() {
@@ -162,6 +164,64 @@ void TstStartup::deleteAsksInARealBox() {
     auto &ter = ctx.file<Terms>();
     QCOMPARE(ter.open(), Condition::Ok);
     QCOMPARE(ter.records(), 0);
+}
+
+void TstStartup::refusedStart_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("read-only data file")
+        << "read-only"
+        << "File Access Error"
+        << "File (vantorra.db) could not be opened.  Error: Access denied (5)."
+        << "Disk Error";
+    QTest::newRow("not a data file")
+        << "garbage"
+        << "Invalid File"
+        << "Error: (Invalid file layout (47)) accessing vantorra.db.  Press OK to end this "
+           "application."
+        << "Invalid File!";
+    QTest::newRow("settings missing beside the data")
+        << "no settings"
+        << "File Access Error"
+        << "File (vantorra.settings) could not be opened.  Error: File not found (2)."
+        << "Disk Error";
+}
+
+// Data the program cannot work on end the start with the standard warning, in a real box.
+void TstStartup::refusedStart() {
+    QFETCH(QString, damage);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, closing);
+    TempData data;
+    QVERIFY(data.ok());
+    data.db().close();
+    const QString file = data.folder() + "/vantorra.db";
+    const auto restore = qScopeGuard([&] { makeWritable(file); });
+    if (damage == "read-only" && !makeReadOnly(file))
+        QSKIP("this system cannot make a file read-only for the user running the test");
+    if (damage == "garbage") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    if (damage == "no settings")
+        QVERIFY(QFile::remove(data.folder() + "/vantorra.settings"));
+
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    QStringList ended;
+    const EndProgramHook previous =
+        setEndProgramHook([&](const QString &message, int) { ended.append(message); });
+    const auto restoreHook = qScopeGuard([&] { setEndProgramHook(previous); });
+
+    QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), fatalExitCode);
+    QVERIFY(!boxes.captions.isEmpty());
+    QCOMPARE(boxes.captions.constFirst(), caption);
+    QCOMPARE(boxes.texts.constFirst(), text);
+    QCOMPARE(boxes.texts.value(1), closing);
+    QCOMPARE(ended, QStringList{closing});
 }
 
 QTEST_MAIN(TstStartup)

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <atomic>
+#include <cstdio>
 #include <thread>
-#include <unistd.h>
 
 using namespace vtrgl;
 using namespace vtrgl::test;

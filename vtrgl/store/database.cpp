@@ -76,7 +76,6 @@ void Database::close() {
     if (m_inTransaction)
         rollback();
     m_statements.clear();
-    m_sound.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -110,6 +109,7 @@ Status Database::open(const QString &folder, Installation &installation) {
 Status Database::openWith(const QString &folder, Installation *installation,
                           const QString &password) {
     close();
+    m_sound.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};

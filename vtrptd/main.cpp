@@ -8,5 +8,5 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorra"));
     QApplication::setOrganizationName(QStringLiteral("Vantorra"));
-    return vtrptd::run(app);
+    return vtrptd::run(app, QApplication::arguments());
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/startup.h"
 
+#include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/stationlock.h"
@@ -15,7 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QScopeGuard>
 
 namespace vtrptd {
 
@@ -31,8 +32,21 @@ QString dataFolder(const QStringList &arguments) {
 }
 
 static int fail(const QString &text) {
-    QMessageBox::critical(nullptr, QApplication::translate("vtrptd", "Vantorra"), text);
-    return 1;
+    vtrgl::message(QApplication::translate("vtrptd", "Vantorra"), text, vtrgl::Message::Icon::Hand);
+    return vtrgl::fatalExitCode;
+}
+
+// Ends a start whose data cannot be worked on, as the open routine of a file does: a file of
+// another kind is invalid, anything else cannot be opened.
+static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &installation) {
+    const QString file =
+        installation.status().ok() ? vtrgl::Database::fileName() : vtrgl::Installation::fileName();
+    vtrgl::ErrorState errors;
+    errors.setCurrent(failure);
+    const int warning = failure.condition == vtrgl::Condition::BadLayout ? 1 : 30;
+    const vtrgl::WarningResult answer = vtrgl::StandardWarning(errors, warning, file);
+    vtrgl::endProgram(answer.closingMessage);
+    return vtrgl::fatalExitCode;
 }
 
 namespace {
@@ -61,8 +75,13 @@ protected:
 };
 } // namespace
 
-int run(QApplication &app) {
-    const QString folder = dataFolder(app.arguments());
+int run(QApplication &app, const QStringList &arguments) {
+    // Every question and warning of the program is a box the user answers.
+    vtrgl::MessageBoxService boxes;
+    vtrgl::MessageService *const previous = vtrgl::MessageService::setCurrent(&boxes);
+    const auto restore = qScopeGuard([previous] { vtrgl::MessageService::setCurrent(previous); });
+
+    const QString folder = dataFolder(arguments);
     // This station's hold on the data, for as long as the program runs.
     vtrgl::StationLock station;
     vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);
@@ -70,16 +89,10 @@ int run(QApplication &app) {
         return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Installation installation;
-    s = installation.load(folder);
-    if (!s.ok())
-        return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
-                        .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Database db;
-    s = db.open(folder, installation.ownerPassword());
+    s = db.open(folder, installation);
     if (!s.ok())
-        return fail(QApplication::translate("vtrptd", "Error %1: %2 cannot be opened.\n%3")
-                        .arg(vtrgl::number(s.condition))
-                        .arg(vtrgl::Database::fileName(), s.driverMessage));
+        return refuseData(s, installation);
 
     QMainWindow frame;
     frame.setWindowTitle(QApplication::translate("vtrptd", "Vantorra"));

@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/store/database.h"
 
+#include "vtrgl/store/installation.h"
 #include "vtrgl/store/sqldialect.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,8 @@ namespace {
 // 'VTRA': marks a database as ours, so a foreign SQLite file is never taken over.
 constexpr int applicationId = 0x56545241;
 const QByteArray checkPlain = QByteArrayLiteral("vantorra-defaults");
+// Above this size a file's pages are not checked when it is opened.
+constexpr qint64 pageCheckLimit = 256 * 1024 * 1024;
 
 enum SqliteCode {
     Perm = 3,
@@ -94,18 +99,32 @@ Status Database::openConnection(const QString &path) {
 }
 
 Status Database::open(const QString &folder, const QString &ownerPassword) {
+    return openWith(folder, nullptr, ownerPassword);
+}
+
+Status Database::open(const QString &folder, Installation &installation) {
+    return openWith(folder, &installation, {});
+}
+
+Status Database::openWith(const QString &folder, Installation *installation,
+                          const QString &password) {
     close();
+    m_sound.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
     m_folder = dir.absoluteFilePath();
-    Status s = openConnection(QDir(m_folder).filePath(fileName()));
+    const QFileInfo file(QDir(m_folder).filePath(fileName()));
+    // SQLite would quietly open it for reading only, and every write would fail later.
+    if (file.isFile() && !file.isWritable())
+        return {Condition::AccessDenied, 0, fileName() + u" is read-only"_s};
+    Status s = openConnection(file.filePath());
     if (s.ok())
-        s = prepareStore(ownerPassword);
-    if (s.condition == Condition::RecordHeld) {
+        s = prepareStore(installation, password);
+    if (s.condition == Condition::RecordHeld || s.condition == Condition::FileLocked) {
         // A station left the data locked: wait longer for it once, then give up.
         setLockWait(10000);
-        s = prepareStore(ownerPassword);
+        s = prepareStore(installation, password);
         setLockWait(2000);
         if (s.condition == Condition::RecordHeld)
             s.condition = Condition::FileLocked;
@@ -115,20 +134,130 @@ Status Database::open(const QString &folder, const QString &ownerPassword) {
     return s;
 }
 
-Status Database::prepareStore(const QString &ownerPassword) {
+// What a database holds of this program: its mark, its settings and its files.
+struct Database::StoreMarks {
+    int applicationId = 0;
+    int objects = 0;
+    QByteArray salt;
+    QByteArray check;
+    QList<const FileDef *> missing;
+
+    // Marked by another program, or holding anything without our mark.
+    bool foreign() const {
+        return applicationId != vtrgl::applicationId && (applicationId != 0 || objects != 0);
+    }
+    bool initialised() const { return applicationId == vtrgl::applicationId && !salt.isEmpty(); }
+};
+
+Status Database::readMarks(StoreMarks &marks) {
+    marks = {};
     Result r = exec(Sql::applicationId());
     if (!r.status.ok())
         return r.status;
-    const int id = r.rows.value(0).value(0).toInt();
-    if (id != applicationId) {
-        r = exec(Sql::objectCount());
+    marks.applicationId = r.rows.value(0).value(0).toInt();
+    r = exec(Sql::objectCount());
+    if (!r.status.ok())
+        return r.status;
+    marks.objects = r.rows.value(0).value(0).toInt();
+    if (marks.foreign())
+        return {};
+    if (marks.objects != 0) {
+        r = exec(Sql::settingsExist());
         if (!r.status.ok())
             return r.status;
-        if (r.rows.value(0).value(0).toInt() != 0)
-            return {Condition::BadLayout, 0,
-                    fileName() + QStringLiteral(" is not a data file of this program")};
     }
-    r = exec(Sql::sharedJournal());
+    if (marks.objects != 0 && !r.rows.isEmpty()) {
+        r = exec(Sql::readSettings());
+        if (!r.status.ok())
+            return r.status;
+        for (const QVariantList &row : std::as_const(r.rows)) {
+            if (row.at(0).toString() == u"defaults_salt"_s)
+                marks.salt = row.at(1).toByteArray();
+            else if (row.at(0).toString() == u"defaults_check"_s)
+                marks.check = row.at(1).toByteArray();
+        }
+    }
+    for (const FileDef *def : allFileDefs()) {
+        if (def->isAlias())
+            continue;
+        r = exec(Sql::tableExists(), {def->table});
+        if (!r.status.ok())
+            return r.status;
+        if (r.rows.isEmpty())
+            marks.missing.append(def);
+    }
+    return {};
+}
+
+Status Database::unlock(const StoreMarks &marks, Installation *installation, QString password) {
+    if (installation) {
+        const Status s = installation->load(m_folder);
+        if (s.condition == Condition::NoFile)
+            return {Condition::NoFile, 0,
+                    Installation::fileName() + u" is missing: the data in "_s + fileName() +
+                        u" cannot be opened without it"_s};
+        if (!s.ok())
+            return s;
+        password = installation->ownerPassword();
+    }
+    if (!m_cipher.derive(password.toUtf8(), marks.salt))
+        return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
+    if (m_cipher.open(marks.check) != std::optional<QByteArray>(checkPlain))
+        return {Condition::DriverError, 0,
+                QStringLiteral("the owner password does not open defaults.tps")};
+    return {};
+}
+
+Status Database::markAsOurs(const StoreMarks &marks, Installation *installation, QString password) {
+    if (installation) {
+        // Nothing is encrypted yet, so settings left behind by an interrupted first run can
+        // still be replaced.
+        const Status s = installation->create(m_folder);
+        if (!s.ok())
+            return s;
+        password = installation->ownerPassword();
+    }
+    if (marks.applicationId != applicationId) {
+        const Status s = exec(Sql::setApplicationId(applicationId)).status;
+        if (!s.ok())
+            return s;
+    }
+    Status s = exec(Sql::createSettings()).status;
+    if (!s.ok())
+        return s;
+    const QByteArray salt = Cipher::newSalt();
+    if (!m_cipher.derive(password.toUtf8(), salt))
+        return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
+    s = exec(Sql::addSetting(), {QStringLiteral("defaults_salt"), salt}).status;
+    if (s.ok())
+        s = exec(Sql::addSetting(), {QStringLiteral("defaults_check"), m_cipher.seal(checkPlain)})
+                .status;
+    return s;
+}
+
+Database::Result Database::switchToSharedJournal() {
+    // Stations starting together on a new file all switch it; SQLite does not wait for the
+    // others' locks here, so the waiting is done in this loop.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Result r = exec(Sql::sharedJournal());
+        if (r.status.condition != Condition::RecordHeld || waited.elapsed() > 2000)
+            return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Status Database::prepareStore(Installation *installation, const QString &ownerPassword) {
+    StoreMarks marks;
+    Status s = readMarks(marks);
+    if (!s.ok())
+        return s;
+    // Another program's file is refused before anything (even the journal mode) touches it.
+    if (marks.foreign())
+        return {Condition::BadLayout, 0,
+                fileName() + QStringLiteral(" is not a data file of this program")};
+    Result r = switchToSharedJournal();
     if (!r.status.ok())
         return r.status;
     if (r.rows.value(0).value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
@@ -136,56 +265,33 @@ Status Database::prepareStore(const QString &ownerPassword) {
     for (const QString &sql : Sql::connectionSettings())
         exec(sql);
 
-    Status s = begin();
+    bool unlocked = false;
+    if (marks.initialised()) {
+        s = unlock(marks, installation, ownerPassword);
+        if (!s.ok() || marks.missing.isEmpty())
+            return s;
+        unlocked = true;
+    }
+    // Something must be created: only now wait for the other stations' writes.
+    s = begin();
     if (!s.ok())
         return s;
-    if (id != applicationId) {
-        r = exec(Sql::setApplicationId(applicationId));
-        if (!r.status.ok()) {
-            rollback();
-            return r.status;
-        }
-    }
-    r = exec(Sql::createSettings());
-    if (!r.status.ok()) {
-        rollback();
-        return r.status;
-    }
-    r = exec(Sql::readSettings());
-    QByteArray salt, check;
-    for (const QVariantList &row : std::as_const(r.rows)) {
-        if (row.at(0).toString() == u"defaults_salt"_s)
-            salt = row.at(1).toByteArray();
-        else if (row.at(0).toString() == u"defaults_check"_s)
-            check = row.at(1).toByteArray();
-    }
-    const bool fresh = salt.isEmpty();
-    if (fresh)
-        salt = Cipher::newSalt();
-    if (!m_cipher.derive(ownerPassword.toUtf8(), salt)) {
-        rollback();
-        return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
-    }
-    if (fresh) {
-        exec(Sql::addSetting(), {QStringLiteral("defaults_salt"), salt});
-        exec(Sql::addSetting(), {QStringLiteral("defaults_check"), m_cipher.seal(checkPlain)});
-    } else if (m_cipher.open(check) != std::optional<QByteArray>(checkPlain)) {
-        rollback();
-        return {Condition::DriverError, 0,
-                QStringLiteral("the owner password does not open defaults.tps")};
-    }
+    // Another station may have done it meanwhile.
+    s = readMarks(marks);
+    if (s.ok() && marks.foreign())
+        s = {Condition::BadLayout, 0, fileName() + u" is not a data file of this program"_s};
+    if (s.ok() && !marks.initialised())
+        s = markAsOurs(marks, installation, ownerPassword);
+    else if (s.ok() && !unlocked)
+        s = unlock(marks, installation, ownerPassword);
     // Missing files are made here; each file's own open checks its layout and keys.
-    for (const FileDef *def : allFileDefs()) {
-        if (def->isAlias())
-            continue;
-        r = exec(Sql::tableExists(), {def->table});
-        s = r.status;
-        if (s.ok() && r.rows.isEmpty())
+    for (const FileDef *def : std::as_const(marks.missing)) {
+        if (s.ok())
             s = createFile(*def);
-        if (!s.ok()) {
-            rollback();
-            return s;
-        }
+    }
+    if (!s.ok()) {
+        rollback();
+        return s;
     }
     return commit();
 }
@@ -270,7 +376,30 @@ Status Database::checkFile(const FileDef &def) {
                     def.physicalName + u": key "_s + def.prefix + u':' + def.keys.at(k).name +
                         u" is damaged"_s};
     }
-    return {};
+    return damagedKeys(def);
+}
+
+Status Database::damagedKeys(const FileDef &def) {
+    // Checking the pages costs a pass over the file: once per connection, and not at all for
+    // a file so big that the start would keep the user waiting.
+    if (m_sound.contains(def.table) ||
+        QFileInfo(QDir(m_folder).filePath(fileName())).size() > pageCheckLimit)
+        return {};
+    Result r = exec(Sql::quickCheck(def.table));
+    const bool sound =
+        r.status.ok() && r.rows.size() == 1 && r.rows.first().value(0).toString() == u"ok"_s;
+    if (sound) {
+        m_sound.insert(def.table);
+        return {};
+    }
+    const QString found = r.status.ok() ? r.rows.value(0).value(0).toString().section(u'\n', 1, 1)
+                                        : r.status.driverMessage;
+    // Damage the records read past lies in the keys alone, which a rebuild mends.
+    r = exec(Sql::readRecordsOnly(def));
+    if (!r.status.ok())
+        return r.status;
+    return {Condition::KeysDamaged, 0,
+            def.physicalName + u": damaged key pages ("_s + found + u')'};
 }
 
 Status Database::createFile(const FileDef &def) {
@@ -290,7 +419,14 @@ Status Database::rebuildKeys(const FileDef &def) {
     if (!r.status.ok())
         return r.status;
     for (const QVariantList &row : std::as_const(r.rows)) {
-        const Status s = exec(Sql::dropIndex(row.at(0).toString())).status;
+        Status s = exec(Sql::dropIndex(row.at(0).toString())).status;
+        if ((s.driverCode & 0xff) == Corrupt) {
+            // This removes every key of the file.
+            s = dropDamagedKeys(def);
+            if (!s.ok())
+                return s;
+            break;
+        }
         if (!s.ok())
             return s;
     }
@@ -299,7 +435,20 @@ Status Database::rebuildKeys(const FileDef &def) {
         if (!s.ok())
             return s;
     }
+    m_sound.remove(def.table);
     return {};
+}
+
+Status Database::dropDamagedKeys(const FileDef &def) {
+    // Dropping an index reads its pages, which fails when they are damaged: take the indexes
+    // out of the schema instead and let the compaction copy everything but their pages.
+    Status s = exec(Sql::writableSchema(true)).status;
+    if (s.ok())
+        s = exec(Sql::forgetIndexes(), {def.table}).status;
+    exec(Sql::writableSchema(false));
+    if (s.ok())
+        s = exec(Sql::compact()).status;
+    return s;
 }
 
 Status Database::setLockWait(int milliseconds) {

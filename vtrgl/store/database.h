@@ -8,6 +8,7 @@
 #include "vtrgl/store/schema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -15,6 +16,8 @@
 #include <unordered_map>
 
 namespace vtrgl {
+
+class Installation;
 
 // One station's connection to the data folder's "vantorra.db". All windows of the program
 // share one Database on the GUI thread; a second Database on the same folder behaves as
@@ -29,16 +32,25 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens <folder>/vantorra.db, creating it, its tables and its indexes when missing. The
-    // owner password opens the encrypted file; a wrong one is refused.
+    // owner password opens the encrypted file; a wrong one is refused. A start that finds
+    // everything in place only reads; waiting for the write lock is left to a start that has
+    // something to create. 47 for a file of another program (left untouched), 5 for a file
+    // this station cannot write.
     Status open(const QString &folder, const QString &ownerPassword);
+    // The same with the owner password of the installation's settings beside the data. A new
+    // data file gets new settings, written once, under the write lock, so stations starting
+    // together share them; data that exist without their settings are refused with 2.
+    Status open(const QString &folder, Installation &installation);
     void close();
     bool isOpen() const { return m_open; }
     QString folder() const { return m_folder; }
 
     // 0 when the file's table is there with the declared columns and keys, 2 when it is
-    // missing, 47 when it holds other columns, 46 when a key is missing or not as declared.
+    // missing, 47 when it holds other columns, 46 when a key is missing or not as declared,
+    // or when the pages of its keys are damaged while its records read whole.
     Status checkFile(const FileDef &def);
     Status createFile(const FileDef &def);
+    // Builds the file's keys again from its records, also over damaged key pages.
     Status rebuildKeys(const FileDef &def);
     // How long a statement waits for another station's lock (two seconds unless recovering).
     Status setLockWait(int milliseconds);
@@ -66,13 +78,23 @@ public:
     static Status statusOf(const QSqlError &error);
 
 private:
+    struct StoreMarks;
     Status openConnection(const QString &path);
-    Status prepareStore(const QString &ownerPassword);
+    Status openWith(const QString &folder, Installation *installation, const QString &password);
+    Status prepareStore(Installation *installation, const QString &ownerPassword);
+    Status readMarks(StoreMarks &marks);
+    Result switchToSharedJournal();
+    Status unlock(const StoreMarks &marks, Installation *installation, QString password);
+    Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
+    Status damagedKeys(const FileDef &def);
+    Status dropDamagedKeys(const FileDef &def);
 
     QString m_connectionName;
     QString m_folder;
     bool m_open = false;
     bool m_inTransaction = false;
+    // Files whose pages were found sound by this connection.
+    QSet<QString> m_sound;
     quint64 m_writeGeneration = 0;
     Cipher m_cipher;
     struct Statement {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <sodium.h>
 
@@ -28,29 +29,40 @@ static bool validPassword(const QString &p) {
 }
 
 Status Installation::load(const QString &folder) {
-    if (sodium_init() < 0)
-        return {Condition::DriverError, 0, QStringLiteral("random source unavailable")};
+    m_ownerPassword.clear();
+    m_referralNumber.clear();
     const QString path = QDir(folder).filePath(fileName());
-    if (!QFile::exists(path)) {
-        // Create it empty and private first, so the secrets never sit in a readable file.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return {Condition::AccessDenied, 0, file.errorString()};
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.close();
-        QSettings s(path, QSettings::IniFormat);
-        s.setValue(QStringLiteral("Installation/OwnerPassword"), randomText(8, 'a', 26));
-        s.setValue(QStringLiteral("Installation/ReferralNumber"), randomText(8, '0', 10));
-        s.sync();
-        if (s.status() != QSettings::NoError)
-            return {Condition::AccessDenied, 0, QStringLiteral("cannot write ") + path};
-    }
+    if (!QFile::exists(path))
+        return m_status = {Condition::NoFile, 0, path + u" does not exist"_s};
     QSettings s(path, QSettings::IniFormat);
-    m_ownerPassword = s.value(QStringLiteral("Installation/OwnerPassword")).toString();
-    m_referralNumber = s.value(QStringLiteral("Installation/ReferralNumber")).toString().left(8);
-    if (s.status() != QSettings::NoError || !validPassword(m_ownerPassword))
-        return {Condition::BadLayout, 0, path + QStringLiteral(" holds no valid owner password")};
-    return {};
+    const QString password = s.value(u"Installation/OwnerPassword"_s).toString();
+    const QString referral = s.value(u"Installation/ReferralNumber"_s).toString().left(8);
+    if (s.status() != QSettings::NoError || !validPassword(password))
+        return m_status = {Condition::BadLayout, 0, path + u" holds no valid owner password"_s};
+    m_ownerPassword = password;
+    m_referralNumber = referral;
+    return m_status = {};
+}
+
+Status Installation::create(const QString &folder) {
+    if (load(folder).ok())
+        return m_status;
+    if (sodium_init() < 0)
+        return m_status = {Condition::DriverError, 0, u"random source unavailable"_s};
+    const QString path = QDir(folder).filePath(fileName());
+    const QString password = randomText(8, 'a', 26);
+    const QString referral = randomText(8, '0', 10);
+    // Written beside and renamed into place: an interrupted run leaves no half file, and the
+    // temporary copy is private before the secrets go in.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return m_status = {Condition::AccessDenied, 0, path + u": "_s + file.errorString()};
+    const QByteArray text = "[Installation]\nOwnerPassword=" + password.toLatin1() +
+                            "\nReferralNumber=" + referral.toLatin1() + '\n';
+    if (file.write(text) != text.size() || !file.commit())
+        return m_status = {Condition::AccessDenied, 0, path + u": "_s + file.errorString()};
+    return load(folder);
 }
 
 } // namespace vtrgl

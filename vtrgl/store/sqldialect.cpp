@@ -276,6 +276,34 @@ QString dropIndex(const QString &name) {
     return QStringLiteral("DROP INDEX ") + quoted(name);
 }
 
+QString settingsExist() {
+    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'vtr_meta'");
+}
+
+QString quickCheck(const QString &table) {
+    return QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(table));
+}
+
+QString readRecordsOnly(const FileDef &def) {
+    // Testing the last column makes every record's cell be read.
+    return QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2 IS NULL")
+        .arg(quoted(def.table), column(def, storedFields(def).constLast()));
+}
+
+QString writableSchema(bool on) {
+    return on ? QStringLiteral("PRAGMA writable_schema=ON")
+              : QStringLiteral("PRAGMA writable_schema=OFF");
+}
+
+QString forgetIndexes() {
+    return QStringLiteral(
+        "DELETE FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+}
+
+QString compact() {
+    return QStringLiteral("VACUUM");
+}
+
 QString beginWrite() {
     return QStringLiteral("BEGIN IMMEDIATE");
 }

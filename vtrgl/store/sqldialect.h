@@ -66,6 +66,17 @@ QString createSettings();
 QString readSettings(); // name, value
 QString addSetting();   // binds name, value
 QString dropIndex(const QString &name);
+QString settingsExist();
+// Checks the pages of a table and its indexes; one row "ok" when they are sound.
+QString quickCheck(const QString &table);
+// Reads every record of a file without its keys; fails when the records' pages are damaged.
+QString readRecordsOnly(const FileDef &def);
+// Removes a table's indexes from the schema without reading their pages (binds the table),
+// between writableSchema(true) and writableSchema(false); compact() then leaves their pages
+// behind.
+QString writableSchema(bool on);
+QString forgetIndexes();
+QString compact();
 
 QString beginWrite();
 QString commit();

@@ -51,6 +51,7 @@ class TstFormController : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void numberingGivesUp_data();
     void numberingGivesUp();
     void numberingIgnoresTheListsFilter();
     void historyIsSharedByTheFormsWindows();
@@ -59,26 +60,45 @@ private Q_SLOTS:
     void requestNotOffered();
 };
 
+void TstFormController::numberingGivesUp_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("records");
+    // A row with the blank part number and vendor every new row starts with: each add fails.
+    QTest::newRow("new row a duplicate") << false << "Creates a duplicate key (40)" << 1;
+    QTest::newRow("another station writing") << true << "File locked by another station (32)" << 0;
+}
+
 void TstFormController::numberingGivesUp() {
+    QFETCH(bool, locked);
+    QFETCH(QString, error);
+    QFETCH(int, records);
     TempData data;
     ScriptedAnswerer answers;
     answers.answer(Button::Retry, "Auto Increment Error").answer(Button::Cancel);
     ThreadContext ctx(data.db());
     FileUse list(ctx);
     auto &vpr = list.use<VenProds>();
-    // A row with the blank part number and vendor every new row starts with: each add fails.
-    addVenProd(vpr, 3, "", "");
+    std::unique_ptr<Database> other;
+    if (locked) {
+        other = data.openStation();
+        QVERIFY(other->begin().ok());
+        QVERIFY(data.db().setLockWait(100).ok());
+    } else {
+        addVenProd(vpr, 3, "", "");
+    }
     const FormDescription form = venProdsDescription("TstVenProdsGivesUp");
     vpr.clear();
     ctx.GlobalRequest = 1;
     FormController controller(ctx, form);
     QVERIFY(!controller.open());
     QCOMPARE(answers.captions(), (QStringList{"Auto Increment Error", "Auto Increment Error"}));
-    QVERIFY(answers.last().text.contains("(40)"));
+    QCOMPARE(answers.last().text,
+             "Attempts to automatically number this record have failed.  Error: " + error + ".");
     controller.finish();
     QCOMPARE(ctx.GlobalResponse, 2);
     QCOMPARE(ctx.GlobalRequest, 0);
-    QCOMPARE(vpr.records(), 1);
+    QCOMPARE(vpr.records(), records);
 }
 
 void TstFormController::numberingIgnoresTheListsFilter() {

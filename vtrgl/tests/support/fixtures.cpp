@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/tests/support/fixtures.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace vtrgl::test {
 
 TempData::TempData() {
-    m_status = m_installation.load(m_dir.path());
-    if (m_status.ok())
-        m_status = m_db.open(m_dir.path(), m_installation.ownerPassword());
+    m_status = m_db.open(m_dir.path(), m_installation);
     m_context = std::make_unique<FileContext>(m_db);
 }
 
@@ -17,6 +20,33 @@ std::unique_ptr<Database> TempData::openStation(Status *status) const {
     if (status)
         *status = s;
     return db;
+}
+
+bool makeReadOnly(const QString &path) {
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_IMMUTABLE_FL;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
+void makeWritable(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace vtrgl::test

@@ -32,4 +32,9 @@ private:
     std::unique_ptr<FileContext> m_context;
 };
 
+// Makes a file unwritable for the user running the test, root included (through the immutable
+// flag, where the system allows it); false when it cannot. makeWritable() undoes it.
+bool makeReadOnly(const QString &path);
+void makeWritable(const QString &path);
+
 } // namespace vtrgl::test

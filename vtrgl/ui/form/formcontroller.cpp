@@ -130,13 +130,14 @@ bool FormController::numberRecord() {
     const Filter listFilter = m_file->filter();
     m_file->setFilter({});
     bool numbered = false;
+    Status failure; // of the last attempt, for the warning
     for (;;) {
         for (int attempt = 0; attempt < triesPerRound && !numbered; ++attempt) {
             // Reading the highest number and adding the next one in one write transaction
             // keeps two stations from taking the same number.
             Transaction t(m_ctx.database());
             if (!t.started()) {
-                m_ctx.setLastError(t.status());
+                failure = t.status();
                 continue;
             }
             m_file->set(m_form.numberKey);
@@ -152,7 +153,8 @@ bool FormController::numberRecord() {
             restoreSnapshot();
             def.setValue(numberField, record(), highest + 1);
             takeSnapshot();
-            if (m_file->add() == Condition::Ok && t.commit().ok()) {
+            failure = m_file->add() == Condition::Ok ? t.commit() : m_file->status();
+            if (failure.ok()) {
                 m_number = highest + 1;
                 m_addedRecord = m_file->recordId();
                 numbered = true;
@@ -160,7 +162,8 @@ bool FormController::numberRecord() {
         }
         if (numbered)
             break;
-        if (showFileError(m_ctx, *m_file, 25) != code(Button::Retry)) {
+        m_ctx.setLastError(failure);
+        if (m_ctx.warning(25).button != code(Button::Retry)) {
             m_file->setFilter(listFilter);
             m_response = Response::Cancelled;
             return false;

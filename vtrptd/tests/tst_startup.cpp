@@ -1,0 +1,228 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/startup.h"
+
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/warnings.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/ui/list/listwindow.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+
+namespace {
+
+// Answers the real message boxes of the program as a user would: a timer looks for the modal
+// box, notes its caption and text and clicks the button `choose` names for it.
+class BoxWatcher {
+public:
+    using Choice = std::function<QMessageBox::StandardButton(const QString &caption)>;
+    explicit BoxWatcher(Choice choose)
+        : m_choose(std::move(choose)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(20);
+    }
+    QStringList captions;
+    QStringList texts;
+
+private:
+    void look() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_answered)
+            return;
+        m_answered = box;
+        captions.append(box->windowTitle());
+        texts.append(box->text());
+        QAbstractButton *button = box->button(m_choose(box->windowTitle()));
+        if (!button)
+            button = box->defaultButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    Choice m_choose;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answered;
+};
+
+QMainWindow *frame() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(w); main && main->isVisible())
+            return main;
+    return nullptr;
+}
+
+// Clicks a menu of the frame's menu bar, then one of its items.
+bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
+    QMenuBar *bar = main->menuBar();
+    for (QAction *top : bar->actions()) {
+        if (top->text() != menuText)
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        for (QAction *item : menu->actions()) {
+            if (item->text() == itemText) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QStringList startArguments(const QString &folder) {
+    return {QStringLiteral("vtrptd"), QStringLiteral("--data"), folder};
+}
+
+} // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void deleteAsksInARealBox();
+    void refusedStart_data();
+    void refusedStart();
+};
+
+void TstStartup::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TstStartup::deleteAsksInARealBox() {
+    TempData seed;
+    QVERIFY(seed.ok());
+    auto &seeded = seed.context().file<Terms>();
+    QCOMPARE(seeded.open(), Condition::Ok);
+    seeded.clear();
+    seeded.rec().Terms = "Net 30";
+    QCOMPARE(seeded.add(), Condition::Ok);
+    seed.db().close();
+    const QString folder = seed.folder();
+    IniFile::setDefaultPathOverride(folder + "/nimbral.ini");
+    const auto restoreIni = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+
+    BoxWatcher boxes([](const QString &caption) {
+        return caption == "Confirm Delete" ? QMessageBox::Ok : QMessageBox::NoButton;
+    });
+    bool deleted = false;
+    QTimer::singleShot(0, [&] {
+        // Whatever happens, the frame closes so that the program's run comes back.
+        const auto closeAll = qScopeGuard([] {
+            if (QMainWindow *main = frame())
+                main->close();
+        });
+        QMainWindow *main = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
+        ListWindow *list = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (list = ListWindow::running("TermsList")); }));
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(QTest::qWaitFor([&] { return list->list()->model()->rowCount() == 1; }));
+        list->activateWindow();
+        list->list()->setFocus();
+        QTest::keyClick(list->list(), Qt::Key_Delete);
+        deleted = QTest::qWaitFor([&] { return list->list()->model()->rowCount() == 0; });
+        list->close();
+        QVERIFY(QTest::qWaitFor([] { return ListWindow::running("TermsList") == nullptr; }));
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+    });
+    watchdog.start(60000);
+
+    const int exitCode = vtrptd::run(*qApp, startArguments(folder));
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList{"Confirm Delete"});
+    QVERIFY(boxes.texts.constFirst().startsWith("You've selected to delete the highlighted"));
+    QVERIFY(deleted);
+
+    Installation installation;
+    QCOMPARE(installation.load(folder).condition, Condition::Ok);
+    Database db;
+    QCOMPARE(db.open(folder, installation.ownerPassword()).condition, Condition::Ok);
+    FileContext ctx(db);
+    auto &ter = ctx.file<Terms>();
+    QCOMPARE(ter.open(), Condition::Ok);
+    QCOMPARE(ter.records(), 0);
+}
+
+void TstStartup::refusedStart_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("read-only data file")
+        << "read-only"
+        << "File Access Error"
+        << "File (vantorra.db) could not be opened.  Error: Access denied (5)."
+        << "Disk Error";
+    QTest::newRow("not a data file")
+        << "garbage"
+        << "Invalid File"
+        << "Error: (Invalid file layout (47)) accessing vantorra.db.  Press OK to end this "
+           "application."
+        << "Invalid File!";
+    QTest::newRow("settings missing beside the data")
+        << "no settings"
+        << "File Access Error"
+        << "File (vantorra.settings) could not be opened.  Error: File not found (2)."
+        << "Disk Error";
+}
+
+// Data the program cannot work on end the start with the standard warning, in a real box.
+void TstStartup::refusedStart() {
+    QFETCH(QString, damage);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, closing);
+    TempData data;
+    QVERIFY(data.ok());
+    data.db().close();
+    const QString file = data.folder() + "/vantorra.db";
+    const auto restore = qScopeGuard([&] { makeWritable(file); });
+    if (damage == "read-only" && !makeReadOnly(file))
+        QSKIP("this system cannot make a file read-only for the user running the test");
+    if (damage == "garbage") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    if (damage == "no settings")
+        QVERIFY(QFile::remove(data.folder() + "/vantorra.settings"));
+
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    QStringList ended;
+    const EndProgramHook previous =
+        setEndProgramHook([&](const QString &message, int) { ended.append(message); });
+    const auto restoreHook = qScopeGuard([&] { setEndProgramHook(previous); });
+
+    QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), fatalExitCode);
+    QVERIFY(!boxes.captions.isEmpty());
+    QCOMPARE(boxes.captions.constFirst(), caption);
+    QCOMPARE(boxes.texts.constFirst(), text);
+    QCOMPARE(boxes.texts.value(1), closing);
+    QCOMPARE(ended, QStringList{closing});
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

@@ -29,16 +29,8 @@ Q_DECLARE_METATYPE(vtrgl::ReportRun::Output)
 
 namespace {
 
-// A data folder with the company defaults, its INI file and a thread context.
-struct Fixture {
-    TempData data;
+struct Fixture : ReportData {
     ThreadContext ctx{data.db()};
-    Fixture() {
-        IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
-        globals().init();
-        addCompanyDefaults(data.context(), "Acme Supply");
-    }
-    ~Fixture() { IniFile::setDefaultPathOverride({}); }
 };
 
 QStringList repeated(const QString &amount, int count) {
@@ -77,6 +69,7 @@ private Q_SLOTS:
     void startChecks_data();
     void startChecks();
     void progressBelowFullWhenFiltered();
+    void turningMark();
     void workingFolderRestored();
     void pdfReadsBack();
 };
@@ -550,6 +543,20 @@ void TstReport::progressBelowFullWhenFiltered() {
     QCOMPARE(run.recordsProcessed(), 2);
     QCOMPARE(run.percent(), 50);
     QCOMPARE(changes, 2); // 25 and 50
+    run.close(false);
+}
+
+void TstReport::turningMark() {
+    Fixture f;
+    addCharges(f.data.context(), "Adams", repeated("1.00", 5));
+    ScriptedAnswerer answers;
+    ChargesReport report(f.ctx);
+    report.description.progress = ReportDescription::Progress::Spinner;
+    ReportRun run(f.ctx, report.description);
+    QStringList marks;
+    run.setProgressListener([&] { marks.append(run.spinnerText()); });
+    QCOMPARE(run.runToEnd(), Output::Preview);
+    QCOMPARE(marks, (QStringList{"/", "---", "\\", "|", "/"}));
     run.close(false);
 }
 

@@ -46,15 +46,10 @@ QString pdfText(const QString &file) {
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-struct Fixture {
-    TempData data;
-    Fixture(int charges) {
-        IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
-        globals().init();
-        addCompanyDefaults(data.context(), "Acme Supply");
+struct Fixture : ReportData {
+    explicit Fixture(int charges) {
         addCharges(data.context(), "Adams", QStringList(charges, "2.00"));
     }
-    ~Fixture() { IniFile::setDefaultPathOverride({}); }
 
     // Runs the charges report on a thread of its own; `done` is set with GlobalResponse.
     void start(int &response, bool &done, int recordsPerTick = 25) {

@@ -4,6 +4,7 @@
 
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/defaults.h"
+#include "vtrgl/services/globals.h"
 
 namespace vtrgl::test {
 
@@ -45,6 +46,16 @@ void addCharges(FileContext &ctx, const QString &customer, const QStringList &am
     }
     transaction.commit();
     chg.close();
+}
+
+ReportData::ReportData() {
+    IniFile::setDefaultPathOverride(data.folder() + QStringLiteral("/nimbral.ini"));
+    globals().init();
+    addCompanyDefaults(data.context(), QStringLiteral("Acme Supply"));
+}
+
+ReportData::~ReportData() {
+    IniFile::setDefaultPathOverride({});
 }
 
 ChargesReport::ChargesReport(ThreadContext &ctx) {

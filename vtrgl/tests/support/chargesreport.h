@@ -4,6 +4,7 @@
 
 #include "vtrgl/report/reportrun.h"
 #include "vtrgl/store/filecontext.h"
+#include "vtrgl/tests/support/fixtures.h"
 
 namespace vtrgl::test {
 
@@ -13,6 +14,18 @@ void addCompanyDefaults(FileContext &ctx, const QString &companyName);
 // dates run on from `firstDate`.
 void addCharges(FileContext &ctx, const QString &customer, const QStringList &amounts,
                 Long firstDate = 80000);
+
+// A data folder for report runs: the company defaults record, fresh globals, and the folder's
+// "nimbral.ini" as the INI file while it lives.
+class ReportData {
+public:
+    ReportData();
+    ~ReportData();
+    ReportData(const ReportData &) = delete;
+    ReportData &operator=(const ReportData &) = delete;
+
+    TempData data;
+};
 
 // A small report over the charges by customer: a group per customer with its total, a detail
 // line per charge, the grand total, a page header with the company and the run date, and a

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void progressBelowFullWhenFiltered();
     void turningMark();
     void workingFolderRestored();
+    void pdfReadsBack_data();
     void pdfReadsBack();
 };
 
@@ -575,11 +576,21 @@ void TstReport::workingFolderRestored() {
     QCOMPARE(f.ctx.GlobalResponse, 1);
 }
 
+void TstReport::pdfReadsBack_data() {
+    QTest::addColumn<QSizeF>("pageSize");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("portrait") << QSizeF(8500, 11000) << "612 x 792 pts";
+    QTest::newRow("landscape") << QSizeF(11000, 8500) << "792 x 612 pts";
+}
+
 void TstReport::pdfReadsBack() {
+    QFETCH(QSizeF, pageSize);
+    QFETCH(QString, points);
     Fixture f;
     addCharges(f.data.context(), "Adams", repeated("3.00", 70));
     ScriptedAnswerer answers;
     ChargesReport report(f.ctx);
+    report.description.pageSize = pageSize;
     ReportRun run(f.ctx, report.description);
     QCOMPARE(run.runToEnd(), Output::Preview);
     const QString pdf = f.data.folder() + "/report.pdf";
@@ -597,6 +608,15 @@ void TstReport::pdfReadsBack() {
     QVERIFY(read.contains("Charge 70"));
     QVERIFY(read.contains("$210.00"));
     QVERIFY(read.contains("Page: 2"));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QString size;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith("Page size:"))
+            size = line.mid(10).trimmed();
+    QCOMPARE(size.left(points.size()), points);
     run.close(false);
 
     QVERIFY(!PageRenderer::savePdf(run.pages(), f.data.folder() + "/missing/report.pdf"));

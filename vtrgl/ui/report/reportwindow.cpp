@@ -65,6 +65,10 @@ ReportProgressWindow::ReportProgressWindow(ReportRun &run)
     run.setProgressListener([this] { showProgress(); });
 }
 
+ReportProgressWindow::~ReportProgressWindow() {
+    m_run.setProgressListener({});
+}
+
 void ReportProgressWindow::startReading() {
     showProgress();
     m_timer.start(tickInterval);

@@ -24,6 +24,7 @@ class VTRGL_EXPORT ReportProgressWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ReportProgressWindow(ReportRun &run);
+    ~ReportProgressWindow() override;
 
     QProgressBar *bar() const { return m_bar; }
     QLabel *percentLine() const { return m_percent; }

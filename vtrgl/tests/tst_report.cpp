@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void pictures_data();
     void pictures();
     void displayStrings();
+    void wrappedText();
     void fewRecords();
     void pagesBreakAboveFooter();
     void emptyRun_data();
@@ -179,6 +181,32 @@ void TstReport::displayStrings() {
     QCOMPARE(run.texts().ProgWinPctText, " % fertig");
     run.finish();
     run.close(false);
+}
+
+void TstReport::wrappedText() {
+    PageModel model;
+    Band band(model, 0);
+    const QString text = QString("The quick brown fox jumps over the lazy dog. ").repeated(4) +
+                         "\nSerial: " + QString(60, u'9');
+    const qreal height = band.wrapped(100, 50, 1500, text);
+    const QStringList lines = band.items().first().text.split(u'\n');
+    QVERIFY(lines.size() > 4);
+    QCOMPARE(height, lines.size() * band.lineHeight());
+    QCOMPARE(band.items().first().rect, QRectF(100, 50, 1500, height));
+    const QFontMetricsF metrics(model.fonts().first().font());
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= 1500, qPrintable(line));
+    // Words are kept whole; only a word longer than the width is broken.
+    const QStringList words = QString("The quick brown fox jumps over the lazy dog.").split(u' ');
+    for (const QString &line : lines) {
+        if (line.startsWith("Serial") || line.startsWith("9"))
+            continue;
+        for (const QString &word : line.split(u' '))
+            QVERIFY2(words.contains(word), qPrintable(line));
+    }
+    QVERIFY(lines.contains("Serial:"));
+    QCOMPARE(lines.join("").remove(u' '), QString(text).remove(u' ').remove(u'\n'));
+    QCOMPARE(band.wrapped(0, 0, 1500, QString()), band.lineHeight());
 }
 
 void TstReport::fewRecords() {

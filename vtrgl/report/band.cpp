@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/report/band.h"
+
+#include "vtrgl/core/picture.h"
+
+#include <QTextLayout>
+
+namespace vtrgl {
+
+namespace ReportPicture {
+
+namespace {
+// The picture's letter, without blanks and a leading "@", in lower case.
+QChar kind(QStringView picture) {
+    QStringView p = picture.trimmed();
+    if (p.startsWith(u'@'))
+        p = p.mid(1);
+    return p.isEmpty() ? QChar() : p.front().toLower();
+}
+} // namespace
+
+QString format(const Decimal &value, QStringView picture) {
+    return Picture::formatNumber(value, picture);
+}
+
+QString format(qint64 value, QStringView picture) {
+    switch (kind(picture).unicode()) {
+    case u'd':
+        return Picture::formatDate(qint32(value), picture);
+    case u't':
+        return Picture::formatTime(qint32(value), picture);
+    case u's':
+        return format(QString::number(value), picture);
+    default:
+        return Picture::formatNumber(value, picture);
+    }
+}
+
+QString format(const QString &value, QStringView picture) {
+    if (kind(picture) != u's')
+        return value;
+    QStringView p = picture.trimmed();
+    p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
+    bool ok = false;
+    const int width = p.toInt(&ok);
+    return ok ? value.left(width) : value;
+}
+
+Qt::Alignment alignment(QStringView picture) {
+    return kind(picture) == u'n' ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+} // namespace ReportPicture
+
+Band::Band(PageModel &model, qreal height)
+    : m_model(model)
+    , m_height(height) {}
+
+Band &Band::font(const ReportFont &font) {
+    m_font = m_model.fontIndex(font);
+    return *this;
+}
+
+qreal Band::lineHeight() const {
+    return m_model.lineHeight(m_font);
+}
+
+Band &Band::text(qreal x, qreal y, qreal width, const QString &text, Qt::Alignment align) {
+    PageItem item;
+    item.font = m_font;
+    item.align = quint16(align | Qt::AlignTop);
+    item.rect = QRectF(x, y, width, lineHeight());
+    item.text = text;
+    m_items.append(std::move(item));
+    return *this;
+}
+
+qreal Band::wrapped(qreal x, qreal y, qreal width, const QString &text) {
+    const QFont font = m_model.fonts().at(m_font).font();
+    QStringList lines;
+    // Each paragraph is broken on its own; its lines keep their words whole where they fit.
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            any = true;
+        }
+        layout.endLayout();
+        if (!any)
+            lines.append(QString());
+    }
+    const qreal height = lines.size() * lineHeight();
+    PageItem item;
+    item.font = m_font;
+    item.align = quint16(Qt::AlignLeft | Qt::AlignTop);
+    item.rect = QRectF(x, y, width, height);
+    item.text = lines.join(u'\n');
+    m_items.append(std::move(item));
+    return height;
+}
+
+Band &Band::line(qreal x1, qreal y1, qreal x2, qreal y2, qreal pen) {
+    PageItem item;
+    item.kind = PageItem::Kind::Line;
+    item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    item.pen = pen;
+    m_items.append(std::move(item));
+    return *this;
+}
+
+Band &Band::box(const QRectF &rect, qreal pen) {
+    PageItem item;
+    item.kind = PageItem::Kind::Box;
+    item.rect = rect;
+    item.pen = pen;
+    m_items.append(std::move(item));
+    return *this;
+}
+
+} // namespace vtrgl

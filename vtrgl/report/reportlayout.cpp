@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/report/reportlayout.h"
+
+namespace vtrgl {
+
+ReportLayout::ReportLayout(PageModel &model)
+    : m_model(model)
+    , m_margins(500, 500, 500, 500) {}
+
+qreal ReportLayout::width() const {
+    return m_model.pageSize().width() - m_margins.left() - m_margins.right();
+}
+
+void ReportLayout::place(Page &page, const Band &band, qreal top) {
+    const QPointF offset(m_margins.left(), top);
+    for (PageItem item : band.items()) {
+        item.rect.translate(offset);
+        page.items.append(std::move(item));
+    }
+}
+
+void ReportLayout::openPage() {
+    ++m_pages;
+    m_open = true;
+    m_model.pages().append(Page());
+    m_y = m_margins.top();
+    m_bottom = m_model.pageSize().height() - m_margins.bottom();
+    // The footer is made with the page, so the body knows where it ends.
+    m_pendingFooter.reset();
+    if (m_footer) {
+        Band footer(m_model, 0);
+        m_footer(footer, m_pages);
+        m_bottom -= footer.height();
+        m_pendingFooter.emplace(std::move(footer));
+    }
+    if (m_header) {
+        Band header(m_model, 0);
+        m_header(header, m_pages);
+        place(m_model.pages().last(), header, m_y);
+        m_y += header.height();
+    }
+    m_bodyTop = m_y;
+}
+
+void ReportLayout::print(const Band &band) {
+    if (!m_open)
+        openPage();
+    // A band taller than a page's body still goes on a page of its own rather than nowhere.
+    if (m_y + band.height() > m_bottom && m_y > m_bodyTop) {
+        endPage();
+        openPage();
+    }
+    place(m_model.pages().last(), band, m_y);
+    m_y += band.height();
+}
+
+void ReportLayout::endPage() {
+    if (!m_open)
+        return;
+    if (m_pendingFooter)
+        place(m_model.pages().last(), *m_pendingFooter, m_bottom);
+    m_pendingFooter.reset();
+    m_open = false;
+}
+
+} // namespace vtrgl

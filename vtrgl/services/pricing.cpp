@@ -34,7 +34,7 @@ Decimal hundred() {
     return Decimal::fromInt(100);
 }
 
-} // namespace
+enum class PriceMethod { None, Markup, Margin, Discount };
 
 PriceMethod priceMethod(QStringView method) {
     const QString m = rightTrimmed(method.toString());
@@ -45,22 +45,6 @@ PriceMethod priceMethod(QStringView method) {
     if (m == u"DISCOUNT")
         return PriceMethod::Discount;
     return PriceMethod::None;
-}
-
-PriceMethod classMethod(const DefaultsRecord &def, int k) {
-    return priceMethod((def.*fieldsOf(k).method).str());
-}
-
-Decimal classPercent(const DefaultsRecord &def, int k) {
-    return def.*fieldsOf(k).percent;
-}
-
-Dec13_4 &classPriceField(ProductsRecord &prd, int k) {
-    return prd.*fieldsOf(k).price;
-}
-
-const Dec13_4 &classPriceField(const ProductsRecord &prd, int k) {
-    return prd.*fieldsOf(k).price;
 }
 
 std::optional<Decimal> classPrice(PriceMethod method, const Decimal &percent, const Decimal &cost,
@@ -84,8 +68,20 @@ std::optional<Decimal> classPrice(PriceMethod method, const Decimal &percent, co
     return std::nullopt;
 }
 
+} // namespace
+
+Dec13_4 &classPriceField(ProductsRecord &prd, int k) {
+    return prd.*fieldsOf(k).price;
+}
+
+const Dec13_4 &classPriceField(const ProductsRecord &prd, int k) {
+    return prd.*fieldsOf(k).price;
+}
+
 std::optional<Decimal> classPrice(const DefaultsRecord &def, int k, const ProductsRecord &prd) {
-    return classPrice(classMethod(def, k), classPercent(def, k), prd.COST, prd.MSRP);
+    const ClassFields &fields = fieldsOf(k);
+    return classPrice(priceMethod((def.*fields.method).str()), def.*fields.percent, prd.COST,
+                      prd.MSRP);
 }
 
 Decimal roundClassPrice(const Decimal &price, QStringView rounding) {
@@ -102,7 +98,7 @@ std::array<Dec13_4, priceClassCount> CalcDefaultPrices(const DefaultsRecord &def
                                                        const ProductsRecord &prd) {
     std::array<Dec13_4, priceClassCount> prices;
     for (int k = 1; k <= priceClassCount; ++k) {
-        const Decimal price = classPrice(def, k, prd).value_or(Decimal::fromScaled(0, 4));
+        const Decimal price = classPrice(def, k, prd).value_or(Decimal::fromScaled(0, pricePlaces));
         prices[std::size_t(k - 1)] = roundClassPrice(price, def.ROUNDPC.str());
     }
     return prices;

@@ -14,30 +14,20 @@
 
 namespace vtrgl {
 
-// How a company price class turns a product's cost or retail price into the class's price. The
-// method text is compared exactly, without trailing blanks: blank, "markup" or any other text is
-// None and computes nothing.
-enum class PriceMethod { None, Markup, Margin, Discount };
-VTRGL_EXPORT PriceMethod priceMethod(QStringView method);
-
 // Price classes are numbered 1 to 6.
 inline constexpr int priceClassCount = 6;
 
-// The method and percentage the company gives class k (1..6).
-VTRGL_EXPORT PriceMethod classMethod(const DefaultsRecord &def, int k);
-VTRGL_EXPORT Decimal classPercent(const DefaultsRecord &def, int k);
 // PRD:PRICECLASS1 .. PRD:PRICECLASS6 by k (1..6).
 VTRGL_EXPORT Dec13_4 &classPriceField(ProductsRecord &prd, int k);
 VTRGL_EXPORT const Dec13_4 &classPriceField(const ProductsRecord &prd, int k);
 
-// The price of a class before the company's rounding, with 4 places: a markup puts the
-// percentage on the cost, a margin makes the cost (100 - percentage) % of the price, a discount
-// takes the percentage off the retail price. nullopt for PriceMethod::None, which callers treat
-// as they need (the product form shows 0, the mass update keeps the class as it is). A margin of
-// 100 % or more leaves nothing for the cost and has no price: 0, in every margin computed.
-VTRGL_EXPORT std::optional<Decimal> classPrice(PriceMethod method, const Decimal &percent,
-                                               const Decimal &cost, const Decimal &retail);
-// classPrice() of class k of the company for the product.
+// The price of class k (1..6) of the company for the product before the company's rounding,
+// with 4 places. The class's method is compared exactly, without trailing blanks: "MARKUP" puts
+// the percentage on the cost, "MARGIN" makes the cost (100 - percentage) % of the price,
+// "DISCOUNT" takes the percentage off the retail price; any other method (blank, "markup")
+// gives nullopt, which callers treat as they need (the product form shows 0, the mass update
+// keeps the class as it is). A margin of 100 % or more leaves nothing for the cost and has no
+// price: 0, never a division by zero.
 VTRGL_EXPORT std::optional<Decimal> classPrice(const DefaultsRecord &def, int k,
                                                const ProductsRecord &prd);
 

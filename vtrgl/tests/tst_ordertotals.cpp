@@ -41,13 +41,13 @@ const QMap<QString, Dec13_2 OrdersRecord::*> &moneyFields() {
 
 // A header as "FIELD=value ..."; TAX1EXEMPT, TAX2EXEMPT and the two rates besides the money
 // fields. Every derived figure starts as a stale 999.99 that the sums must not keep.
-OrdersRecord header(const QString &spec) {
+OrdersRecord header(const QString &description) {
     OrdersRecord ord;
     for (auto it = moneyFields().cbegin(); it != moneyFields().cend(); ++it)
         ord.*it.value() = money(u"999.99");
     for (const char *input : {"DISCOUNTPCT", "SURCHARGEPCT", "SHIPPING", "HANDLING", "COD"})
         (ord.*moneyFields().value(QString::fromLatin1(input))).clear();
-    for (const QString &item : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &item : description.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = item.section(u'=', 0, 0);
         const QString value = item.section(u'=', 1);
         if (name == u"TAX1EXEMPT")
@@ -65,9 +65,9 @@ OrdersRecord header(const QString &spec) {
 }
 
 // Lines as "total/qty/cost/taxable1/taxable2" separated by "|".
-QList<OrderLineQueueEntry> lines(const QString &spec) {
+QList<OrderLineQueueEntry> lines(const QString &description) {
     QList<OrderLineQueueEntry> result;
-    for (const QString &line : spec.split(u'|', Qt::SkipEmptyParts)) {
+    for (const QString &line : description.split(u'|', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(u'/');
         OrderLineQueueEntry entry;
         entry.TOTAL = money(parts.at(0));

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/tests/support/fixtures.h"
 
+#include "vtrgl/store/schema.h"
+
+#include <QStringList>
+
 namespace vtrgl::test {
 
 TempData::TempData() {
@@ -17,6 +21,23 @@ std::unique_ptr<Database> TempData::openStation(Status *status) const {
     if (status)
         *status = s;
     return db;
+}
+
+QString dumpTables(Database &db) {
+    QStringList out;
+    for (const FileDef *def : allFileDefs()) {
+        if (def->isAlias())
+            continue;
+        const auto r =
+            db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(def->table));
+        for (const QVariantList &row : r.rows) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells.append(v.toString());
+            out.append(def->table + QStringLiteral(": ") + cells.join(u'|'));
+        }
+    }
+    return out.join(u'\n');
 }
 
 } // namespace vtrgl::test

@@ -32,4 +32,8 @@ private:
     std::unique_ptr<FileContext> m_context;
 };
 
+// Every row of every record file with its version, one line each: what "nothing changed"
+// compares.
+QString dumpTables(Database &db);
+
 } // namespace vtrgl::test

@@ -137,26 +137,21 @@ struct Ledger {
 
     // "1:40.00/0,...": id, unpaid balance and paid flag of every charge.
     QString charges() {
-        QStringList out;
-        auto &f = opened<Charges>(files());
-        f.set(Charges::byId);
-        while (f.next() == Condition::Ok)
-            out.append(QString("%1:%2/%3")
-                           .arg(f.rec().Id)
-                           .arg(f.rec().UNPAIDBAL.value().toString())
-                           .arg(f.rec().Paid));
-        return out.join(u',');
+        return remainders<Charges>(&ChargesRecord::UNPAIDBAL, &ChargesRecord::Paid);
     }
     // "1:0.00/1,...": id, unapplied amount and applied flag of every payment.
     QString payments() {
+        return remainders<Payments>(&PaymentsRecord::UNAPPAMT, &PaymentsRecord::Applied);
+    }
+    template <class F, class Amount, class Flag> QString remainders(Amount amount, Flag flag) {
         QStringList out;
-        auto &f = opened<Payments>(files());
-        f.set(Payments::byId);
+        auto &f = opened<F>(files());
+        f.set(0);
         while (f.next() == Condition::Ok)
             out.append(QString("%1:%2/%3")
                            .arg(f.rec().Id)
-                           .arg(f.rec().UNAPPAMT.value().toString())
-                           .arg(f.rec().Applied));
+                           .arg((f.rec().*amount).value().toString())
+                           .arg(f.rec().*flag));
         return out.join(u',');
     }
     // "p1>c1:60.00,...": every Applied row in the order written.

@@ -30,7 +30,8 @@ VTRGL_EXPORT void settlePayment(PaymentsRecord &payment, const Decimal &applied)
 // A card number as it is stored and shown: every character but the last four masked.
 VTRGL_EXPORT QString maskCardNumber(const QString &number);
 
-// The sum of the Applied rows of one charge or one payment (the forms' "Total:").
+// The sum of the Applied rows of one charge or one payment (the forms' "Total:"); invalid
+// when the rows cannot be read.
 VTRGL_EXPORT Decimal appliedToCharge(ThreadContext &ctx, Long chargeId);
 VTRGL_EXPORT Decimal appliedFromPayment(ThreadContext &ctx, Long paymentId);
 
@@ -47,7 +48,9 @@ VTRGL_EXPORT void RISnapPayments(ThreadContext &ctx);
 VTRGL_EXPORT Byte RIUpdateCharges(ThreadContext &ctx, Byte fromForm);
 VTRGL_EXPORT Byte RIUpdatePayments(ThreadContext &ctx, Byte fromForm);
 // Deletes the charge or payment in the buffer with its Applied rows, giving each row's
-// amount back to the payment or charge on the other side.
+// amount back to the payment or charge on the other side. The payment form calls
+// RIDeletePayments for a delete request and for a new payment it abandons, so that no
+// application outlives its payment.
 VTRGL_EXPORT Byte RIDeleteCharges(ThreadContext &ctx);
 VTRGL_EXPORT Byte RIDeletePayments(ThreadContext &ctx);
 
@@ -84,7 +87,8 @@ VTRGL_EXPORT LedgerOutcome applyToCharge(ThreadContext &ctx, Long chargeId, Long
 // Applies the payment to the customer's unpaid charges and credits, oldest first, until
 // nothing is left; charges already at 0 are only marked paid.
 VTRGL_EXPORT LedgerOutcome applyToOldest(ThreadContext &ctx);
-// Gives back the Applied row last read in the thread's Applied buffer (one of the payment's).
+// Gives back the Applied row last read in the thread's Applied buffer (one of the payment's):
+// the row goes and its charge owes the amount again.
 VTRGL_EXPORT LedgerOutcome giveBackApplication(ThreadContext &ctx);
 // Adds `payment` with the next PAY:Id, nothing applied yet; the buffer then holds it.
 VTRGL_EXPORT LedgerOutcome postPayment(ThreadContext &ctx, const PaymentsRecord &payment);

@@ -418,6 +418,8 @@ void TstReceivables::giveBack() {
     QCOMPARE(l.payments(), "1:60.00/0,2:40.00/0");
     l.apply("p1>c1:60.00,p2>c1:40.00");
     QCOMPARE(l.charges(), "1:0.00/1");
+    QCOMPARE(appliedToCharge(l.ctx, 1).toString(), "100.00");
+    QCOMPARE(appliedFromPayment(l.ctx, 2).toString(), "40.00");
 
     // The form of payment 2 gives its application back: the charge is unpaid again.
     l.takePayment(2);
@@ -429,6 +431,8 @@ void TstReceivables::giveBack() {
     QCOMPARE(l.charges(), "1:40.00/0");
     QCOMPARE(l.payments(), "1:0.00/1,2:40.00/0");
     QCOMPARE(l.applications(), "p1>c1:60.00");
+    QCOMPARE(appliedToCharge(l.ctx, 1).toString(), "60.00");
+    QCOMPARE(appliedFromPayment(l.ctx, 2).toString(), "0.00");
 
     // Once gone, it cannot be given back twice.
     QCOMPARE(resultName(giveBackApplication(l.ctx).result), "ApplicationGone");
@@ -859,7 +863,10 @@ void TstReceivables::balanceStored() {
     l.addCharges("100.00");
     l.addPayment("40.00");
     l.addPayment("25.00", "ACME");
+    // Applying moves money between the two sides; what the customer owes stays.
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "35.00");
     l.apply("p1>c1:40.00");
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "35.00");
 
     // The account window holds the customer while another window changes its city.
     l.ctx.file<Customer>().rec().Name = "acme";

@@ -133,7 +133,7 @@ template <class F> Step writeInLine(File<F> &file, File<Applied> &applied, bool 
 template <class F> Step resettle(File<F> &file, File<Applied> &applied, Long id, bool met) {
     file.clear();
     file.rec().Id = id;
-    const Condition c = file.get(0);
+    const Condition c = file.get(F::byId);
     if (c == Condition::NotFound)
         return std::nullopt;
     if (c != Condition::Ok)
@@ -162,16 +162,17 @@ Step removeApplications(File<Applied> &applied, File<Other> &other, const Side &
 template <class F> Condition addNext(File<F> &file) {
     const typename F::Record record = file.rec();
     Long highest = 0;
+    Condition c = Condition::Ok;
     {
         const Unfiltered plain(file);
-        file.set(0);
-        const Condition c = file.previous();
+        file.set(F::byId);
+        c = file.previous();
         if (c == Condition::Ok)
             highest = file.rec().Id;
-        else if (c != Condition::NoRecord)
-            return c;
     }
     file.rec() = record;
+    if (c != Condition::Ok && c != Condition::NoRecord)
+        return c;
     file.rec().Id = highest + 1;
     return file.add();
 }

@@ -101,23 +101,6 @@ QString column(FileContext &ctx, const QString &qualified) {
     return values.join(u',');
 }
 
-// Every row of every file with its version: what "nothing changed" compares.
-QString dump(Database &db) {
-    QStringList out;
-    for (const FileDef *def : allFileDefs()) {
-        if (def->isAlias())
-            continue;
-        const auto r = db.exec("SELECT * FROM \"" + def->table + "\" ORDER BY rowid");
-        for (const QVariantList &row : r.rows) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells.append(v.toString());
-            out.append(def->table + ": " + cells.join(u'|'));
-        }
-    }
-    return out.join(u'\n');
-}
-
 // Unpaid charges minus unapplied payments of exactly that name, in cents.
 qint64 balance(FileContext &ctx, const QString &name) {
     qint64 cents = 0;
@@ -248,7 +231,7 @@ void TstIntegrity::restrictRefuses() {
     QFETCH(QString, label);
     TempData data;
     addRecords(data.context(), records);
-    const QString before = dump(data.db());
+    const QString before = dumpTables(data.db());
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
 
@@ -259,7 +242,7 @@ void TstIntegrity::restrictRefuses() {
                                       ".  This record cannot be deleted while these references "
                                       "exist.");
     // The notes deleted by the first step are back.
-    QCOMPARE(dump(data.db()), before);
+    QCOMPARE(dumpTables(data.db()), before);
 }
 
 // Rows: records, the record to delete, then what remains ("Label:Field" = values).
@@ -497,7 +480,7 @@ void TstIntegrity::failureRollsBackEverything() {
     addRecords(data.context(), records);
     if (!trap.isEmpty())
         QVERIFY(data.db().exec(trap).status.ok());
-    const QString before = dump(data.db());
+    const QString before = dumpTables(data.db());
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
 
@@ -506,7 +489,7 @@ void TstIntegrity::failureRollsBackEverything() {
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, caption);
     QCOMPARE(answers.last().text, text);
-    QCOMPARE(dump(data.db()), before);
+    QCOMPARE(dumpTables(data.db()), before);
     QVERIFY(!data.db().inTransaction());
 
     // Trying again once the cause is gone succeeds: the form's edits and the record's watch
@@ -534,7 +517,7 @@ void TstIntegrity::transactionCannotStart() {
     QFETCH(QString, text);
     TempData data;
     addRecords(data.context(), "Customer:Name=acme|Comments:CmtID=1;Customer=acme");
-    const QString before = dump(data.db());
+    const QString before = dumpTables(data.db());
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
     auto other = data.openStation();
@@ -548,7 +531,7 @@ void TstIntegrity::transactionCannotStart() {
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, "Transaction Framing Error");
     QCOMPARE(answers.last().text, text);
-    QCOMPARE(dump(data.db()), before);
+    QCOMPARE(dumpTables(data.db()), before);
     QCOMPARE(ctx.used(Comments::def()), 0);
 }
 

@@ -36,5 +36,8 @@ private:
 // flag, where the system allows it); false when it cannot. makeWritable() undoes it.
 bool makeReadOnly(const QString &path);
 void makeWritable(const QString &path);
+// Every row of every record file with its version, one line each: what "nothing changed"
+// compares.
+QString dumpTables(Database &db);
 
 } // namespace vtrgl::test

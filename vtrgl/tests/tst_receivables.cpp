@@ -1,0 +1,907 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/custbalance.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/services/integrity.h"
+#include "vtrgl/services/receivables.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+
+namespace {
+
+Decimal money(const QString &text) {
+    return Decimal::fromString(text, 2);
+}
+
+template <class F> File<F> &opened(FileContext &files) {
+    File<F> &f = files.file<F>();
+    if (!f.isOpen())
+        f.open();
+    return f;
+}
+
+const char *resultName(LedgerResult r) {
+    switch (r) {
+    case LedgerResult::Done:
+        return "Done";
+    case LedgerResult::CompletelyAllocated:
+        return "CompletelyAllocated";
+    case LedgerResult::NoMatchingRecord:
+        return "NoMatchingRecord";
+    case LedgerResult::FileNotOpen:
+        return "FileNotOpen";
+    case LedgerResult::RecordLocked:
+        return "RecordLocked";
+    case LedgerResult::WriteFailed:
+        return "WriteFailed";
+    case LedgerResult::ApplicationGone:
+        return "ApplicationGone";
+    }
+    return "?";
+}
+
+// A fresh data folder and a form's thread that holds the receivables files open. Rows are added
+// as a consistent ledger has them; what the operations do is read back through another
+// instance, as a second window would.
+struct Ledger {
+    TempData data;
+    ThreadContext ctx{data.db()};
+    FileUse form{ctx};
+    ScriptedAnswerer answers;
+
+    Ledger() {
+        form.use<Payments>();
+        form.use<Charges>();
+        form.use<Applied>();
+        form.use<Customer>();
+    }
+
+    FileContext &files() { return data.context(); }
+
+    // "100.00", "-20.00:5" (dated 5), "40.00@other:1" (another customer); undated ones are
+    // dated 10, 20, ... in order.
+    void addCharges(const QString &charges) {
+        auto &f = opened<Charges>(files());
+        int n = 0;
+        for (const QString &token : charges.split(u',', Qt::SkipEmptyParts)) {
+            ++n;
+            QString amount = token.section(u':', 0, 0);
+            const QString date = token.section(u':', 1);
+            QString customer = "acme";
+            if (amount.contains(u'@')) {
+                customer = amount.section(u'@', 1);
+                amount = amount.section(u'@', 0, 0);
+            }
+            f.clear();
+            f.rec().Id = Long(f.records()) + 1;
+            f.rec().Customer = customer;
+            f.rec().Date = date.isEmpty() ? 10 * n : date.toInt();
+            f.rec().REASON = "test";
+            f.rec().AMOUNT = money(amount);
+            settleCharge(f.rec(), money("0"));
+            QCOMPARE(f.add(), Condition::Ok);
+        }
+    }
+
+    void addPayment(const QString &amount, const QString &customer = "acme") {
+        auto &f = opened<Payments>(files());
+        f.clear();
+        f.rec().Id = Long(f.records()) + 1;
+        f.rec().Customer = customer;
+        f.rec().Method = "Check";
+        f.rec().AMOUNT = money(amount);
+        settlePayment(f.rec(), money("0"));
+        QCOMPARE(f.add(), Condition::Ok);
+    }
+
+    // The form takes the payment, as its list left it in the buffer.
+    File<Payments> &takePayment(Long id) {
+        auto &f = ctx.file<Payments>();
+        f.clear();
+        f.rec().Id = id;
+        [&] { QCOMPARE(f.get(Payments::byId), Condition::Ok); }();
+        return f;
+    }
+    File<Charges> &takeCharge(Long id) {
+        auto &f = ctx.file<Charges>();
+        f.clear();
+        f.rec().Id = id;
+        [&] { QCOMPARE(f.get(Charges::byId), Condition::Ok); }();
+        return f;
+    }
+    void takeApplication(Long paymentId, Long chargeId) {
+        auto &f = ctx.file<Applied>();
+        f.clear();
+        f.rec().PayId = paymentId;
+        f.rec().ChgId = chargeId;
+        QCOMPARE(f.get(Applied::byChgPayId), Condition::Ok);
+    }
+
+    // "p1>c1:60.00" applications, made as the payment form makes them.
+    void apply(const QString &applications) {
+        for (const QString &a : applications.split(u',', Qt::SkipEmptyParts)) {
+            takePayment(a.section(u'>', 0, 0).mid(1).toInt());
+            const Long charge = a.section(u'>', 1).section(u':', 0, 0).mid(1).toInt();
+            const LedgerOutcome out = applyToCharge(ctx, charge, 0, 0);
+            QCOMPARE(resultName(out.result), "Done");
+            QCOMPARE(out.amount.toString(), a.section(u':', 1));
+        }
+    }
+
+    // "1:40.00/0,...": id, unpaid balance and paid flag of every charge.
+    QString charges() {
+        return remainders<Charges>(&ChargesRecord::UNPAIDBAL, &ChargesRecord::Paid);
+    }
+    // "1:0.00/1,...": id, unapplied amount and applied flag of every payment.
+    QString payments() {
+        return remainders<Payments>(&PaymentsRecord::UNAPPAMT, &PaymentsRecord::Applied);
+    }
+    template <class F, class Amount, class Flag> QString remainders(Amount amount, Flag flag) {
+        QStringList out;
+        auto &f = opened<F>(files());
+        f.set(0);
+        while (f.next() == Condition::Ok)
+            out.append(QString("%1:%2/%3")
+                           .arg(f.rec().Id)
+                           .arg((f.rec().*amount).value().toString())
+                           .arg(f.rec().*flag));
+        return out.join(u',');
+    }
+    // "p1>c1:60.00,...": every Applied row in the order written.
+    QString applications() {
+        QStringList out;
+        auto &f = opened<Applied>(files());
+        f.setPhysical();
+        while (f.next() == Condition::Ok)
+            out.append(QString("p%1>c%2:%3")
+                           .arg(f.rec().PayId)
+                           .arg(f.rec().ChgId)
+                           .arg(f.rec().AMOUNT.value().toString()));
+        return out.join(u',');
+    }
+
+    // Where the files break the ledger's rules: each remainder is the amount less the
+    // applications, a flag is set exactly when its remainder is 0 (a charge of 0.00 nothing
+    // has met yet may still be unpaid), and every application joins a payment and a charge of
+    // one customer.
+    QStringList faults() {
+        QStringList out;
+        QHash<Long, Decimal> toCharge, fromPayment;
+        QHash<Long, QString> chargeOwner, paymentOwner;
+        auto &app = opened<Applied>(files());
+        auto &chg = opened<Charges>(files());
+        auto &pay = opened<Payments>(files());
+        QList<AppliedRecord> rows;
+        app.setPhysical();
+        while (app.next() == Condition::Ok) {
+            rows.append(app.rec());
+            toCharge[app.rec().ChgId] =
+                toCharge.value(app.rec().ChgId, money("0")) + app.rec().AMOUNT.value();
+            fromPayment[app.rec().PayId] =
+                fromPayment.value(app.rec().PayId, money("0")) + app.rec().AMOUNT.value();
+        }
+        chg.set(Charges::byId);
+        while (chg.next() == Condition::Ok) {
+            const ChargesRecord &c = chg.rec();
+            chargeOwner.insert(c.Id, c.Customer.str().toLower());
+            const Decimal unpaid = c.AMOUNT.value() - toCharge.value(c.Id, money("0"));
+            if (!(c.UNPAIDBAL == unpaid))
+                out.append(QString("charge %1 unpaid %2, not %3")
+                               .arg(c.Id)
+                               .arg(c.UNPAIDBAL.value().toString(), unpaid.toString()));
+            const bool zeroUnmet = c.AMOUNT.value().isZero() && !toCharge.contains(c.Id);
+            if (c.Paid != (unpaid.isZero() ? 1 : 0) && !(zeroUnmet && c.Paid == 0))
+                out.append(QString("charge %1 paid flag %2").arg(c.Id).arg(c.Paid));
+        }
+        pay.set(Payments::byId);
+        while (pay.next() == Condition::Ok) {
+            const PaymentsRecord &p = pay.rec();
+            paymentOwner.insert(p.Id, p.Customer.str().toLower());
+            const Decimal left = p.AMOUNT.value() - fromPayment.value(p.Id, money("0"));
+            if (!(p.UNAPPAMT == left))
+                out.append(QString("payment %1 unapplied %2, not %3")
+                               .arg(p.Id)
+                               .arg(p.UNAPPAMT.value().toString(), left.toString()));
+            if (p.Applied != (left.isZero() ? 1 : 0))
+                out.append(QString("payment %1 applied flag %2").arg(p.Id).arg(p.Applied));
+        }
+        for (const AppliedRecord &r : rows) {
+            if (!chargeOwner.contains(r.ChgId) || !paymentOwner.contains(r.PayId))
+                out.append(QString("p%1>c%2 joins nothing").arg(r.PayId).arg(r.ChgId));
+            else if (chargeOwner.value(r.ChgId) != paymentOwner.value(r.PayId))
+                out.append(QString("p%1>c%2 joins two customers").arg(r.PayId).arg(r.ChgId));
+        }
+        return out;
+    }
+};
+
+#define CHECK_LEDGER(ledger)                                                                       \
+    do {                                                                                           \
+        QCOMPARE((ledger).faults(), QStringList());                                                \
+    } while (false)
+
+// c1 an invoice charge of 100.00, c2 a charge of 30.00, c3 one of 20.00; p1 of 90.00 applied
+// 30.00 to c2, then its remaining 60.00 to c1; p2 of 50.00 applied 20.00 to c3.
+void addFamily(Ledger &l) {
+    l.addCharges("100.00,30.00,20.00");
+    auto &chg = opened<Charges>(l.files());
+    chg.clear();
+    chg.rec().Id = 1;
+    QCOMPARE(chg.get(Charges::byId), Condition::Ok);
+    chg.rec().InvoiceNum = 7;
+    QCOMPARE(chg.put(), Condition::Ok);
+    l.addPayment("90.00");
+    l.addPayment("50.00");
+    l.apply("p1>c2:30.00,p1>c1:60.00,p2>c3:20.00");
+}
+
+} // namespace
+
+class TstReceivables : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void appliesToOneCharge_data();
+    void appliesToOneCharge();
+    void appliesOldestFirst_data();
+    void appliesOldestFirst();
+    void giveBack();
+    void deleteGivesApplicationsBack_data();
+    void deleteGivesApplicationsBack();
+    void renumberCarries_data();
+    void renumberCarries();
+    void failureLeavesTablesAsBefore_data();
+    void failureLeavesTablesAsBefore();
+    void transactionCannotStart_data();
+    void transactionCannotStart();
+    void invoiceCharge_data();
+    void invoiceCharge();
+    void invoiceWithdrawn();
+    void balanceStored();
+    void cardMasked_data();
+    void cardMasked();
+};
+
+void TstReceivables::appliesToOneCharge_data() {
+    QTest::addColumn<QString>("charges");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("clicks"); // charge ids, in order
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("chargesAfter");
+    QTest::addColumn<QString>("paymentAfter");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("a charge twice: what is left, then nothing") << "80.00"
+                                                                << "50.00"
+                                                                << "1,1"
+                                                                << "Done,CompletelyAllocated"
+                                                                << "1:30.00/0"
+                                                                << "1:0.00/1"
+                                                                << "p1>c1:50.00";
+    QTest::newRow("a credit with nothing left, then the pair's row grows")
+        << "80.00,-20.00"
+        << "50.00"
+        << "1,2,1"
+        << "Done,Done,Done"
+        << "1:10.00/0,2:0.00/1"
+        << "1:0.00/1"
+        << "p1>c1:70.00,p1>c2:-20.00";
+    QTest::newRow("a charge paid in full") << "30.00"
+                                           << "50.00"
+                                           << "1"
+                                           << "Done"
+                                           << "1:0.00/1"
+                                           << "1:20.00/0"
+                                           << "p1>c1:30.00";
+    QTest::newRow("a charge of 0.00 is met and marked paid") << "0.00"
+                                                             << "10.00"
+                                                             << "1"
+                                                             << "Done"
+                                                             << "1:0.00/1"
+                                                             << "1:10.00/0"
+                                                             << "p1>c1:0.00";
+    QTest::newRow("another customer's charge") << "80.00@other"
+                                               << "50.00"
+                                               << "1"
+                                               << "NoMatchingRecord"
+                                               << "1:80.00/0"
+                                               << "1:50.00/0"
+                                               << "";
+    QTest::newRow("a charge that is gone") << "80.00"
+                                           << "50.00"
+                                           << "9"
+                                           << "NoMatchingRecord"
+                                           << "1:80.00/0"
+                                           << "1:50.00/0"
+                                           << "";
+}
+
+void TstReceivables::appliesToOneCharge() {
+    QFETCH(QString, charges);
+    QFETCH(QString, payment);
+    QFETCH(QString, clicks);
+    QFETCH(QString, results);
+    QFETCH(QString, chargesAfter);
+    QFETCH(QString, paymentAfter);
+    QFETCH(QString, rows);
+    Ledger l;
+    l.addCharges(charges);
+    l.addPayment(payment);
+    auto &pay = l.takePayment(1);
+
+    QStringList got;
+    for (const QString &click : clicks.split(u',')) {
+        got.append(resultName(applyToCharge(l.ctx, click.toInt(), 0, 0).result));
+        CHECK_LEDGER(l);
+    }
+    QCOMPARE(got.join(u','), results);
+    QCOMPARE(l.charges(), chargesAfter);
+    QCOMPARE(l.payments(), paymentAfter);
+    QCOMPARE(l.applications(), rows);
+    // The form shows what the file holds.
+    QCOMPARE(QString("1:%1/%2").arg(pay.rec().UNAPPAMT.value().toString()).arg(pay.rec().Applied),
+             paymentAfter);
+    QCOMPARE(l.answers.messages().size(), 0);
+}
+
+void TstReceivables::appliesOldestFirst_data() {
+    QTest::addColumn<QString>("charges");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("chargesAfter");
+    QTest::addColumn<QString>("paymentAfter");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("the oldest in full, the next in part") << "100.00,80.00"
+                                                          << "150.00"
+                                                          << "Done"
+                                                          << "1:0.00/1,2:30.00/0"
+                                                          << "1:0.00/1"
+                                                          << "p1>c1:100.00,p1>c2:50.00";
+    QTest::newRow("an older credit first raises what is left")
+        << "100.00,80.00,-20.00:1"
+        << "150.00"
+        << "Done"
+        << "1:0.00/1,2:10.00/0,3:0.00/1"
+        << "1:0.00/1"
+        << "p1>c3:-20.00,p1>c1:100.00,p1>c2:70.00";
+    QTest::newRow("other customers' charges stay; a charge at 0 is only marked")
+        << "40.00@other:1,30.00@ACME,0.00:5"
+        << "50.00"
+        << "Done"
+        << "1:40.00/0,2:0.00/1,3:0.00/1"
+        << "1:20.00/0"
+        << "p1>c2:30.00";
+    QTest::newRow("nothing left to apply") << "10.00"
+                                           << "0.00"
+                                           << "CompletelyAllocated"
+                                           << "1:10.00/0"
+                                           << "1:0.00/1"
+                                           << "";
+}
+
+void TstReceivables::appliesOldestFirst() {
+    QFETCH(QString, charges);
+    QFETCH(QString, payment);
+    QFETCH(QString, result);
+    QFETCH(QString, chargesAfter);
+    QFETCH(QString, paymentAfter);
+    QFETCH(QString, rows);
+    Ledger l;
+    l.addCharges(charges);
+    l.addPayment(payment);
+    l.takePayment(1);
+
+    QCOMPARE(resultName(applyToOldest(l.ctx).result), result);
+    CHECK_LEDGER(l);
+    QCOMPARE(l.charges(), chargesAfter);
+    QCOMPARE(l.payments(), paymentAfter);
+    QCOMPARE(l.applications(), rows);
+}
+
+void TstReceivables::giveBack() {
+    Ledger l;
+    l.addCharges("100.00");
+    PaymentsRecord payment;
+    payment.Customer = "acme";
+    payment.AMOUNT = money("60.00");
+    QCOMPARE(resultName(postPayment(l.ctx, payment).result), "Done");
+    payment.AMOUNT = money("40.00");
+    QCOMPARE(resultName(postPayment(l.ctx, payment).result), "Done");
+    QCOMPARE(l.payments(), "1:60.00/0,2:40.00/0");
+    l.apply("p1>c1:60.00,p2>c1:40.00");
+    QCOMPARE(l.charges(), "1:0.00/1");
+    QCOMPARE(appliedToCharge(l.ctx, 1).toString(), "100.00");
+    QCOMPARE(appliedFromPayment(l.ctx, 2).toString(), "40.00");
+
+    // The form of payment 2 gives its application back: the charge is unpaid again.
+    l.takePayment(2);
+    l.takeApplication(2, 1);
+    const LedgerOutcome out = giveBackApplication(l.ctx);
+    QCOMPARE(resultName(out.result), "Done");
+    QCOMPARE(out.amount, money("40.00"));
+    CHECK_LEDGER(l);
+    QCOMPARE(l.charges(), "1:40.00/0");
+    QCOMPARE(l.payments(), "1:0.00/1,2:40.00/0");
+    QCOMPARE(l.applications(), "p1>c1:60.00");
+    QCOMPARE(appliedToCharge(l.ctx, 1).toString(), "60.00");
+    QCOMPARE(appliedFromPayment(l.ctx, 2).toString(), "0.00");
+
+    // Once gone, it cannot be given back twice.
+    QCOMPARE(resultName(giveBackApplication(l.ctx).result), "ApplicationGone");
+    QCOMPARE(ledgerMessage(LedgerResult::ApplicationGone).text, "Record not available on Applied");
+    QCOMPARE(l.charges(), "1:40.00/0");
+    QCOMPARE(l.payments(), "1:0.00/1,2:40.00/0");
+}
+
+void TstReceivables::deleteGivesApplicationsBack_data() {
+    QTest::addColumn<bool>("charge");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("chargesAfter");
+    QTest::addColumn<QString>("paymentsAfter");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("payment: both its charges owe again")
+        << false << 1 << "1:100.00/0,2:30.00/0,3:0.00/1"
+        << "2:30.00/0"
+        << "p2>c3:20.00";
+    QTest::newRow("charge: its payment has it back") << true << 1 << "2:0.00/1,3:0.00/1"
+                                                     << "1:60.00/0,2:30.00/0"
+                                                     << "p1>c2:30.00,p2>c3:20.00";
+    QTest::newRow("charge paid by another payment") << true << 3 << "1:40.00/0,2:0.00/1"
+                                                    << "1:0.00/1,2:50.00/0"
+                                                    << "p1>c2:30.00,p1>c1:60.00";
+}
+
+void TstReceivables::deleteGivesApplicationsBack() {
+    QFETCH(bool, charge);
+    QFETCH(int, id);
+    QFETCH(QString, chargesAfter);
+    QFETCH(QString, paymentsAfter);
+    QFETCH(QString, rows);
+    Ledger l;
+    addFamily(l);
+    CHECK_LEDGER(l);
+    QCOMPARE(l.charges(), "1:40.00/0,2:0.00/1,3:0.00/1");
+
+    if (charge) {
+        l.takeCharge(id);
+        QCOMPARE(RIDeleteCharges(l.ctx), RIDone);
+    } else {
+        l.takePayment(id);
+        QCOMPARE(RIDeletePayments(l.ctx), RIDone);
+    }
+    CHECK_LEDGER(l);
+    QCOMPARE(l.charges(), chargesAfter);
+    QCOMPARE(l.payments(), paymentsAfter);
+    QCOMPARE(l.applications(), rows);
+    QCOMPARE(l.answers.messages().size(), 0);
+    // The form's own use of Applied is all that is left.
+    QCOMPARE(l.ctx.used(Applied::def()), 1);
+}
+
+void TstReceivables::renumberCarries_data() {
+    QTest::addColumn<bool>("charge");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("newId");
+    QTest::addColumn<QString>("amount"); // the edited amount; empty keeps it
+    QTest::addColumn<QString>("chargesAfter");
+    QTest::addColumn<QString>("paymentsAfter");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("charge to a higher id") << true << 1 << 9 << ""
+                                           << "2:0.00/1,3:0.00/1,9:40.00/0"
+                                           << "1:0.00/1,2:30.00/0"
+                                           << "p1>c2:30.00,p1>c9:60.00,p2>c3:20.00";
+    QTest::newRow("payment to a lower id") << false << 2 << 0 << ""
+                                           << "1:40.00/0,2:0.00/1,3:0.00/1"
+                                           << "0:30.00/0,1:0.00/1"
+                                           << "p1>c2:30.00,p1>c1:60.00,p0>c3:20.00";
+    QTest::newRow("payment to a higher id") << false << 1 << 5 << ""
+                                            << "1:40.00/0,2:0.00/1,3:0.00/1"
+                                            << "2:30.00/0,5:0.00/1"
+                                            << "p5>c2:30.00,p5>c1:60.00,p2>c3:20.00";
+    QTest::newRow("a charge's amount, its id kept") << true << 2 << 2 << "50.00"
+                                                    << "1:40.00/0,2:20.00/0,3:0.00/1"
+                                                    << "1:0.00/1,2:30.00/0"
+                                                    << "p1>c2:30.00,p1>c1:60.00,p2>c3:20.00";
+}
+
+void TstReceivables::renumberCarries() {
+    QFETCH(bool, charge);
+    QFETCH(int, id);
+    QFETCH(int, newId);
+    QFETCH(QString, amount);
+    QFETCH(QString, chargesAfter);
+    QFETCH(QString, paymentsAfter);
+    QFETCH(QString, rows);
+    Ledger l;
+    addFamily(l);
+
+    if (charge) {
+        auto &chg = l.takeCharge(id);
+        RISnapCharges(l.ctx);
+        chg.rec().Id = newId;
+        if (!amount.isEmpty())
+            chg.rec().AMOUNT = money(amount);
+        QCOMPARE(RIUpdateCharges(l.ctx, 0), RIDone);
+    } else {
+        auto &pay = l.takePayment(id);
+        RISnapPayments(l.ctx);
+        pay.rec().Id = newId;
+        pay.rec().CCNUM = "4111111111111111";
+        QCOMPARE(RIUpdatePayments(l.ctx, 0), RIDone);
+        auto &stored = opened<Payments>(l.files());
+        stored.clear();
+        stored.rec().Id = newId;
+        QCOMPARE(stored.get(Payments::byId), Condition::Ok);
+        QCOMPARE(stored.rec().CCNUM.str(), "************1111");
+    }
+    CHECK_LEDGER(l);
+    QCOMPARE(l.charges(), chargesAfter);
+    QCOMPARE(l.payments(), paymentsAfter);
+    QCOMPARE(l.applications(), rows);
+    QCOMPARE(l.answers.messages().size(), 0);
+}
+
+// Rows: the operation, a trigger that makes one of its writes fail, and what the user is told
+// (a standard warning's caption and text, or the text the caller shows).
+void TstReceivables::failureLeavesTablesAsBefore_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("trap");
+    QTest::addColumn<QString>("told");
+
+    const QString refusedOn = "CREATE TRIGGER trap BEFORE %1 ON %2 BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END";
+    const QString diskError = "Out of disk space, disk error, or access not allowed";
+    const QString updateError = "Update Operation Error: An error (refused (1811)) was "
+                                "experienced when attempting to update a record from the file.  "
+                                "Probable Cause: %1.";
+    const QString deleteError = "Delete Operation Error: An error (refused (1811)) was "
+                                "experienced when attempting to delete a record from the file %1.";
+
+    QTest::newRow("apply, the payment fails")
+        << "apply" << refusedOn.arg("UPDATE", "Payments") << diskError;
+    QTest::newRow("apply to oldest, the second row fails")
+        << "oldest"
+        << "CREATE TRIGGER trap BEFORE INSERT ON Applied WHEN NEW.ChgId = 4 BEGIN "
+           "SELECT RAISE(ABORT, 'refused'); END"
+        << diskError;
+    QTest::newRow("give back, the payment fails")
+        << "give back" << refusedOn.arg("UPDATE", "Payments") << diskError;
+    QTest::newRow("payment delete, a charge fails")
+        << "delete payment" << refusedOn.arg("UPDATE", "Charges") << updateError.arg("Charges");
+    QTest::newRow("payment delete, the payment fails")
+        << "delete payment" << refusedOn.arg("DELETE", "Payments") << deleteError.arg("Payments");
+    QTest::newRow("charge delete, an application fails")
+        << "delete charge" << refusedOn.arg("DELETE", "Applied") << deleteError.arg("Applied");
+    QTest::newRow("payment renumbered, an application fails")
+        << "renumber payment" << refusedOn.arg("UPDATE", "Applied") << updateError.arg("Applied");
+    QTest::newRow("invoice, the application fails")
+        << "invoice" << refusedOn.arg("INSERT", "Applied")
+        << "Error updating AR records (Applied).  Please repair database.";
+    QTest::newRow("invoice withdrawn, a payment fails")
+        << "withdraw" << refusedOn.arg("UPDATE", "Payments")
+        << "Error updating AR records (Payments).  Please repair database.";
+}
+
+void TstReceivables::failureLeavesTablesAsBefore() {
+    QFETCH(QString, operation);
+    QFETCH(QString, trap);
+    QFETCH(QString, told);
+    Ledger l;
+    addFamily(l);
+    l.addCharges("15.00");
+    l.addPayment("50.00");
+    QVERIFY(l.data.db().exec(trap).status.ok());
+    const QString before = dumpTables(l.data.db());
+
+    // A form's operation: it fails with the form's payment as it was.
+    const auto viaForm = [&](const auto &op) {
+        const PaymentsRecord edited = l.ctx.file<Payments>().rec();
+        const LedgerOutcome out = op();
+        if (!out.ok())
+            [&] { QVERIFY(l.ctx.file<Payments>().rec() == edited); }();
+        return ledgerMessage(out.result).text;
+    };
+    const auto warned = [&](Byte result) {
+        return result == RIDone ? QString()
+                                : l.answers.last().caption + ": " + l.answers.last().text;
+    };
+    // The second try goes on from the buffers the first one left, as the form's retry does.
+    const auto run = [&](bool first) -> QString {
+        if (operation == "apply") {
+            if (first)
+                l.takePayment(2);
+            return viaForm([&] { return applyToCharge(l.ctx, 1, 0, 0); });
+        }
+        if (operation == "oldest") {
+            if (first)
+                l.takePayment(3);
+            return viaForm([&] { return applyToOldest(l.ctx); });
+        }
+        if (operation == "give back") {
+            if (first)
+                l.takePayment(1);
+            l.takeApplication(1, 2);
+            return viaForm([&] { return giveBackApplication(l.ctx); });
+        }
+        if (operation == "delete payment") {
+            if (first)
+                l.takePayment(1);
+            return warned(RIDeletePayments(l.ctx));
+        }
+        if (operation == "delete charge") {
+            if (first)
+                l.takeCharge(1);
+            return warned(RIDeleteCharges(l.ctx));
+        }
+        if (operation == "renumber payment") {
+            if (first) {
+                auto &pay = l.takePayment(1);
+                RISnapPayments(l.ctx);
+                pay.rec().Id = 8;
+            }
+            return warned(RIUpdatePayments(l.ctx, 0));
+        }
+        Transaction t(l.data.db());
+        [&] { QVERIFY(t.started()); }();
+        PaymentsRecord initial;
+        initial.Customer = "acme";
+        initial.AMOUNT = money("10.00");
+        const ReceivablesPosting posted =
+            operation == "invoice"
+                ? postInvoiceCharge(l.ctx, {"acme", 8, 100, money("10.00")}, &initial)
+                : withdrawInvoiceCharge(l.ctx, 7);
+        if (!posted.ok())
+            return posted.errorText();
+        [&] { QVERIFY(t.commit().ok()); }();
+        return {};
+    };
+
+    QCOMPARE(run(true), told);
+    QCOMPARE(dumpTables(l.data.db()), before);
+    QVERIFY(!l.data.db().inTransaction());
+    // Standard warnings for the integrity procedures; the others leave telling to the caller.
+    QCOMPARE(l.answers.messages().size(), told.contains(": ") ? 1 : 0);
+
+    // Once the cause is gone the same operation goes through and keeps the ledger.
+    QVERIFY(l.data.db().exec("DROP TRIGGER trap").status.ok());
+    QCOMPARE(run(false), QString());
+    CHECK_LEDGER(l);
+}
+
+void TstReceivables::transactionCannotStart_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("payment delete")
+        << "delete payment"
+        << "Transaction Framing Error: Error: (File locked by another station (32)) attempting "
+           "to frame the delete transaction on Payments.  Delete transaction cancelled.";
+    QTest::newRow("charge renumbered")
+        << "renumber charge"
+        << "Transaction Framing Error: Error: (File locked by another station (32)) attempting "
+           "to frame the update transaction on Charges.  Update transaction cancelled.";
+    QTest::newRow("apply") << "apply"
+                           << "Record Locked by another user";
+}
+
+void TstReceivables::transactionCannotStart() {
+    QFETCH(QString, operation);
+    QFETCH(QString, told);
+    Ledger l;
+    addFamily(l);
+    l.addCharges("15.00");
+    const QString before = dumpTables(l.data.db());
+    auto other = l.data.openStation();
+    QString got;
+    {
+        Transaction held(*other);
+        QVERIFY(held.started());
+        if (operation == "apply") {
+            l.takePayment(2);
+            got = ledgerMessage(applyToCharge(l.ctx, 4, 0, 0).result).text;
+        } else if (operation == "delete payment") {
+            l.takePayment(1);
+            QCOMPARE(RIDeletePayments(l.ctx), RIFailed);
+            got = l.answers.last().caption + ": " + l.answers.last().text;
+        } else {
+            auto &chg = l.takeCharge(1);
+            RISnapCharges(l.ctx);
+            chg.rec().Id = 9;
+            QCOMPARE(RIUpdateCharges(l.ctx, 0), RIFailed);
+            got = l.answers.last().caption + ": " + l.answers.last().text;
+        }
+    }
+    QCOMPARE(got, told);
+    QCOMPARE(dumpTables(l.data.db()), before);
+}
+
+void TstReceivables::invoiceCharge_data() {
+    QTest::addColumn<QString>("applied"); // already applied to an existing charge of invoice 7
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("chargesAfter");
+    QTest::addColumn<QString>("paymentsAfter");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("no initial payment") << ""
+                                        << "100.00"
+                                        << ""
+                                        << "1:100.00/0"
+                                        << ""
+                                        << "";
+    QTest::newRow("paid in full at invoicing") << ""
+                                               << "100.00"
+                                               << "100.00"
+                                               << "1:0.00/1"
+                                               << "1:0.00/1"
+                                               << "p1>c1:100.00";
+    QTest::newRow("paid in part at invoicing") << ""
+                                               << "100.00"
+                                               << "40.00"
+                                               << "1:60.00/0"
+                                               << "1:0.00/1"
+                                               << "p1>c1:40.00";
+    QTest::newRow("an invoice of 0.00") << ""
+                                        << "0.00"
+                                        << ""
+                                        << "1:0.00/1"
+                                        << ""
+                                        << "";
+    QTest::newRow("a credit invoice paid back in part") << ""
+                                                        << "-50.00"
+                                                        << "-20.00"
+                                                        << "1:-30.00/0"
+                                                        << "1:0.00/1"
+                                                        << "p1>c1:-20.00";
+    // The charge already there keeps its number and what was applied to it.
+    QTest::newRow("the invoice's charge exists, 30.00 applied") << "30.00"
+                                                                << "120.00"
+                                                                << "20.00"
+                                                                << "1:70.00/0"
+                                                                << "1:0.00/1,2:0.00/1"
+                                                                << "p1>c1:30.00,p2>c1:20.00";
+    QTest::newRow("the invoice's charge exists and is now paid") << "30.00"
+                                                                 << "30.00"
+                                                                 << ""
+                                                                 << "1:0.00/1"
+                                                                 << "1:0.00/1"
+                                                                 << "p1>c1:30.00";
+}
+
+void TstReceivables::invoiceCharge() {
+    QFETCH(QString, applied);
+    QFETCH(QString, total);
+    QFETCH(QString, initial);
+    QFETCH(QString, chargesAfter);
+    QFETCH(QString, paymentsAfter);
+    QFETCH(QString, rows);
+    Ledger l;
+    if (!applied.isEmpty()) {
+        l.addCharges("100.00");
+        auto &chg = opened<Charges>(l.files());
+        QCOMPARE(chg.get(Charges::byId), Condition::Ok);
+        chg.rec().InvoiceNum = 7;
+        QCOMPARE(chg.put(), Condition::Ok);
+        l.addPayment(applied);
+        l.apply("p1>c1:" + applied);
+    }
+
+    PaymentsRecord payment;
+    payment.Customer = "acme";
+    payment.Date = 500;
+    payment.Method = "Credit";
+    payment.CCNUM = "4111 1111 1111 1234";
+    payment.AMOUNT = money(initial.isEmpty() ? "0" : initial);
+    Transaction t(l.data.db());
+    QVERIFY(t.started());
+    const ReceivablesPosting posted =
+        postInvoiceCharge(l.ctx, {"acme", 7, 500, money(total)}, &payment);
+    QVERIFY(posted.ok());
+    QVERIFY(t.commit().ok());
+
+    CHECK_LEDGER(l);
+    QCOMPARE(posted.chargeId, 1);
+    QCOMPARE(l.charges(), chargesAfter);
+    QCOMPARE(l.payments(), paymentsAfter);
+    QCOMPARE(l.applications(), rows);
+    auto &chg = opened<Charges>(l.files());
+    chg.clear();
+    chg.rec().Id = 1;
+    QCOMPARE(chg.get(Charges::byId), Condition::Ok);
+    QCOMPARE(chg.rec().REASON.str(), "Invoice 7");
+    QCOMPARE(chg.rec().AMOUNT.value(), money(total));
+    QCOMPARE(chg.rec().Date, 500);
+    if (!initial.isEmpty()) {
+        auto &pay = opened<Payments>(l.files());
+        pay.clear();
+        pay.rec().Id = posted.paymentId;
+        QCOMPARE(pay.get(Payments::byId), Condition::Ok);
+        QCOMPARE(pay.rec().CCNUM.str(), "***************1234");
+        QCOMPARE(pay.rec().Method.str(), "Credit");
+    }
+}
+
+void TstReceivables::invoiceWithdrawn() {
+    Ledger l;
+    addFamily(l);
+    const QString before = dumpTables(l.data.db());
+    {
+        // An invoice without a charge changes nothing.
+        Transaction t(l.data.db());
+        QVERIFY(withdrawInvoiceCharge(l.ctx, 99).ok());
+        QVERIFY(t.commit().ok());
+    }
+    QCOMPARE(dumpTables(l.data.db()), before);
+
+    Transaction t(l.data.db());
+    const ReceivablesPosting withdrawn = withdrawInvoiceCharge(l.ctx, 7);
+    QVERIFY(withdrawn.ok());
+    QCOMPARE(withdrawn.chargeId, 1);
+    QVERIFY(t.commit().ok());
+    CHECK_LEDGER(l);
+    // Payment 1 keeps its 30.00 on charge 2; the 60.00 is its credit again.
+    QCOMPARE(l.charges(), "2:0.00/1,3:0.00/1");
+    QCOMPARE(l.payments(), "1:60.00/0,2:30.00/0");
+    QCOMPARE(l.applications(), "p1>c2:30.00,p2>c3:20.00");
+}
+
+void TstReceivables::balanceStored() {
+    Ledger l;
+    auto &cus = opened<Customer>(l.files());
+    cus.clear();
+    cus.rec().Name = "acme";
+    QCOMPARE(cus.add(), Condition::Ok);
+    l.addCharges("100.00");
+    l.addPayment("40.00");
+    l.addPayment("25.00", "ACME");
+    // Applying moves money between the two sides; what the customer owes stays.
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "35.00");
+    l.apply("p1>c1:40.00");
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "35.00");
+
+    // The account window holds the customer while another window changes its city.
+    l.ctx.file<Customer>().rec().Name = "acme";
+    QCOMPARE(l.ctx.file<Customer>().get(Customer::byName), Condition::Ok);
+    cus.rec().CITY = "Springfield";
+    QCOMPARE(cus.put(), Condition::Ok);
+
+    QVERIFY(storeBalanceDue(l.ctx, "acme").ok());
+    QCOMPARE(cus.reget(), Condition::Ok);
+    QCOMPARE(cus.rec().BALANCEDUE.value(), money("35.00"));
+    QCOMPARE(cus.rec().CITY.str(), "Springfield");
+    GETCUSTBALANCE(l.ctx, "acme");
+    QCOMPARE(globals().BalanceDue.value(), money("35.00"));
+}
+
+void TstReceivables::cardMasked_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("card") << "4111111111111111"
+                          << "************1111";
+    QTest::newRow("trailing blanks") << "12345  "
+                                     << "*2345";
+    QTest::newRow("already masked") << "****2345"
+                                    << "****2345";
+    QTest::newRow("four or fewer") << "1234"
+                                   << "1234";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void TstReceivables::cardMasked() {
+    QFETCH(QString, number);
+    QFETCH(QString, stored);
+    QCOMPARE(maskCardNumber(number), stored);
+}
+
+QTEST_GUILESS_MAIN(TstReceivables)
+#include "tst_receivables.moc"

@@ -50,21 +50,23 @@ void makeWritable(const QString &path) {
     if (fd >= 0)
         ::close(fd);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QString dumpTables(Database & db) {
-        QStringList out;
-        for (const FileDef *def : allFileDefs()) {
-            if (def->isAlias())
-                continue;
-            const auto r =
-                db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(def->table));
-            for (const QVariantList &row : r.rows) {
-                QStringList cells;
-                for (const QVariant &v : row)
-                    cells.append(v.toString());
-                out.append(def->table + QStringLiteral(": ") + cells.join(u'|'));
-            }
+}
+
+QString dumpTables(Database &db) {
+    QStringList out;
+    for (const FileDef *def : allFileDefs()) {
+        if (def->isAlias())
+            continue;
+        const auto r =
+            db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(def->table));
+        for (const QVariantList &row : r.rows) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells.append(v.toString());
+            out.append(def->table + QStringLiteral(": ") + cells.join(u'|'));
         }
-        return out.join(u'\n');
     }
+    return out.join(u'\n');
+}
 
 } // namespace vtrgl::test

@@ -49,10 +49,11 @@ ReportFont font(qreal points, bool bold = false) {
     return f;
 }
 
-// Adds a line to a block of fixed size: cut to the block's width, dropped once it is full.
+// Adds a line to a block of fixed size: cut to the block's width and kept without trailing
+// blanks, as its text fields are; dropped once the block is full.
 void add(QStringList &block, int lines, int width, const QString &line) {
     if (block.size() < lines)
-        block.append(line.left(width));
+        block.append(rightTrimmed(line.left(width)));
 }
 
 void addToAddress(QStringList &block, const QString &line) {

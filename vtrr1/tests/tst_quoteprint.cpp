@@ -10,7 +10,6 @@
 #include "vtrgl/records/payments.h"
 #include "vtrgl/records/products.h"
 #include "vtrgl/records/serials.h"
-#include "vtrgl/report/pagerenderer.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/chargesreport.h"

@@ -1,0 +1,552 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrr1/reports/quoteprint.h"
+
+#include "vtrgl/records/applied.h"
+#include "vtrgl/records/charges.h"
+#include "vtrgl/records/customer.h"
+#include "vtrgl/records/defaults.h"
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/records/orders.h"
+#include "vtrgl/records/payments.h"
+#include "vtrgl/records/products.h"
+#include "vtrgl/records/serials.h"
+#include "vtrgl/services/messages.h"
+#include "vtrgl/store/installation.h"
+#include "vtrgl/ui/report/reportwindow.h"
+#include "vtrr1/tr.h"
+
+namespace vtrr1 {
+
+using namespace vtrgl;
+
+namespace {
+
+constexpr int letterheadLines = 7;
+constexpr int letterheadWidth = 50;
+constexpr int blockLines = 5;
+constexpr int blockWidth = 35;
+constexpr int commentLength = 1000;
+constexpr int paymentLineWidth = 75;
+
+// Column edges of the lines, in report units across the 7.5-inch body; the rules stand at
+// the inner edges.
+constexpr qreal partX = 800;
+constexpr qreal descriptionX = 2300;
+constexpr qreal priceX = 5300;
+constexpr qreal extendedX = 6400;
+constexpr qreal rightX = 7500;
+constexpr qreal pad = 50;
+constexpr qreal ruleSpace = 30;
+
+const QString money = QStringLiteral("n$-13.2");
+const QString wideMoney = QStringLiteral("n$-15.2");
+
+ReportFont font(qreal points, bool bold = false) {
+    ReportFont f;
+    f.points = points;
+    f.bold = bold;
+    return f;
+}
+
+// Adds a line to a block of fixed size: cut to the block's width and kept without trailing
+// blanks, as its text fields are; dropped once the block is full.
+void add(QStringList &block, int lines, int width, const QString &line) {
+    if (block.size() < lines)
+        block.append(rightTrimmed(line.left(width)));
+}
+
+void addToAddress(QStringList &block, const QString &line) {
+    add(block, blockLines, blockWidth, line);
+}
+
+QString cityLine(const QString &city, const QString &state, const QString &zip) {
+    return rightTrimmed(city) + QStringLiteral(", ") + rightTrimmed(state) + u' ' + zip;
+}
+
+QString phones(const QString &phone1, const QString &phone2) {
+    return rightTrimmed(phone1) + QStringLiteral(" - ") + rightTrimmed(phone2);
+}
+
+// The first name, a blank and the last name.
+QString personOf(const CustomerRecord &cus) {
+    return cus.FNAME.str() + u' ' + cus.LNAME.str();
+}
+
+// A customer's address lines. The bill-to customer's attention line stands for every company,
+// named or not; the ship-to customer's only for a company with a contact.
+QStringList customerBlock(const CustomerRecord &cus, bool attentionForEveryCompany) {
+    QStringList block;
+    addToAddress(block, cus.Name);
+    addToAddress(block, cus.ADDRESS1);
+    if (!cus.ADDRESS2.isBlank())
+        addToAddress(block, cus.ADDRESS2);
+    addToAddress(block, cityLine(cus.CITY, cus.STATE, cus.ZipCode));
+    const bool named = !cus.FNAME.isBlank() || !cus.LNAME.isBlank();
+    if (cus.COMPANY != 0 && (named || attentionForEveryCompany))
+        addToAddress(block, Tr::tr("ATTN: ") + personOf(cus));
+    addToAddress(block, phones(cus.PHONE1, cus.PHONE2));
+    return block;
+}
+
+// Shows only the last four characters.
+QString masked(const QString &text) {
+    if (text.size() <= 4)
+        return text;
+    return QString(text.size() - 4, u'*') + text.right(4);
+}
+
+QString paymentLine(const PaymentsRecord &pay) {
+    const QString date = ReportPicture::format(qint64(pay.Date), u"d2");
+    const QString method = pay.Method.str();
+    QString line;
+    if (method == u"Cash")
+        line = date + Tr::tr("  Cash");
+    else if (method == u"Check")
+        line = date + Tr::tr("  Check#") + pay.CHECKNUM.str();
+    else if (method == u"Credit")
+        line = date + Tr::tr("  Credit Card# ") + masked(pay.CCNUM) + Tr::tr("  Exp: ") +
+               masked(ReportPicture::format(qint64(pay.EXPDATE), u"d13")) + Tr::tr("  Auth# ") +
+               masked(pay.CCAUTH);
+    else if (method == u"Accounting")
+        line = date + Tr::tr("  Accounting Adjustment");
+    else if (method == u"Other")
+        line = date + Tr::tr("  Other");
+    else
+        // A method of its own still says what the amount beside it was.
+        line = date + QStringLiteral("  ") + method;
+    return line.left(paymentLineWidth);
+}
+
+// Calls `each` for the records at the start of `key` whose `field` is `value`, in key order.
+// A filter left on the thread's instance would hide records, so the walk reads without it.
+template <class F, class Each>
+void forEachLinked(File<F> &file, int key, Long F::Record::*field, Long value, Each each) {
+    const Filter callerFilter = file.filter();
+    file.setFilter({});
+    file.clear();
+    file.rec().*field = value;
+    if (file.setAt(key) == Condition::Ok)
+        while (file.next() == Condition::Ok && file.rec().*field == value)
+            each(file.rec());
+    file.setFilter(callerFilter);
+}
+
+// Four column rules from the band's top to `height`.
+void columnRules(Band &band, qreal height) {
+    for (const qreal x : {partX, descriptionX, priceX, extendedX})
+        band.line(x, 0, x, height);
+}
+
+} // namespace
+
+QuotePrint::QuotePrint(ThreadContext &ctx)
+    : m_ctx(ctx)
+    , m_payments(Decimal::fromScaled(0, 2))
+    , m_balanceDue(Decimal::fromScaled(0, 2)) {
+    ReportDescription &d = description;
+    d.procedure = QStringLiteral("QUOTEPRINT");
+    d.recordsPerTick = 10;
+    d.printerCheck = true;
+    d.companyDefaultsCheck = true;
+    d.closingBlankBand = true;
+    d.progress = ReportDescription::Progress::Spinner;
+    d.usePrimary<ItemsOrd>([](FileUse &use) {
+        use.use<OrderRef>();
+        use.use<Products>();
+        use.use<Serials>();
+        use.use<Customer>();
+        use.use<CustRef>();
+        use.use<Charges>();
+        use.use<Applied>();
+        use.use<Payments>();
+    });
+    d.key = ItemsOrd::byOrdNum;
+    d.view = [this](View &view) {
+        const FileDef &ite = ItemsOrd::def();
+        view.setFilter(
+            Filter().where(ite.fieldIndex(u"OrdNum"), Filter::Compare::Equal, m_ctx.OrdNum));
+        view.join(m_ctx.file<Products>(), Products::byPartNum, {ite.fieldIndex(u"PartNum")});
+        return true;
+    };
+    d.start = [this](ReportRun &) { return start(); };
+    d.groups.append(ReportGroup{[this] { return QVariant(m_ctx.file<ItemsOrd>().rec().OrdNum); },
+                                [this](ReportRun &run) { orderHeader(run); },
+                                [this](ReportRun &run) { orderFooter(run); }});
+    d.detail = [this](ReportRun &run) { line(run); };
+    d.pageHeader = [this](Band &band, ReportRun &) { pageHeader(band); };
+    d.pageFooter = [this](Band &band, ReportRun &run) { pageFooter(band, run); };
+}
+
+bool QuotePrint::start() {
+    auto &odr = m_ctx.file<OrderRef>();
+    odr.clear();
+    odr.rec().OrdNum = m_ctx.OrdNum;
+    if (odr.get(OrderRef::byOrdNum) != Condition::Ok) {
+        message(Tr::tr("ERROR"), Tr::tr("Invalid Global Order Number"), Message::Icon::Exclamation);
+        return false;
+    }
+    const OrdersRecord &order = odr.rec();
+    if (order.Status == QStringLiteral("I")) {
+        m_word = Tr::tr("Invoice");
+        m_title = Tr::tr("Invoice# ") + QString::number(order.InvoiceNum);
+    } else {
+        m_word = Tr::tr("Quote");
+        m_title = Tr::tr("Quote# ") + QString::number(order.OrdNum);
+    }
+
+    const DefaultsRecord &def = m_ctx.file<Defaults>().rec();
+    m_letterhead.clear();
+    const auto letterhead = [this](const QString &line) {
+        add(m_letterhead, letterheadLines, letterheadWidth, line);
+    };
+    if (def.PRINTNAME != 0)
+        letterhead(def.COMPANYNAME);
+    if (def.PRINTADDRESS != 0) {
+        if (!def.ADD1.isBlank())
+            letterhead(def.ADD1);
+        if (!def.ADD2.isBlank())
+            letterhead(def.ADD2);
+        letterhead(cityLine(def.CITY, def.STATE, def.ZIPCODE));
+    }
+    if (def.PRINTPHONE != 0) {
+        QString line = phones(def.PHONE1, def.PHONE2);
+        if (!def.FAX.isBlank())
+            line += Tr::tr(" - Fax ") + def.FAX.str();
+        letterhead(line);
+    }
+    if (def.PRINTEMAIL != 0 && !def.EMAIL.isBlank())
+        letterhead(def.EMAIL);
+    if (def.PRINTWWW != 0 && !def.WEBADR.isBlank())
+        letterhead(def.WEBADR);
+
+    const QString rounding = def.ROUNDPC.str();
+    m_pricePicture = rounding == u"D" || rounding == u"C" ? QStringLiteral("n$-14.2")
+                                                          : QStringLiteral("n$-14.4");
+
+    m_referral = QStringList(2);
+    if (def.INVOICEAD != 0) {
+        Installation installation;
+        const Status loaded = installation.load(m_ctx.database().folder());
+        Q_UNUSED(loaded)
+        m_referral = {Tr::tr("This %1 was generated with Vantorra.").arg(m_word),
+                      Tr::tr("Referral # ") + installation.referralNumber().left(8)};
+    }
+
+    // The addresses print with the first line, so a missing customer only matters for an
+    // order that has lines; the run then ends before anything is shown.
+    auto &ite = m_ctx.file<ItemsOrd>();
+    ite.clear();
+    ite.rec().OrdNum = m_ctx.OrdNum;
+    if (ite.get(ItemsOrd::byOrdNum) == Condition::Ok && !readAddresses()) {
+        message(Tr::tr("Error"), Tr::tr("Referential Integrity error finding ShipTo Information"),
+                Message::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool QuotePrint::readAddresses() {
+    const OrdersRecord &order = m_ctx.file<OrderRef>().rec();
+    auto &customer = m_ctx.file<Customer>();
+    customer.clear();
+    customer.rec().Name = order.CustName;
+    if (customer.get(Customer::byName) != Condition::Ok)
+        return false;
+    const CustomerRecord &cus = customer.rec();
+
+    auto &billTo = m_ctx.file<CustRef>();
+    billTo.clear();
+    bool billToFound = false;
+    if (!cus.BillTo.isBlank()) {
+        billTo.rec().Name = cus.BillTo;
+        billToFound = billTo.get(CustRef::byName) == Condition::Ok;
+        if (!billToFound)
+            billTo.clear();
+    }
+
+    m_contact.clear();
+    if (!order.ST_NAME.isBlank()) {
+        m_shipTo.clear();
+        addToAddress(m_shipTo, order.ST_NAME);
+        addToAddress(m_shipTo, order.ST_ADD1);
+        if (!order.ST_ADD2.isBlank())
+            addToAddress(m_shipTo, order.ST_ADD2);
+        addToAddress(m_shipTo, cityLine(order.ST_CITY, order.ST_STATE, order.ST_ZIP));
+        if (!order.ST_ATTN.isBlank()) {
+            addToAddress(m_shipTo, Tr::tr("ATTN: ") + order.ST_ATTN.str());
+            m_contact = order.ST_ATTN;
+        }
+        addToAddress(m_shipTo, order.ST_PHONE);
+    } else {
+        m_shipTo = customerBlock(cus, false);
+        if (!cus.FNAME.isBlank() || !cus.LNAME.isBlank())
+            m_contact = personOf(cus).trimmed();
+    }
+    if (m_contact.trimmed().isEmpty())
+        m_contact = cus.Name;
+    m_billTo = billToFound ? customerBlock(billTo.rec(), true) : m_shipTo;
+    return true;
+}
+
+void QuotePrint::pageHeader(Band &band) const {
+    constexpr qreal letterheadWidthUnits = 4600;
+    constexpr qreal titleX = 4800;
+    constexpr qreal titleWidth = rightX - titleX;
+    qreal y = 0;
+    for (int i = 0; i < m_letterhead.size(); ++i) {
+        band.font(i == 0 ? font(14, true) : ReportFont());
+        band.text(0, y, letterheadWidthUnits, m_letterhead.at(i));
+        y += band.lineHeight();
+    }
+    // The letterhead keeps its seven lines' room when some are empty.
+    band.font(ReportFont());
+    y += (letterheadLines - m_letterhead.size()) * band.lineHeight();
+
+    band.font(font(22, true)).text(titleX, 0, titleWidth, m_word, Qt::AlignRight);
+    qreal titleY = band.lineHeight();
+    band.font(font(11, true)).text(titleX, titleY, titleWidth, m_title, Qt::AlignRight);
+    titleY += band.lineHeight();
+    const auto &order = m_ctx.file<OrderRef>().rec();
+    band.font(ReportFont())
+        .text(titleX, titleY, titleWidth, ReportPicture::format(qint64(order.OrdDate), u"d4"),
+              Qt::AlignRight);
+    titleY += band.lineHeight();
+    band.setHeight(qMax(y, titleY) + 200);
+}
+
+void QuotePrint::pageFooter(Band &band, const ReportRun &run) const {
+    band.font(ReportFont());
+    const qreal lineHeight = band.lineHeight();
+    band.line(0, 0, rightX, 0);
+    band.text(0, 50, 5500, m_referral.value(0));
+    band.text(0, 50 + lineHeight, 5500, m_referral.value(1));
+    band.text(6000, 50, 600, Tr::tr("Page:"));
+    band.field(6600, 50, 900, run.pageNumber(), u"N4");
+    band.setHeight(50 + 2 * lineHeight + 50);
+}
+
+void QuotePrint::orderHeader(ReportRun &run) const {
+    Band address = run.band(0);
+    constexpr qreal shipToX = 3800;
+    constexpr qreal blockWidthUnits = 3500;
+    address.font(font(9, true));
+    address.text(0, 0, blockWidthUnits, Tr::tr("Bill To:"));
+    address.text(shipToX, 0, blockWidthUnits, Tr::tr("Ship To:"));
+    const qreal lineHeight = address.lineHeight();
+    address.font(ReportFont());
+    for (int i = 0; i < blockLines; ++i) {
+        const qreal y = lineHeight * (i + 1);
+        address.text(0, y, blockWidthUnits, m_billTo.value(i));
+        address.text(shipToX, y, blockWidthUnits, m_shipTo.value(i));
+    }
+    const qreal ruleY = lineHeight * (blockLines + 1) + 100;
+    address.line(0, ruleY, rightX, ruleY);
+    address.setHeight(ruleY + 100);
+    run.print(address);
+
+    Band headings = run.band(0);
+    headings.font(font(9, true));
+    headings.text(0, 0, partX - pad, Tr::tr("Qty."), Qt::AlignRight);
+    headings.text(partX + pad, 0, descriptionX - partX - 2 * pad, Tr::tr("Part#"));
+    headings.text(descriptionX + pad, 0, priceX - descriptionX - 2 * pad, Tr::tr("Description"));
+    headings.text(priceX + pad, 0, extendedX - priceX - 2 * pad, Tr::tr("Unit Price"),
+                  Qt::AlignRight);
+    headings.text(extendedX + pad, 0, rightX - extendedX - pad, Tr::tr("Ext."), Qt::AlignRight);
+    const qreal headingsRule = headings.lineHeight() + ruleSpace;
+    headings.line(0, headingsRule, rightX, headingsRule);
+    headings.setHeight(headingsRule + ruleSpace);
+    run.print(headings);
+}
+
+void QuotePrint::line(ReportRun &run) {
+    const ItemsOrdRecord &ite = m_ctx.file<ItemsOrd>().rec();
+    Band band = run.band(0);
+    band.font(ReportFont());
+    const qreal height = band.lineHeight() + ruleSpace;
+    band.field(0, 0, partX - pad, ite.QTY.value(), u"n-10.2");
+    band.field(partX + pad, 0, descriptionX - partX - 2 * pad, ite.PartNum.str(), u"s20");
+    band.field(descriptionX + pad, 0, priceX - descriptionX - 2 * pad, ite.DESCRIPTION.str(),
+               u"s35");
+    band.field(priceX + pad, 0, extendedX - priceX - 2 * pad, ite.PRICE.value(), m_pricePicture);
+    band.field(extendedX + pad, 0, rightX - extendedX - pad, ite.TOTAL.value(), money);
+    columnRules(band, height);
+    band.setHeight(height);
+    run.print(band);
+
+    comment(run, m_ctx.file<Products>().rec().Comments);
+    forEachLinked(m_ctx.file<Serials>(), Serials::byIteNum, &SerialsRecord::IteNum, ite.IteNum,
+                  [&](const SerialsRecord &ser) {
+                      Band serial = run.band(0);
+                      serial.font(ReportFont());
+                      const qreal serialHeight = serial.lineHeight() + ruleSpace;
+                      serial.text(descriptionX + pad, 0, 800, Tr::tr("Serial #:"));
+                      serial.field(descriptionX + 900, 0, priceX - descriptionX - 950,
+                                   ser.SerialNumber.str(), u"s20");
+                      columnRules(serial, serialHeight);
+                      serial.setHeight(serialHeight);
+                      run.print(serial);
+                  });
+    comment(run, ite.Comments);
+
+    Band closing = run.band(ruleSpace);
+    closing.line(0, 0, rightX, 0);
+    run.print(closing);
+}
+
+void QuotePrint::comment(ReportRun &run, const QString &text) const {
+    if (text.trimmed().isEmpty())
+        return;
+    Band band = run.band(0);
+    band.font(ReportFont());
+    const qreal height = band.wrapped(descriptionX + pad, 0, priceX - descriptionX - 2 * pad,
+                                      text.left(commentLength)) +
+                         ruleSpace;
+    columnRules(band, height);
+    band.setHeight(height);
+    run.print(band);
+}
+
+void QuotePrint::orderFooter(ReportRun &run) {
+    const OrdersRecord &order = m_ctx.file<OrderRef>().rec();
+    const bool invoice = order.Status == QStringLiteral("I");
+    m_payments = Decimal::fromScaled(0, 2);
+    Long chargeId = 0;
+    if (invoice) {
+        auto &charges = m_ctx.file<Charges>();
+        charges.clear();
+        charges.rec().InvoiceNum = order.InvoiceNum;
+        if (charges.get(Charges::byInvoiceNum) == Condition::Ok) {
+            chargeId = charges.rec().Id;
+            forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
+                          [this](const AppliedRecord &app) { m_payments += app.AMOUNT; });
+        }
+    }
+    m_balanceDue = order.TOTAL.value() - m_payments;
+    totals(run, invoice);
+
+    if (chargeId != 0) {
+        bool headingPrinted = false;
+        auto &payments = m_ctx.file<Payments>();
+        forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
+                      [&](const AppliedRecord &app) {
+                          payments.clear();
+                          payments.rec().Id = app.PayId;
+                          // An application whose payment is gone counts in the total but prints
+                          // nothing.
+                          if (payments.get(Payments::byId) != Condition::Ok)
+                              return;
+                          if (!headingPrinted) {
+                              Band heading = run.band(0);
+                              heading.font(font(9, true));
+                              heading.text(0, 100, 5000, Tr::tr("Payment Information"));
+                              heading.text(extendedX, 100, rightX - extendedX, Tr::tr("Amount"),
+                                           Qt::AlignRight);
+                              const qreal ruleY = 100 + heading.lineHeight() + ruleSpace;
+                              heading.line(0, ruleY, rightX, ruleY);
+                              heading.setHeight(ruleY + ruleSpace);
+                              run.print(heading);
+                              headingPrinted = true;
+                          }
+                          Band payment = run.band(0);
+                          payment.font(ReportFont());
+                          payment.text(0, 0, 6000, paymentLine(payments.rec()));
+                          payment.field(extendedX, 0, rightX - extendedX, app.AMOUNT.value(),
+                                        money);
+                          payment.setHeight(payment.lineHeight());
+                          run.print(payment);
+                      });
+    }
+
+    const QString invoiceText = m_ctx.file<Defaults>().rec().InvComments;
+    if (!invoiceText.trimmed().isEmpty()) {
+        Band text = run.band(0);
+        text.font(ReportFont());
+        text.line(0, 100, rightX, 100);
+        text.setHeight(150 + text.wrapped(0, 150, rightX, invoiceText));
+        run.print(text);
+    }
+    signature(run);
+}
+
+void QuotePrint::totals(ReportRun &run, bool invoice) const {
+    const OrdersRecord &order = m_ctx.file<OrderRef>().rec();
+    Band band = run.band(0);
+    band.font(ReportFont());
+    const qreal lineHeight = band.lineHeight();
+    constexpr qreal top = 100;
+
+    constexpr qreal infoLabelWidth = 1300;
+    constexpr qreal infoX = 1350;
+    constexpr qreal infoWidth = 2500;
+    qreal left = top;
+    const auto info = [&](const QString &label, const QString &value) {
+        band.text(0, left, infoLabelWidth, label);
+        band.text(infoX, left, infoWidth, value);
+        left += lineHeight;
+    };
+    info(Tr::tr("Shipped Via:"), order.SHIPVIA);
+    info(Tr::tr("Shipment Track#:"), order.SHIPTRAK);
+    info(Tr::tr("Terms:"), order.TERMS);
+    info(Tr::tr("Purchase Order#:"), order.PONUM);
+    band.text(0, left, infoLabelWidth, Tr::tr("Comments:"));
+    left += band.wrapped(infoX, left, infoWidth, order.Notes);
+
+    constexpr qreal labelX = 4000;
+    constexpr qreal labelWidth = 1200;
+    constexpr qreal percentX = 5200;
+    constexpr qreal percentWidth = 900;
+    constexpr qreal amountX = 6100;
+    constexpr qreal amountWidth = rightX - amountX;
+    qreal right = top;
+    const auto amount = [&](const QString &label, const Decimal &value, const QString &picture,
+                            const QString &percent = {}) {
+        band.text(labelX, right, labelWidth, label);
+        if (!percent.isEmpty())
+            band.text(percentX, right, percentWidth, percent, Qt::AlignRight);
+        band.field(amountX, right, amountWidth, value, picture);
+        right += lineHeight;
+    };
+    const auto percent = [](const Decimal &value, QStringView picture) {
+        return ReportPicture::format(value, picture).trimmed();
+    };
+    amount(Tr::tr("Sub Total:"), order.LISTSUB, money);
+    amount(Tr::tr("Shipping:"), order.SHIPPING, money);
+    amount(Tr::tr("Handling:"), order.HANDLING, money);
+    amount(Tr::tr("COD:"), order.COD, money);
+    amount(Tr::tr("Discount:"), order.DISCOUNT, money, percent(order.DISCOUNTPCT, u"n-7.2~%~"));
+    amount(Tr::tr("Surcharge:"), order.SURCHARGE, money, percent(order.SURCHARGEPCT, u"n-7.2~%~"));
+    amount(Tr::tr("Sales Tax 1:"), order.SALESTAX1, money, percent(order.SLSTAXRATE1, u"n-9.4~%~"));
+    amount(Tr::tr("Sales Tax 2:"), order.SALESTAX2, money, percent(order.SLSTAXRATE2, u"n-9.4~%~"));
+    band.line(amountX, right, rightX, right);
+    right += ruleSpace;
+    band.font(font(9, true));
+    amount(Tr::tr("Order Total:"), order.TOTAL, wideMoney);
+    if (invoice) {
+        amount(Tr::tr("Payments:"), m_payments, wideMoney);
+        amount(Tr::tr("Balance Due:"), m_balanceDue, wideMoney);
+    }
+    band.setHeight(qMax(left, right) + 100);
+    run.print(band);
+}
+
+void QuotePrint::signature(ReportRun &run) const {
+    Band band = run.band(0);
+    band.font(ReportFont());
+    constexpr qreal ruleY = 700;
+    constexpr qreal signatureWidth = 4000;
+    constexpr qreal dateX = 4500;
+    band.line(0, ruleY, signatureWidth, ruleY);
+    band.line(dateX, ruleY, rightX, ruleY);
+    band.text(0, ruleY + 30, signatureWidth, m_contact);
+    band.text(dateX, ruleY + 30, rightX - dateX, Tr::tr("Date"));
+    band.setHeight(ruleY + 30 + band.lineHeight());
+    run.print(band);
+}
+
+QCoro::Task<> QUOTEPRINT(ThreadContext &ctx) {
+    QuotePrint print(ctx);
+    co_await runReport(ctx, print.description);
+}
+
+} // namespace vtrr1

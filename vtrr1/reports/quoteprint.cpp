@@ -12,6 +12,7 @@
 #include "vtrgl/records/products.h"
 #include "vtrgl/records/serials.h"
 #include "vtrgl/services/messages.h"
+#include "vtrgl/services/receivables.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/ui/report/reportwindow.h"
 #include "vtrr1/tr.h"
@@ -89,13 +90,6 @@ QStringList customerBlock(const CustomerRecord &cus, bool attentionForEveryCompa
     return block;
 }
 
-// Shows only the last four characters.
-QString masked(const QString &text) {
-    if (text.size() <= 4)
-        return text;
-    return QString(text.size() - 4, u'*') + text.right(4);
-}
-
 QString paymentLine(const PaymentsRecord &pay) {
     const QString date = ReportPicture::format(qint64(pay.Date), u"d2");
     const QString method = pay.Method.str();
@@ -105,9 +99,9 @@ QString paymentLine(const PaymentsRecord &pay) {
     else if (method == u"Check")
         line = date + Tr::tr("  Check#") + pay.CHECKNUM.str();
     else if (method == u"Credit")
-        line = date + Tr::tr("  Credit Card# ") + masked(pay.CCNUM) + Tr::tr("  Exp: ") +
-               masked(ReportPicture::format(qint64(pay.EXPDATE), u"d13")) + Tr::tr("  Auth# ") +
-               masked(pay.CCAUTH);
+        line = date + Tr::tr("  Credit Card# ") + maskCardNumber(pay.CCNUM) + Tr::tr("  Exp: ") +
+               maskCardNumber(ReportPicture::format(qint64(pay.EXPDATE), u"d13")) +
+               Tr::tr("  Auth# ") + maskCardNumber(pay.CCAUTH);
     else if (method == u"Accounting")
         line = date + Tr::tr("  Accounting Adjustment");
     else if (method == u"Other")

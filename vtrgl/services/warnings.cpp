@@ -26,7 +26,7 @@ constexpr qsizetype savedMessageLength = 255;
 constexpr qsizetype errorTextLength = 150;
 
 struct WarningDef {
-    int number;
+    Warning warning;
     const char *caption;
     Message::Buttons buttons;
     Button defaultButton;
@@ -35,154 +35,159 @@ struct WarningDef {
 };
 
 const WarningDef warningDefs[] = {
-    {1, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File!")},
+    {Warning::InvalidFile, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File"), Button::Ok,
+     Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File!")},
     // Ends the program only when answered No; see StandardWarning().
-    {2, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key"), Button::Yes | Button::No, Button::Yes,
-     Icon::Question, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key!")},
-    {3, QT_TRANSLATE_NOOP("StandardWarning", "Key Rebuild Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Error Rebuilding Key!")},
-    {4, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
-    {5, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
-    {13, QT_TRANSLATE_NOOP("StandardWarning", "Referential Integrity Delete Error"), Button::Ok,
+    {Warning::InvalidKey, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key"),
+     Button::Yes | Button::No, Button::Yes, Icon::Question,
+     QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key!")},
+    {Warning::KeyRebuildError, QT_TRANSLATE_NOOP("StandardWarning", "Key Rebuild Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation,
+     QT_TRANSLATE_NOOP("StandardWarning", "Error Rebuilding Key!")},
+    {Warning::FileCreationError, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation,
+     QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
+    {Warning::CreatedFileOpenError, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation,
+     QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
+    {Warning::ReferentialDeleteError,
+     QT_TRANSLATE_NOOP("StandardWarning", "Referential Integrity Delete Error"), Button::Ok,
      Button::Ok, Icon::Exclamation, nullptr},
-    {14, QT_TRANSLATE_NOOP("StandardWarning", "Record Insert Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {15, QT_TRANSLATE_NOOP("StandardWarning", "Update Operation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {16, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+    {Warning::RecordInsertError, QT_TRANSLATE_NOOP("StandardWarning", "Record Insert Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::UpdateOperationError, QT_TRANSLATE_NOOP("StandardWarning", "Update Operation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordUpdateError, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
      Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
-    {17, QT_TRANSLATE_NOOP("StandardWarning", "Delete Operation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {18, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+    {Warning::DeleteOperationError, QT_TRANSLATE_NOOP("StandardWarning", "Delete Operation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordDeleteError, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
      Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
-    {19, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {20, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {21, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {23, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"), Button::Yes | Button::No,
-     Button::No, Icon::Question, nullptr},
-    {24, QT_TRANSLATE_NOOP("StandardWarning", "Duplicate Key Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {25, QT_TRANSLATE_NOOP("StandardWarning", "Auto Increment Error"),
+    {Warning::InsertNotAllowed, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ChangeNotAllowed, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::DeleteNotAllowed, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ConfirmCancel, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"),
+     Button::Yes | Button::No, Button::No, Icon::Question, nullptr},
+    {Warning::DuplicateKey, QT_TRANSLATE_NOOP("StandardWarning", "Duplicate Key Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::AutoIncrementError, QT_TRANSLATE_NOOP("StandardWarning", "Auto Increment Error"),
      Button::Retry | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
     // The open routine ends the program after this one.
-    {30, QT_TRANSLATE_NOOP("StandardWarning", "File Access Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Disk Error")},
-    {32, QT_TRANSLATE_NOOP("StandardWarning", "Confirm Delete"), Button::Ok | Button::Cancel,
-     Button::Cancel, Icon::Question, nullptr},
-    {33, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"),
+    {Warning::FileAccessError, QT_TRANSLATE_NOOP("StandardWarning", "File Access Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Disk Error")},
+    {Warning::ConfirmDelete, QT_TRANSLATE_NOOP("StandardWarning", "Confirm Delete"),
+     Button::Ok | Button::Cancel, Button::Cancel, Icon::Question, nullptr},
+    {Warning::SaveChanges, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"),
      Button::Yes | Button::No | Button::Cancel, Button::No, Icon::Question, nullptr},
-    {34, QT_TRANSLATE_NOOP("StandardWarning", "Transaction Framing Error"), Button::Ok, Button::Ok,
+    {Warning::TransactionFramingError,
+     QT_TRANSLATE_NOOP("StandardWarning", "Transaction Framing Error"), Button::Ok, Button::Ok,
      Icon::Exclamation, nullptr},
-    {35, QT_TRANSLATE_NOOP("StandardWarning", "Record Retrieval Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {36, QT_TRANSLATE_NOOP("StandardWarning", "View Open Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {38, QT_TRANSLATE_NOOP("StandardWarning", "Record Was Not Updated"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
+    {Warning::RecordRetrievalError, QT_TRANSLATE_NOOP("StandardWarning", "Record Retrieval Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ViewOpenError, QT_TRANSLATE_NOOP("StandardWarning", "View Open Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordNotUpdated, QT_TRANSLATE_NOOP("StandardWarning", "Record Was Not Updated"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
 };
 
-const WarningDef *findWarning(int number) {
+const WarningDef *findWarning(Warning warning) {
     for (const WarningDef &def : warningDefs) {
-        if (def.number == number)
+        if (def.warning == warning)
             return &def;
     }
     return nullptr;
 }
 
-QString warningText(int number, const ErrorSnapshot &error, const QString &text1,
+QString warningText(Warning warning, const ErrorSnapshot &error, const QString &text1,
                     const QString &text2) {
     const QString err = error.errorText();
-    switch (number) {
-    case 1:
+    switch (warning) {
+    case Warning::InvalidFile:
         return Texts::tr("Error: (%1) accessing %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 2:
+    case Warning::InvalidKey:
         return Texts::tr("%1 key file is invalid.  Do you want to rebuild the key?").arg(text1);
-    case 3:
+    case Warning::KeyRebuildError:
         return Texts::tr("Error: (%1) repairing key for %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 4:
+    case Warning::FileCreationError:
         return Texts::tr("Error: (%1) creating %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 5:
+    case Warning::CreatedFileOpenError:
         return Texts::tr("Error: (%1) opening created file:%2.  Press OK to end this application.")
             .arg(err, text1);
-    case 13:
+    case Warning::ReferentialDeleteError:
         return Texts::tr("This record is referenced from the file %1.  This record cannot be "
                          "deleted while these references exist.")
             .arg(text1);
-    case 14:
+    case Warning::RecordInsertError:
         return Texts::tr("An error was experienced during the update of record.  Error: %1.")
             .arg(err);
-    case 15:
+    case Warning::UpdateOperationError:
         // Without an error the write can only have lost to another station's change.
         if (error.number == 0 || error.number == vtrgl::number(Condition::ChangedByOther))
             return Texts::tr("This record was changed by another station.");
         return Texts::tr("An error (%1) was experienced when attempting to update a record "
                          "from the file.  Probable Cause: %2.")
             .arg(err, text1);
-    case 16:
+    case Warning::RecordUpdateError:
         return Texts::tr("An error was experienced changing this record.  Do you want to try "
                          "to save again?");
-    case 17:
+    case Warning::DeleteOperationError:
         return Texts::tr("An error (%1) was experienced when attempting to delete a record from "
                          "the file %2.")
             .arg(err, text1);
-    case 18:
+    case Warning::RecordDeleteError:
         return Texts::tr("An error was experienced deleting this record.  Do you want to try "
                          "to save again?");
-    case 19:
+    case Warning::InsertNotAllowed:
         return Texts::tr("This procedure was called to insert a record, however inserts are "
                          "not allowed for this procedure.  Press OK to return to the calling "
                          "procedure");
-    case 20:
+    case Warning::ChangeNotAllowed:
         return Texts::tr("This procedure was called to change a record, however changes are "
                          "not allowed for this procedure.  Press OK to return to the calling "
                          "procedure");
-    case 21:
+    case Warning::DeleteNotAllowed:
         return Texts::tr("This procedure was called to delete a record, however deletions are "
                          "not allowed for this procedure.  Press OK to return to the calling "
                          "procedure");
-    case 23:
+    case Warning::ConfirmCancel:
         return Texts::tr("Are you sure you want to cancel?");
-    case 24:
+    case Warning::DuplicateKey:
         return Texts::tr("Adding this record creates a duplicate entry for the key:%1").arg(text1);
-    case 25:
+    case Warning::AutoIncrementError:
         return Texts::tr("Attempts to automatically number this record have failed.  "
                          "Error: %1.")
             .arg(err);
-    case 30:
+    case Warning::FileAccessError:
         return Texts::tr("File (%1) could not be opened.  Error: %2.").arg(text1, err);
-    case 32:
+    case Warning::ConfirmDelete:
         return Texts::tr("You've selected to delete the highlighted record.  Press OK to "
                          "confirm deletion of this record.");
-    case 33:
+    case Warning::SaveChanges:
         return Texts::tr("Do you want to save the changes to this record?");
-    case 34:
+    case Warning::TransactionFramingError:
         return Texts::tr("Error: (%1) attempting to frame the %2 transaction on %3.  %4 "
                          "transaction cancelled.")
             .arg(err, text1.toLower(), text2, text1);
-    case 35:
+    case Warning::RecordRetrievalError:
         return Texts::tr("Error: (%1) attempting to access a record from the %2 file.  "
                          "Returning to previous window.")
             .arg(err, text1);
-    case 36:
+    case Warning::ViewOpenError:
         return Texts::tr("Error: (%1) attempting to open the current VIEW. Filter and Range "
                          "Limits ignored.")
             .arg(err);
-    case 38:
+    case Warning::RecordNotUpdated:
         return Texts::tr("This record was changed by another station. Those changes will now "
                          "be displayed. Use the Ditto Button or Ctrl+' to recall your "
                          "changes.");
-    default:
-        return {};
     }
+    return {};
 }
 
 QMutex hookMutex;
@@ -259,35 +264,36 @@ ErrorSnapshot ErrorState::take() {
     return error;
 }
 
-Message standardWarningMessage(int number, const ErrorSnapshot &error, const QString &text1,
+Message standardWarningMessage(Warning warning, const ErrorSnapshot &error, const QString &text1,
                                const QString &text2) {
     Message m;
-    const WarningDef *def = findWarning(number);
+    const WarningDef *def = findWarning(warning);
     Q_ASSERT_X(def, "standardWarningMessage", "no such standard warning");
     if (!def)
         return m;
     m.caption = Texts::tr(def->caption);
-    m.text = warningText(number, error, rightTrimmed(text1), rightTrimmed(text2));
+    m.text = warningText(warning, error, rightTrimmed(text1), rightTrimmed(text2));
     m.buttons = def->buttons;
     m.defaultButton = def->defaultButton;
     m.icon = def->icon;
     return m;
 }
 
-WarningResult StandardWarning(ErrorState &errors, int number, const QString &text1,
+WarningResult StandardWarning(ErrorState &errors, Warning warning, const QString &text1,
                               const QString &text2) {
     // The snapshot is emptied before the box waits, so another context that runs meanwhile
     // cannot pick up this error.
     const ErrorSnapshot error = errors.take();
-    const WarningDef *def = findWarning(number);
+    const WarningDef *def = findWarning(warning);
     if (!def) {
-        qCCritical(lcVtrgl) << "standard warning" << number << "does not exist";
+        qCCritical(lcVtrgl) << "standard warning" << int(warning) << "does not exist";
         return {code(Button::Ok), false, {}};
     }
     WarningResult result;
     result.button =
-        MessageService::current().show(standardWarningMessage(number, error, text1, text2));
-    if (def->closingMessage && (number != 2 || result.button == code(Button::No))) {
+        MessageService::current().show(standardWarningMessage(warning, error, text1, text2));
+    if (def->closingMessage &&
+        (warning != Warning::InvalidKey || result.button == code(Button::No))) {
         result.fatal = true;
         result.closingMessage = Texts::tr(def->closingMessage);
     }

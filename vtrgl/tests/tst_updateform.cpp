@@ -583,10 +583,10 @@ void TstUpdateForm::deleteRetries() {
     failuresLeft = failures;
     static const FormDescription flaky = [] {
         auto d = termsDescription("TstTermsFlakyDelete", true);
-        d.riDelete = [](ThreadContext &ctx) -> Byte {
+        d.riDelete = [](ThreadContext &ctx) {
             if (failuresLeft-- > 0)
-                return 1;
-            return ctx.file<Terms>().remove() == Condition::Ok ? 0 : 1;
+                return RIResult::Failed;
+            return ctx.file<Terms>().remove() == Condition::Ok ? RIResult::Done : RIResult::Failed;
         };
         return d;
     }();

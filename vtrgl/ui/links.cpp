@@ -68,7 +68,7 @@ void SENDEMAIL(ThreadContext &ctx, QWidget *owner, const QString &address) {
     QString why;
     const std::optional<QUrl> target = mailTarget(address, &why);
     open(target, Texts::tr("E-mail"), why);
-    ctx.GlobalResponse = 1;
+    ctx.setResponse(Response::Completed);
 }
 
 void OPENURL(ThreadContext &ctx, QWidget *owner, const QString &address) {
@@ -78,7 +78,7 @@ void OPENURL(ThreadContext &ctx, QWidget *owner, const QString &address) {
         const std::optional<QUrl> target = webTarget(address, &why);
         open(target, Texts::tr("Web Address"), why);
     }
-    ctx.GlobalResponse = 1;
+    ctx.setResponse(Response::Completed);
 }
 
 } // namespace vtrgl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/services/integrity.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <QList>
@@ -30,8 +31,8 @@ struct CheckedKey {
 // (a function-local static) and hands it to runForm(). Start from FormDescription::of<File>().
 struct VTRGL_EXPORT FormDescription {
     using SnapHook = std::function<void(ThreadContext &)>;
-    using DeleteHook = std::function<Byte(ThreadContext &)>;
-    using UpdateHook = std::function<Byte(ThreadContext &, Byte fromForm)>;
+    using DeleteHook = std::function<RIResult(ThreadContext &)>;
+    using UpdateHook = std::function<RIResult(ThreadContext &, RICaller)>;
 
     QString procedure; // "TermsForm": the INI section, and the owner of the history record
     const FileDef *file = nullptr;
@@ -102,8 +103,8 @@ private:
 
 class VTRGL_EXPORT FormController {
 public:
-    enum class Request : Long { None = 0, Insert = 1, Change = 2, Delete = 3 };
-    enum class Response : Long { None = 0, Completed = 1, Cancelled = 2 };
+    using Request = vtrgl::Request;
+    using Response = vtrgl::Response;
     enum class SaveOutcome { Closes, Stays };
 
     FormController(ThreadContext &ctx, const FormDescription &form);
@@ -154,8 +155,8 @@ private:
     bool numberRecord();
     SaveOutcome saveInsert();
     SaveOutcome saveChange();
-    Byte update();
-    Byte remove();
+    RIResult update();
+    RIResult remove();
     void removeAddedRow();
     void setBusy(bool busy) const;
 

@@ -39,8 +39,8 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     , m_controller(controller) {
     const FormDescription &form = controller.description();
     setObjectName(form.procedure);
-    setWindowTitle(controller.request() == FormController::Request::Insert ? form.insertCaption
-                                                                           : form.changeCaption);
+    setWindowTitle(controller.request() == Request::Insert ? form.insertCaption
+                                                           : form.changeCaption);
     m_tabs = new QTabWidget(this);
     m_ok = new QPushButton(tr("&OK"), this);
     m_cancel = new QPushButton(tr("&Cancel"), this);
@@ -233,7 +233,6 @@ bool UpdateForm::acceptAll() {
 void UpdateForm::ok() {
     // A message box of the save takes the focus from the entry: that is no accept of it.
     const QScopedValueRollback accepting(m_accepting, true);
-    using Request = FormController::Request;
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;

@@ -80,7 +80,7 @@ void ListController::fail() {
     if (m_failed)
         return;
     m_failed = true;
-    (void)m_ctx.warning(35, m_file.def().label);
+    (void)m_ctx.warning(Warning::RecordRetrievalError, m_file.def().label);
 }
 
 bool ListController::check(const ListPageModel::Fill &fill) {
@@ -303,9 +303,9 @@ void ListController::beginForm() {
     m_file.setFilter({});
 }
 
-void ListController::endForm(int request, bool completed) {
+void ListController::endForm(Request request, bool completed) {
     openView();
-    if (completed && request != 3) {
+    if (completed && request != Request::Delete) {
         locate(true);
     } else {
         if (completed && m_highlight >= 0)
@@ -326,7 +326,7 @@ void ListController::locate(bool onRecord) {
     const Condition c = onRecord ? m_file.reset({s.key, m_file.keyValues(s.key), m_file.recordId()})
                                  : m_file.setAt(s.key);
     if (c != Condition::Ok)
-        (void)m_ctx.warning(36);
+        (void)m_ctx.warning(Warning::ViewOpenError);
     m_model.clear();
     const Condition found = m_file.next();
     if (found == Condition::NoRecord)

@@ -511,18 +511,18 @@ void ListWindow::showMenu(const QPoint &globalPos) {
 }
 
 QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
-    const Long entryRequest = ctx.GlobalRequest;
-    Long response = 2;
-    ctx.GlobalRequest = 0;
-    ctx.GlobalResponse = 0;
-    const bool selectMode = entryRequest == 4;
+    const Request entryRequest = ctx.request();
+    Response response = Response::Cancelled;
+    ctx.setRequest(Request::None);
+    ctx.setResponse(Response::None);
+    const bool selectMode = entryRequest == Request::Select;
 
     co_await transientWindow();
 
     std::optional<FileUse> files(std::in_place, ctx);
     RecordFile &file = description.file(*files);
     if (!files->ok()) {
-        ctx.GlobalResponse = 2;
+        ctx.setResponse(Response::Cancelled);
         co_return;
     }
     auto window = std::make_unique<ListWindow>(ctx, file, description, selectMode);
@@ -541,39 +541,39 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
             break;
         if (action == ListWindow::Action::Close) {
             list.reReadHighlighted();
-            response = 2;
+            response = Response::Cancelled;
             break;
         }
         if (action == ListWindow::Action::Select) {
             if (list.reReadHighlighted()) {
-                response = 1;
+                response = Response::Completed;
                 break;
             }
             window->sync();
             continue;
         }
-        const int request = action == ListWindow::Action::Insert   ? 1
-                            : action == ListWindow::Action::Change ? 2
-                                                                   : 3;
+        const Request request = action == ListWindow::Action::Insert   ? Request::Insert
+                                : action == ListWindow::Action::Change ? Request::Change
+                                                                       : Request::Delete;
         if (!description.form)
             continue;
-        if (!list.reReadHighlighted() && request != 1) {
+        if (!list.reReadHighlighted() && request != Request::Insert) {
             window->sync();
             continue;
         }
-        if (request == 1)
+        if (request == Request::Insert)
             list.prepareInsert();
         list.beginForm();
         window->setBusy(true);
-        ctx.GlobalRequest = request;
-        ctx.GlobalResponse = 0;
+        ctx.setRequest(request);
+        ctx.setResponse(Response::None);
         co_await description.form(ctx);
-        const bool completed = ctx.GlobalResponse == 1;
-        ctx.GlobalRequest = 0;
-        ctx.GlobalResponse = 0;
+        const bool completed = ctx.response() == Response::Completed;
+        ctx.setRequest(Request::None);
+        ctx.setResponse(Response::None);
         window->setBusy(false);
         list.endForm(request, completed);
-        response = 2;
+        response = Response::Cancelled;
         window->sync();
         window->list()->setFocus();
         if (list.failed())
@@ -594,7 +594,7 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
             }
         }
     }
-    ctx.GlobalResponse = response == 0 ? 2 : response;
+    ctx.setResponse(response == Response::None ? Response::Cancelled : response);
 }
 
 } // namespace vtrgl

@@ -94,6 +94,28 @@ inline FileDef aliasOf(const FileDef &base, const char *label, const char *prefi
 // The 21 record files and 3 aliases, in declared order.
 VTRGL_EXPORT const QList<const FileDef *> &allFileDefs();
 
+// A field of record file F whose member has type T, as the record declaration names it:
+// SP::Initials is FieldId<Salesmen, Text<5>>. A misspelt name, a field of another file or a
+// member of the wrong type for what takes it does not compile.
+template <class F, class T> struct FieldId {
+    using File = F;
+    using Type = T;
+    int index = -1; // into F::def().fields
+    static const FileDef &def() { return F::def(); }
+};
+
+// The type of a GROUP OVER member's identifier: a read-only slice of a text.
+struct OverlayText {};
+
+// Any field of file F, whatever its type: what a list column or a filter term takes.
+template <class F> struct FieldOf {
+    int index = -1;
+    FieldOf() = default;
+    template <class T>
+    constexpr FieldOf(FieldId<F, T> field) // NOLINT: converts like the identifier it names
+        : index(field.index) {}
+};
+
 // --- field traits: how each member type maps onto the store ------------------------------
 
 template <class T> struct FieldTraits;
@@ -200,6 +222,12 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
         vtrgl::overlaySet(Base, Offset, Length, v);                                                \
     }
 #define VTR_KEY_ENUM_(Name, Flags, Components) Name,
+#define VTR_FIELD_INDEX_(Type, Name) Name,
+#define VTR_OVERLAY_INDEX_(Base, Name, Offset, Length) Name,
+#define VTR_FIELD_ID_(Type, Name)                                                                  \
+    static constexpr vtrgl::FieldId<FileOfFields_, Type> Name{FieldIndex_::Name};
+#define VTR_OVERLAY_ID_(Base, Name, Offset, Length)                                                \
+    static constexpr vtrgl::FieldId<FileOfFields_, vtrgl::OverlayText> Name{FieldIndex_::Name};
 #define VTR_FIELD_DEF_(Type, Name) d.fields.append(vtrgl::fieldDef<Rec, &Rec::Name>(#Name));
 #define VTR_OVERLAY_DEF_(Base, Name, Offset, Length)                                               \
     d.fields.append(vtrgl::overlayDef<Rec, &Rec::Base>(#Name, #Base, Offset, Length));
@@ -214,14 +242,23 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 // A zip code of 10 characters seen as its three parts.
 #define VTR_ZIP_PARTS(G, Base) G(Base, ZIP, 0, 5) G(Base, DASH, 5, 1) G(Base, ZIP4, 6, 4)
 
-// In a header: the record struct and the file type.
+// In a header: the record struct, its field identifiers and the file type. The identifiers
+// are reached as Label::Fields::Name, or by the file's prefix (using SP = Salesmen::Fields).
 #define VTR_DECLARE_RECORD(Label, FIELDS, KEYS)                                                    \
     struct Label##Record {                                                                         \
         FIELDS(VTR_MEMBER_, VTR_OVERLAY_ACCESSORS_)                                                \
         friend bool operator==(const Label##Record &, const Label##Record &) = default;            \
     };                                                                                             \
+    struct Label##FieldIndex_ {                                                                    \
+        enum : int { FIELDS(VTR_FIELD_INDEX_, VTR_OVERLAY_INDEX_) };                               \
+    };                                                                                             \
+    template <class FileOfFields_> struct Label##FieldIds_ {                                       \
+        using FieldIndex_ = Label##FieldIndex_;                                                    \
+        FIELDS(VTR_FIELD_ID_, VTR_OVERLAY_ID_)                                                     \
+    };                                                                                             \
     struct VTRGL_EXPORT Label {                                                                    \
         using Record = Label##Record;                                                              \
+        using Fields = Label##FieldIds_<Label>;                                                    \
         enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
         static const vtrgl::FileDef &def();                                                        \
     };
@@ -230,6 +267,7 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 #define VTR_DECLARE_ALIAS(Alias, Base, KEYS)                                                       \
     struct VTRGL_EXPORT Alias {                                                                    \
         using Record = Base##Record;                                                               \
+        using Fields = Base##FieldIds_<Alias>;                                                     \
         enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
         static const vtrgl::FileDef &def();                                                        \
     };

@@ -4,7 +4,7 @@
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/form/formcontroller.h"
+#include "vtrgl/framework/formcontroller.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/list/listcontroller.h"
+#include "vtrgl/framework/listcontroller.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/ui/form/fieldbinding.h"
-#include "vtrgl/ui/form/formcontroller.h"
+#include "vtrgl/framework/formcontroller.h"
 
 #include <QWidget>
 #include <memory>

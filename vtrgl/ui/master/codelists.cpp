@@ -10,7 +10,7 @@
 #include "vtrgl/services/names.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/list/listdescription.h"
+#include "vtrgl/framework/listdescription.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/form/formcontroller.h"
+#include "vtrgl/framework/formcontroller.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/list/listpagemodel.h"
+#include "vtrgl/framework/listpagemodel.h"
 
 #include "vtrgl/core/picture.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/list/listdescription.h"
-#include "vtrgl/ui/list/listpagemodel.h"
+#include "vtrgl/framework/listdescription.h"
+#include "vtrgl/framework/listpagemodel.h"
 
 #include <optional>
 

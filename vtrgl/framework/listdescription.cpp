@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/list/listdescription.h"
+#include "vtrgl/framework/listdescription.h"
 
 #include <QCoreApplication>
 

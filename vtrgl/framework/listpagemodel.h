@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/list/listdescription.h"
+#include "vtrgl/framework/listdescription.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

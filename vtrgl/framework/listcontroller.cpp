@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/list/listcontroller.h"
+#include "vtrgl/framework/listcontroller.h"
 
 #include <memory>
 

@@ -2,26 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/framework/listpagemodel.h"
 
-#include "vtrgl/core/picture.h"
+#include "vtrgl/framework/fieldtext.h"
 
 namespace vtrgl {
-
-QString formatListValue(const FieldDef &field, const QVariant &value, const QString &picture) {
-    if (field.isText())
-        return value.toString();
-    const QChar kind = picture.isEmpty() ? QChar() : picture.at(0).toLower();
-    if (kind == u'd')
-        return Picture::formatDate(qint32(value.toLongLong()), picture);
-    if (kind == u't')
-        return Picture::formatTime(qint32(value.toLongLong()), picture);
-    if (field.type == FieldType::Decimal) {
-        const Decimal d = value.isNull() ? Decimal::invalid()
-                                         : Decimal::fromScaled(value.toLongLong(), field.places);
-        return picture.isEmpty() ? d.toString() : Picture::formatNumber(d, picture);
-    }
-    return picture.isEmpty() ? QString::number(value.toLongLong())
-                             : Picture::formatNumber(value.toLongLong(), picture);
-}
 
 ListPageModel::ListPageModel(RecordFile &file, const ListDescription &description, QObject *parent)
     : QAbstractTableModel(parent)
@@ -94,9 +77,8 @@ ListRow ListPageModel::rowFromBuffer() const {
         row.values.append(def.value(f, m_file.buffer()));
     for (int i = 0; i < m_description.columns.size(); ++i) {
         const ListColumn &c = m_description.columns.at(i);
-        row.texts.append(c.compute
-                             ? c.compute(m_file)
-                             : formatListValue(def.fields.at(c.field),
+        row.texts.append(c.compute ? c.compute(m_file)
+                                   : fieldText(def.fields.at(c.field),
                                                row.values.at(m_columnValue.at(i)), c.picture));
     }
     row.position = m_file.position();

@@ -74,8 +74,4 @@ private:
     int m_pageSize = 1;
 };
 
-// A field's value as a list column shows it.
-VTRGL_EXPORT QString formatListValue(const FieldDef &field, const QVariant &value,
-                                     const QString &picture);
-
 } // namespace vtrgl

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/datetime.h"
+#include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/framework/listcontroller.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -64,8 +64,6 @@ class TstListPage : public QObject {
 private Q_SLOTS:
     void fillsOnePage();
     void rowsCarryTheirFields();
-    void formatsColumns_data();
-    void formatsColumns();
     void thumbFollowsKeyValues();
     void changedFilterReadsFromTop();
 };
@@ -130,30 +128,6 @@ void TstListPage::rowsCarryTheirFields() {
     QCOMPARE(sp.rec().Initials.str(), "S000");
     QCOMPARE(sp.rec().Name.str(), "Baker, Ann");
     QCOMPARE(sp.rec().LASTNAME.str(), "Kept");
-}
-
-void TstListPage::formatsColumns_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("picture");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("decimal picture") << "OnHand" << QVariant(qint64(-123456)) << "n-13.2"
-                                     << "    -1,234.56";
-    QTest::newRow("decimal plain") << "OnHand" << QVariant(qint64(150)) << ""
-                                   << "1.50";
-    QTest::newRow("blank when zero") << "OnHand" << QVariant(qint64(0)) << "n-13.2b"
-                                     << "";
-    QTest::newRow("text") << "PartNum" << QVariant("AB-1") << ""
-                          << "AB-1";
-}
-
-void TstListPage::formatsColumns() {
-    QFETCH(QString, field);
-    QFETCH(QVariant, value);
-    QFETCH(QString, picture);
-    QFETCH(QString, shown);
-    const FileDef &def = Products::def();
-    QCOMPARE(formatListValue(def.fields.at(def.fieldIndex(field)), value, picture), shown);
 }
 
 void TstListPage::thumbFollowsKeyValues() {

@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/picture.h"
 #include "vtrgl/core/text.h"
+#include "vtrgl/framework/fieldtext.h"
 #include "vtrgl/ui/form/updateform.h"
 
 #include <QCheckBox>
@@ -37,11 +38,6 @@ private:
     std::function<void()> m_callback;
 };
 
-QChar pictureLetter(const QString &picture) {
-    const QString p = picture.startsWith(u'@') ? picture.mid(1) : picture;
-    return p.isEmpty() ? QChar() : p.at(0).toLower();
-}
-
 // The number of characters a picture shows: the first number in it ("n$-13.2" -> 13).
 int pictureWidth(const QString &picture, int fallback) {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
@@ -49,26 +45,9 @@ int pictureWidth(const QString &picture, int fallback) {
     return m.hasMatch() ? qMax(m.captured().toInt(), 4) : fallback;
 }
 
-// A number field's value as a Decimal: invalid for a DECIMAL holding an out-of-range value.
-Decimal numberValue(const FileDef &def, int field, const void *record) {
-    const FieldDef &f = def.fields.at(field);
-    const QVariant v = def.value(field, record);
-    if (f.type == FieldType::Decimal)
-        return v.isNull() ? Decimal::invalid() : Decimal::fromScaled(v.toLongLong(), f.places);
-    return Decimal::fromInt(v.toLongLong());
-}
-
+// Entries show numbers without the blanks that fill a picture's width.
 QString formatted(const FileDef &def, int field, const void *record, const QString &picture) {
-    switch (pictureLetter(picture).unicode()) {
-    case u'n':
-        return Picture::formatNumber(numberValue(def, field, record), picture).trimmed();
-    case u'd':
-        return Picture::formatDate(def.value(field, record).toInt(), picture);
-    case u't':
-        return Picture::formatTime(def.value(field, record).toInt(), picture);
-    default:
-        return def.value(field, record).toString();
-    }
+    return fieldText(def, field, record, picture).trimmed();
 }
 
 } // namespace
@@ -153,8 +132,10 @@ PictureEntry::PictureEntry(const FileDef &def, int field, const QString &prompt,
     : Binding(def, field, prompt)
     , m_edit(new QLineEdit)
     , m_picture(picture) {
-    const QChar letter = pictureLetter(picture);
-    m_kind = letter == u'd' ? Kind::Date : letter == u't' ? Kind::Time : Kind::Number;
+    const Picture::Kind kind = Picture::kindOf(picture);
+    m_kind = kind == Picture::Kind::Date   ? Kind::Date
+             : kind == Picture::Kind::Time ? Kind::Time
+                                           : Kind::Number;
     if (m_kind == Kind::Number)
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -325,7 +306,7 @@ FieldDisplay::FieldDisplay(const FileDef &def, int field, const QString &prompt,
     , m_picture(picture) {
     m_edit->setReadOnly(true);
     m_edit->setFocusPolicy(Qt::NoFocus);
-    if (pictureLetter(picture) == u'n')
+    if (Picture::kindOf(picture) == Picture::Kind::Number)
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -25,22 +25,6 @@ WarningResult showFileError(ThreadContext &ctx, const RecordFile &file, Warning 
 
 } // namespace
 
-RecordBuffer::RecordBuffer(const FileDef &def)
-    : m_def(def)
-    , m_data(def.create()) {}
-
-RecordBuffer::~RecordBuffer() {
-    m_def.destroy(m_data);
-}
-
-bool RecordBuffer::sameAs(const void *record) const {
-    for (int i = 0; i < m_def.fields.size(); ++i) {
-        if (!m_def.fields.at(i).isOverlay() && m_def.value(i, m_data) != m_def.value(i, record))
-            return false;
-    }
-    return true;
-}
-
 RecordBuffer &FormController::historyRecord(const FormDescription &form) {
     // Process-wide on purpose: every window of a form, on any thread, recalls the same save.
     static std::map<QString, std::unique_ptr<RecordBuffer>> records;

@@ -3,13 +3,9 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/services/integrity.h"
-#include "vtrgl/services/threadcontext.h"
+#include "vtrgl/framework/formdescription.h"
+#include "vtrgl/framework/recordbuffer.h"
 
-#include <QList>
-#include <QSize>
-#include <QString>
-#include <functional>
 #include <memory>
 
 // The rules of every update form, without widgets: the request protocol, the snapshot and its
@@ -17,89 +13,6 @@
 // clean-up of a cancelled numbered insert. UpdateForm (updateform.h) is the window that drives it.
 
 namespace vtrgl {
-
-class FormBuilder;
-
-// A unique key an update form checks when an add is refused as a duplicate, and the text
-// warning 24 names it by ("TER:byTerms", "by &Name").
-struct CheckedKey {
-    int key = -1;
-    QString text;
-};
-
-// One update form: its file, texts, keys, hooks and fields. A concrete form builds one once
-// (a function-local static) and hands it to runForm(). Start from FormDescription::of<File>().
-struct VTRGL_EXPORT FormDescription {
-    using SnapHook = std::function<void(ThreadContext &)>;
-    using DeleteHook = std::function<RIResult(ThreadContext &)>;
-    using UpdateHook = std::function<RIResult(ThreadContext &, RICaller)>;
-
-    QString procedure; // "TermsForm": the INI section, and the owner of the history record
-    const FileDef *file = nullptr;
-    // Opens the form's files on the thread, its own first, and returns its own.
-    std::function<RecordFile &(FileUse &)> useFiles;
-
-    QString insertCaption; // "Adding a Terms Record"
-    QString changeCaption; // "Changing a Terms Record"
-    QSize minimumSize;     // in dialog units (a quarter of a character wide, an eighth high)
-
-    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
-    // key is named "PRE:keyName".
-    QList<CheckedKey> checkedKeys;
-    // Numbered forms: the unique key whose only component is the record's LONG number. The
-    // record is added with the next number when the form opens for an insert.
-    int numberKey = -1;
-
-    // Priming of a new record (none for most forms).
-    std::function<void(void *record)> prime;
-
-    // The file's integrity procedures. Empty hooks take the plain ones: snapshot nothing, write
-    // with put() (89 -> warning 38 and the other station's version, other errors -> warning 15)
-    // and delete with remove() (failure -> warning 17); results as the integrity procedures.
-    SnapHook riSnap;
-    DeleteHook riDelete;
-    UpdateHook riUpdate;
-
-    // Requests the form offers; another request shows warning 19, 20 or 21.
-    bool allowInsert = true;
-    bool allowChange = true;
-    bool allowDelete = true;
-
-    // The controls bound to fields, declared on a FormBuilder (fieldbinding.h).
-    std::function<void(FormBuilder &)> fields;
-
-    template <class F> static FormDescription of(const QString &procedure) {
-        FormDescription d;
-        d.procedure = procedure;
-        d.file = &F::def();
-        d.useFiles = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
-        return d;
-    }
-    template <class F> void setPriming(std::function<void(typename F::Record &)> priming) {
-        prime = [priming](void *record) { priming(*static_cast<typename F::Record *>(record)); };
-    }
-};
-
-// A record buffer of a file, owned: the snapshot and the history records.
-class VTRGL_EXPORT RecordBuffer {
-public:
-    explicit RecordBuffer(const FileDef &def);
-    ~RecordBuffer();
-    RecordBuffer(const RecordBuffer &) = delete;
-    RecordBuffer &operator=(const RecordBuffer &) = delete;
-
-    const FileDef &def() const { return m_def; }
-    void *data() { return m_data; }
-    const void *data() const { return m_data; }
-    void copyFrom(const void *record) { m_def.copy(m_data, record); }
-    void copyTo(void *record) const { m_def.copy(record, m_data); }
-    // Every field (memos included) equal to the record's.
-    bool sameAs(const void *record) const;
-
-private:
-    const FileDef &m_def;
-    void *m_data;
-};
 
 class VTRGL_EXPORT FormController {
 public:

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/framework/listcontroller.h"
 
-#include <memory>
+#include "vtrgl/framework/recordbuffer.h"
 
 namespace vtrgl {
 
@@ -19,23 +19,6 @@ bool sameFilter(const Filter &a, const Filter &b) {
     }
     return true;
 }
-
-// A copy of a record buffer, for reads that must not disturb what the buffer holds.
-class SavedBuffer {
-public:
-    explicit SavedBuffer(RecordFile &file)
-        : m_file(file)
-        , m_copy(file.def().create(), file.def().destroy) {
-        file.def().copy(m_copy.get(), file.buffer());
-    }
-    ~SavedBuffer() { m_file.def().copy(m_file.buffer(), m_copy.get()); }
-    SavedBuffer(const SavedBuffer &) = delete;
-    SavedBuffer &operator=(const SavedBuffer &) = delete;
-
-private:
-    RecordFile &m_file;
-    std::unique_ptr<void, void (*)(void *)> m_copy;
-};
 
 } // namespace
 

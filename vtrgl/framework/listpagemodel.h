@@ -69,6 +69,7 @@ private:
     RecordFile &m_file;
     const ListDescription &m_description;
     QList<int> m_fields;
+    QList<int> m_columnField; // per column: the field shown, or -1 when computed
     QList<int> m_columnValue; // per column: index into values, or -1 when computed
     QList<ListRow> m_rows;
     int m_pageSize = 1;

@@ -67,4 +67,33 @@ VTRGL_EXPORT RIResult RIUpdateSalesmen(ThreadContext &ctx, RICaller caller);
 VTRGL_EXPORT RIResult RIUpdateDefaults(ThreadContext &ctx, RICaller caller);
 VTRGL_EXPORT RIResult RIUpdateComments(ThreadContext &ctx, RICaller caller);
 
+// The integrity procedures of a file, for the form that edits it: IntegrityOf<Terms>::update.
+template <class F> struct IntegrityOf;
+
+#define VTR_INTEGRITY_OF_(File)                                                                    \
+    struct File;                                                                                   \
+    template <> struct IntegrityOf<File> {                                                         \
+        static constexpr auto snap = RISnap##File;                                                 \
+        static constexpr auto update = RIUpdate##File;                                             \
+        static constexpr auto remove = RIDelete##File;                                             \
+    };
+VTR_INTEGRITY_OF_(Vendors)
+VTR_INTEGRITY_OF_(Products)
+VTR_INTEGRITY_OF_(Manufact)
+VTR_INTEGRITY_OF_(Groups)
+VTR_INTEGRITY_OF_(Customer)
+VTR_INTEGRITY_OF_(VenProds)
+VTR_INTEGRITY_OF_(Terms)
+VTR_INTEGRITY_OF_(ShipMthd)
+VTR_INTEGRITY_OF_(Salesmen)
+VTR_INTEGRITY_OF_(Comments)
+#undef VTR_INTEGRITY_OF_
+
+// The company defaults are never deleted.
+struct Defaults;
+template <> struct IntegrityOf<Defaults> {
+    static constexpr auto snap = RISnapDefaults;
+    static constexpr auto update = RIUpdateDefaults;
+};
+
 } // namespace vtrgl

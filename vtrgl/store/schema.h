@@ -107,13 +107,21 @@ template <class F, class T> struct FieldId {
 // The type of a GROUP OVER member's identifier: a read-only slice of a text.
 struct OverlayText {};
 
-// Any field of file F, whatever its type: what a list column or a filter term takes.
-template <class F> struct FieldOf {
+// Any field of any file, as descriptions that are not typed by their file hold it (a list's
+// columns): the file is kept so that the list can check the field is one of its own.
+struct FieldRef {
+    const FileDef *(*file)() = nullptr;
     int index = -1;
-    FieldOf() = default;
-    template <class T>
-    constexpr FieldOf(FieldId<F, T> field) // NOLINT: converts like the identifier it names
-        : index(field.index) {}
+    FieldRef() = default;
+    template <class F, class T>
+    FieldRef(FieldId<F, T> field) // NOLINT(google-explicit-constructor): names the same field
+        : file(&fileDefOf<F>)
+        , index(field.index) {}
+    bool isNull() const { return file == nullptr; }
+    const FileDef *def() const { return file ? file() : nullptr; }
+
+private:
+    template <class F> static const FileDef *fileDefOf() { return &F::def(); }
 };
 
 // --- field traits: how each member type maps onto the store ------------------------------
@@ -237,8 +245,8 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 // The block most records end with: kept in the layout, read and written by no procedure.
 #define VTR_RESERVED_FIELDS(F)                                                                     \
     F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2) F(Long, FLAG3) F(Long, FLAG4) F(Dec13_2, VALUE1) F(Dec13_2, VALUE2)             \
-        F(Byte, MARKED)
+    F(Long, FLAG2)                                                                                 \
+    F(Long, FLAG3) F(Long, FLAG4) F(Dec13_2, VALUE1) F(Dec13_2, VALUE2) F(Byte, MARKED)
 // A zip code of 10 characters seen as its three parts.
 #define VTR_ZIP_PARTS(G, Base) G(Base, ZIP, 0, 5) G(Base, DASH, 5, 1) G(Base, ZIP4, 6, 4)
 

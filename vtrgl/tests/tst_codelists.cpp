@@ -34,7 +34,7 @@ UpdateForm *openForm() {
     return nullptr;
 }
 
-void type(UpdateForm *form, QStringView field, const QString &text) {
+void type(UpdateForm *form, const FieldRef &field, const QString &text) {
     auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
     QVERIFY(edit);
     edit->setFocus();
@@ -137,13 +137,13 @@ void TstCodeLists::termsInsertAndCaseDuplicate() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Terms Record");
-    type(form, u"Terms", "Net 30");
+    type(form, TER::Terms, "Net 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     QTRY_COMPARE(run.shown(), "Net 30");
 
     form = run.press(B::Insert);
-    type(form, u"Terms", "NET 30");
+    type(form, TER::Terms, "NET 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QTRY_COMPARE(run.answers.messages().size(), 1);
     QCOMPARE(run.answers.last().caption, "Duplicate Key Error");
@@ -184,10 +184,10 @@ void TstCodeLists::salespersonNameFollowsNames() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Salesmen Record");
-    type(form, u"Initials", "JD");
-    type(form, u"Name", "whatever is typed");
-    type(form, u"FirstName", "Jane");
-    type(form, u"LASTNAME", "Doe");
+    type(form, SP::Initials, "JD");
+    type(form, SP::Name, "whatever is typed");
+    type(form, SP::FirstName, "Jane");
+    type(form, SP::LASTNAME, "Doe");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &sp = run.ctx.file<Salesmen>();
@@ -235,7 +235,7 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QVERIFY(run.start(GroupsBrowse, "GroupsList"));
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
-    type(form, u"Group", "Tools");
+    type(form, GRP::Group, "Tools");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &grp = run.ctx.file<Groups>();

@@ -14,21 +14,16 @@ using namespace vtrgl::test;
 
 namespace {
 
-int spField(const char *name) {
-    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
-}
-
 ListDescription salespeople() {
     ListDescription d;
     d.useFile<Salesmen>();
-    d.sortOrders = {ListSortOrder("by &Initials", Salesmen::byInitials),
-                    ListSortOrder("by &Name", Salesmen::byName)};
-    d.columns = {ListColumn("Initials", spField("Initials"), 5),
-                 ListColumn("Name", spField("Name"), 35),
-                 ListColumn("Length", 3, [](const RecordFile &file) {
-                     return QString::number(
-                         static_cast<const File<Salesmen> &>(file).rec().Name.str().size());
-                 })};
+    d.sortOrders = {{.tab = "by &Initials", .key = Salesmen::byInitials},
+                    {.tab = "by &Name", .key = Salesmen::byName}};
+    d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
+                 {.title = "Name", .field = SP::Name, .width = 35},
+                 {.title = "Length", .width = 3, .compute = [](const RecordFile &file) {
+                      return QString::number(recordOf<Salesmen>(file)->Name.str().size());
+                  }}};
     return d;
 }
 
@@ -173,9 +168,8 @@ void TstListPage::changedFilterReadsFromTop() {
     addSalespeople(sp, {"Ames", "Bell", "Cruz", "Dorn", "Eads"});
     QString from = "B";
     ListDescription d = salespeople();
-    d.sortOrders = {ListSortOrder("by &Name", Salesmen::byName).filtered([&] {
-        return Filter().where(spField("Name"), Filter::Compare::GreaterEqual, from);
-    })};
+    d.sortOrders = {ListSortOrder{.tab = "by &Name", .key = Salesmen::byName}.filtered(
+        [&] { return Filter().where(SP::Name, Filter::Compare::GreaterEqual, from); })};
     ListController list(ctx, sp, d, false);
     list.setPageSize(2);
     list.display(0);

@@ -25,10 +25,6 @@ using B = ListDescription::Button;
 
 namespace {
 
-int field(const char *name) {
-    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
-}
-
 // "AAA", "AAB", ... : initials in the order they are added.
 QString initialsOf(int i) {
     return QString(QChar(u'A' + i / 676)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26);
@@ -53,12 +49,15 @@ struct Fixture {
         d.minimumSize = {260, 190};
         d.singleInstance = "SalespeopleList";
         d.useFile<Salesmen>();
-        d.sortOrders = {{"by Salesperson &Initials", Salesmen::byInitials, locator},
-                        {"by Salesperson &Name", Salesmen::byName, locator},
-                        {"by &First Name of Salesperson", Salesmen::byFirstName, locator}};
-        d.columns = {{"Initials", field("Initials"), 5},
-                     {"Name", field("Name"), 35},
-                     {"First Name", field("FirstName"), 15}};
+        d.sortOrders = {
+            {.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
+            {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
+            {.tab = "by &First Name of Salesperson",
+             .key = Salesmen::byFirstName,
+             .locator = locator}};
+        d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
+                     {.title = "Name", .field = SP::Name, .width = 35},
+                     {.title = "First Name", .field = SP::FirstName, .width = 15}};
         d.form = [this](ThreadContext &c) -> QCoro::Task<> {
             const Long request = c.GlobalRequest;
             c.GlobalRequest = 0;
@@ -591,17 +590,18 @@ void TstListWindow::filterFromCheckBox() {
         }
     }
     Byte active = 0;
-    const int activeField = field("ACTIVE");
     const auto onlyActive = [&] {
-        return Filter().where(activeField, Filter::Compare::Equal, int(active));
+        return Filter().where(SP::ACTIVE, Filter::Compare::Equal, int(active));
     };
-    f.d.sortOrders = {
-        ListSortOrder("by &Initials", Salesmen::byInitials, LocatorKind::Incremental)
-            .shownWhen([&] { return active == 0; }),
-        ListSortOrder("by &Initials", Salesmen::ByActiveInitials, LocatorKind::Incremental)
-            .filtered(onlyActive)
-            .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
-            .shownWhen([&] { return active != 0; })};
+    const auto byInitials = [](int key) {
+        return ListSortOrder{
+            .tab = "by &Initials", .key = key, .locator = LocatorKind::Incremental};
+    };
+    f.d.sortOrders = {byInitials(Salesmen::byInitials).shownWhen([&] { return active == 0; }),
+                      byInitials(Salesmen::ByActiveInitials)
+                          .filtered(onlyActive)
+                          .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
+                          .shownWhen([&] { return active != 0; })};
     f.d.checkBoxes = {{"&Active", &active}};
     QVERIFY(f.open());
     QVERIFY(f.window()->tabs()->isTabVisible(0));

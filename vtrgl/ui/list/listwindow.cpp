@@ -6,6 +6,7 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,8 +129,7 @@ void ListWindow::build() {
     m_list->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionsClickable(false);
-    for (int i = 0; i < m_description.columns.size(); ++i)
-        m_list->setColumnWidth(i, fm.averageCharWidth() * m_description.columns.at(i).width + 8);
+    setColumnWidths(m_list, m_description.columns);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 
@@ -192,7 +192,14 @@ void ListWindow::build() {
     int checksWidth = 0;
     for (QCheckBox *box : std::as_const(m_checkBoxes))
         checksWidth += box->sizeHint().width() + margin;
-    const QSize design(qMax(minimum.width(), buttonsWidth + checksWidth + margin),
+    // Wide enough for the caption, every tab and every column whole.
+    int columnsWidth = 0;
+    for (int i = 0; i < m_description.columns.size(); ++i)
+        columnsWidth += m_list->columnWidth(i);
+    const int wanted = std::max({buttonsWidth + checksWidth + margin, windowTitleWidth(this),
+                                 m_tabs->sizeHint().width() + 2 * margin,
+                                 columnsWidth + m_thumb->sizeHint().width() + 2 * margin + 4});
+    const QSize design(qMax(minimum.width(), wanted),
                        qMax(minimum.height(), 10 * (fm.height() + 4) + 4 * buttonHeight));
     const int tabHeight = m_tabs->sizeHint().height();
     const int thumbWidth = m_thumb->sizeHint().width();

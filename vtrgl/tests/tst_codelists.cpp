@@ -11,12 +11,15 @@
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <optional>
@@ -103,6 +106,8 @@ private Q_SLOTS:
     void salespeopleFirstNameTabLeavesBlanksOut();
     void groupsActiveAndRestricted();
     void singleInstance();
+    void textsShowWhole_data();
+    void textsShowWhole();
 };
 
 void TstCodeLists::personNames_data() {
@@ -271,6 +276,41 @@ void TstCodeLists::singleInstance() {
     first->close();
     QTRY_VERIFY(!ListWindow::running("TermsList"));
     QCOMPARE(globals().ThreadQueue.size(), 0);
+}
+
+void TstCodeLists::textsShowWhole_data() {
+    QTest::addColumn<void *>("list");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("terms") << reinterpret_cast<void *>(TermsBrowse) << "TermsList";
+    QTest::newRow("ship via") << reinterpret_cast<void *>(BrowseShipVia) << "ShipViaList";
+    QTest::newRow("groups") << reinterpret_cast<void *>(GroupsBrowse) << "GroupsList";
+    QTest::newRow("salespeople") << reinterpret_cast<void *>(SalespeopleBrowse)
+                                 << "SalespeopleList";
+}
+
+// Every heading, tab and caption shows whole at the window's opening size: no column cut
+// shorter than its heading, no scroll arrows on the tabs, no caption cut to "Adding a...".
+void TstCodeLists::textsShowWhole() {
+    QFETCH(void *, list);
+    QFETCH(QString, name);
+    Running run;
+    QVERIFY(run.start(reinterpret_cast<QCoro::Task<> (*)(ThreadContext &)>(list), name));
+    ListWindow *w = run.window();
+    const QTableView *view = w->list();
+    const QFontMetrics headings(view->horizontalHeader()->font());
+    for (int i = 0; i < view->model()->columnCount(); ++i) {
+        const QString heading = view->model()->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(view->columnWidth(i) >= headings.horizontalAdvance(heading) + 8,
+                 qPrintable(heading));
+    }
+    QVERIFY(w->tabs()->width() >= w->tabs()->sizeHint().width());
+    QVERIFY(w->width() >= windowTitleWidth(w));
+
+    UpdateForm *form = run.press(B::Insert);
+    QVERIFY(form);
+    QVERIFY(form->width() >= windowTitleWidth(form));
+    QVERIFY(QFontMetrics(form->font()).horizontalAdvance(form->windowTitle()) < form->width());
+    QVERIFY(form->tabs()->tabBar()->width() >= form->tabs()->tabBar()->sizeHint().width());
 }
 
 QTEST_MAIN(TstCodeLists)

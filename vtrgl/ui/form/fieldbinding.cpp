@@ -490,7 +490,7 @@ FormBuilder::Container &FormBuilder::current() {
     return m_stack.back();
 }
 
-void FormBuilder::place(QWidget *control, QWidget *label, bool wide) {
+void FormBuilder::place(QWidget *control, QWidget *label, bool wide, int characters) {
     Container &c = current();
     if (c.row) {
         if (label && !c.promptPlaced && c.rowGrid)
@@ -498,7 +498,11 @@ void FormBuilder::place(QWidget *control, QWidget *label, bool wide) {
         else if (label)
             c.row->addWidget(label);
         c.promptPlaced = true;
-        c.row->addWidget(control, wide ? 1 : 0);
+        // Columns and groups side by side start at the same height.
+        if (wide)
+            c.row->addWidget(control, 1, Qt::AlignTop);
+        else // a row shares its width by the characters each control holds
+            c.row->addWidget(control, characters);
         return;
     }
     const int line = c.grid->rowCount();
@@ -560,8 +564,9 @@ template <class B> B &FormBuilder::add(std::unique_ptr<B> binding) {
         label->setBuddy(control);
         b.setLabel(label);
     }
+    const int characters = b.hasLabel() ? b.widthInCharacters() : 0;
     m_form.addBinding(std::move(binding));
-    place(control, label, false);
+    place(control, label, false, characters);
     return b;
 }
 
@@ -595,7 +600,13 @@ FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QStri
 }
 
 LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
-    return add(std::make_unique<LookupEntry>(def(), field, prompt));
+    LookupEntry &entry = add(std::make_unique<LookupEntry>(def(), field, prompt));
+    UpdateForm *form = &m_form;
+    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(), [&entry, form] {
+        if (entry.buttonAction())
+            entry.buttonAction()(*form);
+    });
+    return entry;
 }
 
 ListPanel &FormBuilder::list(const ListDescription &description) {

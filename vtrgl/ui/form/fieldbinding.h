@@ -308,7 +308,7 @@ private:
     struct Container;
     const FileDef &def() const;
     template <class B> B &add(std::unique_ptr<B> binding);
-    void place(QWidget *control, QWidget *label, bool wide);
+    void place(QWidget *control, QWidget *label, bool wide, int characters = 0);
     void nest(Container container, QWidget *box, const Controls &controls);
     Container &current();
 

@@ -259,6 +259,20 @@ void UpdateForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+// The lists inside the form read as many rows as they show.
+void UpdateForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    for (const auto &panel : m_panels)
+        panel->refresh();
+}
+
+void UpdateForm::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        for (const auto &panel : m_panels)
+            panel->refresh();
+}
+
 void UpdateForm::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:

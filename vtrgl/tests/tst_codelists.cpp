@@ -264,11 +264,11 @@ void TstCodeLists::singleInstance() {
     TempData data;
     IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
     const auto cleanup = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
-    QVERIFY(startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QVERIFY(startSingleInstance(data.db(), TermsBrowse));
     QTRY_VERIFY(ListWindow::running("TermsList"));
     ListWindow *first = ListWindow::running("TermsList");
     first->showMinimized();
-    QVERIFY(!startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QVERIFY(!startSingleInstance(data.db(), TermsBrowse));
     QCOMPARE(ListWindow::running("TermsList"), first);
     QVERIFY(!first->isMinimized());
     QCOMPARE(globals().ThreadQueue.size(), 1);

@@ -6,6 +6,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 
 #include <QCheckBox>
@@ -383,17 +384,31 @@ void TstListWindow::selectMode() {
 void TstListWindow::normalCloseRemovesSingleInstance() {
     Fixture f;
     f.fill(30);
-    globals().ThreadQueue = {ThreadQueueEntry{"TermsList"}, ThreadQueueEntry{"SalespeopleList"}};
-    QVERIFY(f.open(1)); // any request but 4 is a plain list
+    globals().ThreadQueue = {ThreadQueueEntry{"TermsList"}};
+    const auto list = [&](ThreadContext &c) {
+        c.GlobalRequest = 1; // any request but 4 is a plain list
+        return runList(c, f.d);
+    };
+    SystemThread *thread = startSingleInstance(f.data.db(), list);
+    QVERIFY(thread);
+    QTRY_VERIFY(f.window());
+    QCOMPARE(globals().ThreadQueue.size(), 2);
+    QCOMPARE(globals().ThreadQueue.at(0).PROC.str(), "SalespeopleList"); // kept in name order
+    QCOMPARE(globals().ThreadQueue.at(0).THREADID, thread->context().id());
+    // Started again, it ends at once and the running one stays.
+    f.window()->showMinimized();
+    QVERIFY(!startSingleInstance(f.data.db(), list));
+    QVERIFY(!f.window()->isMinimized());
+    QCOMPARE(globals().ThreadQueue.size(), 2);
+
     QVERIFY(!f.window()->button(B::Select)->isVisible());
     f.key(Qt::Key_Return); // Enter chooses nothing outside select mode
     QVERIFY(f.window());
+    QSignalSpy done(thread, &SystemThread::finished);
     QTest::mouseClick(f.window()->button(B::Close), Qt::LeftButton);
-    QVERIFY(f.finished());
-    QCOMPARE(f.ctx.GlobalResponse, 2);
+    QTRY_COMPARE(done.count(), 1);
     QCOMPARE(globals().ThreadQueue.size(), 1);
     QCOMPARE(globals().ThreadQueue.first().PROC.str(), "TermsList");
-    QCOMPARE(f.ctx.used(Salesmen::def()), 0);
     const IniFile ini;
     QCOMPARE(ini.value("SalespeopleBrowse", "Maximize"), "No");
     QVERIFY(ini.intValue("SalespeopleBrowse", "Width") > 0);

@@ -3,7 +3,7 @@
 #include "vtrgl/ui/list/listwindow.h"
 
 #include "vtrgl/core/inifile.h"
-#include "vtrgl/services/globals.h"
+#include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/windowsizes.h"
@@ -523,6 +523,10 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
     ctx.setRequest(Request::None);
     ctx.setResponse(Response::None);
     const bool selectMode = entryRequest == Request::Select;
+    if (!selectMode && !claimSingleInstance(ctx, description.singleInstance)) {
+        ctx.setResponse(Response::Cancelled);
+        co_return;
+    }
 
     co_await transientWindow();
 
@@ -587,20 +591,12 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
             break;
     }
 
-    // Closing: the file's use first, then the window's place, then the single-instance entry.
+    // Closing: the file's use first, then the window's place; the single-instance entry goes
+    // with the thread.
     files.reset();
     SaveWindowPosition(IniFile(), description.procedure, window.get());
     window->closeForGood();
     window.reset();
-    if (!selectMode && !description.singleInstance.isEmpty()) {
-        auto &queue = globals().ThreadQueue;
-        for (qsizetype i = 0; i < queue.size(); ++i) {
-            if (sameText(queue.at(i).PROC, description.singleInstance, Qt::CaseInsensitive)) {
-                queue.removeAt(i);
-                break;
-            }
-        }
-    }
     ctx.setResponse(response == Response::None ? Response::Cancelled : response);
 }
 

@@ -3,6 +3,7 @@
 #include "vtrgl/services/integrityengine.h"
 
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -12,10 +13,6 @@
 namespace vtrgl::integrity {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(Integrity)
-};
 
 // The standard warning a failed step asks for, with its first text and the failed
 // operation's condition.
@@ -160,7 +157,7 @@ RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
     const QString label = parent.def().label;
     Transaction t(ctx.database());
     if (!t.started())
-        return fail(ctx, t, {Warning::TransactionFramingError, Texts::tr("Delete"), t.status()},
+        return fail(ctx, t, {Warning::TransactionFramingError, Tr::tr("Delete"), t.status()},
                     label);
     // The current version is deleted, whatever another station changed since the list read it.
     if (parent.reget() != Condition::Ok)
@@ -194,7 +191,7 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
     const QString label = parent.def().label;
     Transaction t(ctx.database());
     if (!t.started())
-        return fail(ctx, t, {Warning::TransactionFramingError, Texts::tr("Update"), t.status()},
+        return fail(ctx, t, {Warning::TransactionFramingError, Tr::tr("Update"), t.status()},
                     label);
 
     const QString from = ctx.oldKeys.value(label).toString();
@@ -249,7 +246,7 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
             static_cast<void>(ctx.warning(Warning::RecordNotUpdated));
         else
             static_cast<void>(ctx.warning(Warning::UpdateOperationError,
-                                          Texts::tr("Record Changed by Another Station")));
+                                          Tr::tr("Record Changed by Another Station")));
         // The other station's version is shown and watched; its linking value is the one its
         // dependants hold now.
         if (parent.reget() == Condition::Ok && !steps.empty())

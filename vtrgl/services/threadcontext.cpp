@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/threadcontext.h"
 
+#include "vtrgl/core/tr.h"
+
 #include <QCoreApplication>
 
 namespace vtrgl {
@@ -80,7 +82,7 @@ bool OpenDataFile(ThreadContext &ctx, RecordFile &file) {
     if (c == Condition::Ok || c == Condition::AlreadyOpen)
         return true;
     const WarningResult r = ctx.warning(Warning::FileAccessError, fileName);
-    endProgram(r.fatal ? r.closingMessage : QCoreApplication::translate("vtrgl", "Disk Error"));
+    endProgram(r.fatal ? r.closingMessage : Tr::tr("Disk Error"));
     return false;
 }
 

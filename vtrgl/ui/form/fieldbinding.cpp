@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/picture.h"
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
 #include "vtrgl/framework/fieldtext.h"
 #include "vtrgl/ui/form/updateform.h"
 
@@ -345,7 +346,7 @@ LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
     , m_edit(new QLineEdit(m_box))
     , m_button(new QToolButton(m_box)) {
     m_edit->setMaxLength(def.fields.at(field).size);
-    m_button->setText(QStringLiteral("..."));
+    m_button->setText(Tr::tr("..."));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setEnabled(false);
     auto *layout = new QHBoxLayout(m_box);
@@ -486,7 +487,7 @@ void FormBuilder::tab(const QString &title) {
 
 FormBuilder::Container &FormBuilder::current() {
     if (m_stack.empty())
-        tab(UpdateForm::tr("General"));
+        tab(Tr::tr("General"));
     return m_stack.back();
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/form/updateform.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/windowsizes.h"
@@ -39,8 +40,8 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     setWindowTitle(controller.request() == Request::Insert ? form.insertCaption
                                                            : form.changeCaption);
     m_tabs = new QTabWidget(this);
-    m_ok = new QPushButton(tr("&OK"), this);
-    m_cancel = new QPushButton(tr("&Cancel"), this);
+    m_ok = new QPushButton(Tr::tr("&OK"), this);
+    m_cancel = new QPushButton(Tr::tr("&Cancel"), this);
     // Clicking them leaves the focus in the entry, so no entry is accepted on its way to Cancel;
     // OK accepts every entry in its pass anyway.
     m_ok->setFocusPolicy(Qt::TabFocus);
@@ -102,7 +103,7 @@ ListPanel &UpdateForm::addPanel(const ListDescription &description) {
 
 void UpdateForm::layOut() {
     if (m_tabs->count() == 0)
-        addPage(tr("General"));
+        addPage(Tr::tr("General"));
     // Every page's lines stand at its top.
     for (int i = 0; i < m_tabs->count(); ++i)
         if (auto *grid = qobject_cast<QGridLayout *>(m_tabs->widget(i)->layout()))

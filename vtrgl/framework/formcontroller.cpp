@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/framework/formcontroller.h"
 
+#include "vtrgl/core/check.h"
+
 #include <map>
 
 namespace vtrgl {
@@ -27,19 +29,18 @@ WarningResult showFileError(ThreadContext &ctx, const RecordFile &file, Warning 
 
 RecordBuffer &FormController::historyRecord(const FormDescription &form) {
     // Process-wide on purpose: every window of a form, on any thread, recalls the same save.
-    static std::map<QString, std::unique_ptr<RecordBuffer>> records;
-    auto &slot = records[form.procedure];
+    // Keyed by the file too, so that two forms named alike never share a record of another
+    // layout.
+    static std::map<std::pair<QString, const FileDef *>, std::unique_ptr<RecordBuffer>> records;
+    auto &slot = records[{form.procedure, form.file}];
     if (!slot)
         slot = std::make_unique<RecordBuffer>(*form.file);
-    Q_ASSERT_X(&slot->def() == form.file, "FormController", "two files under one form name");
     return *slot;
 }
 
 FormController::FormController(ThreadContext &ctx, const FormDescription &form)
     : m_ctx(ctx)
-    , m_form(form) {
-    Q_ASSERT(form.file && form.useFiles);
-}
+    , m_form(form) {}
 
 FormController::~FormController() = default;
 
@@ -66,6 +67,8 @@ bool FormController::open() {
     // What this form calls in turn starts from a clean request.
     m_ctx.setRequest(Request::None);
     m_ctx.setResponse(Response::None);
+    if (!VTR_CHECK(m_form.file && m_form.useFiles))
+        return false;
     m_history = &historyRecord(m_form);
 
     if (!offers(m_request)) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/warnings.h"
 
+#include "vtrgl/core/check.h"
 #include "vtrgl/core/text.h"
 #include "vtrgl/core/tr.h"
 #include "vtrgl/store/database.h"
@@ -259,8 +260,7 @@ Message standardWarningMessage(Warning warning, const ErrorSnapshot &error, cons
                                const QString &text2) {
     Message m;
     const WarningDef *def = findWarning(warning);
-    Q_ASSERT_X(def, "standardWarningMessage", "no such standard warning");
-    if (!def)
+    if (!VTR_CHECK(def))
         return m;
     m.caption = Tr::tr(def->caption);
     m.text = warningText(warning, error, rightTrimmed(text1), rightTrimmed(text2));

@@ -7,6 +7,7 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vtrgl;
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void rowsCarryTheirFields();
     void thumbFollowsKeyValues();
     void changedFilterReadsFromTop();
+    void columnOfAnotherFileStaysBlank();
 };
 
 void TstListPage::fillsOnePage() {
@@ -186,6 +188,23 @@ void TstListPage::changedFilterReadsFromTop() {
     QVERIFY(list.reReadHighlighted());
     list.top();
     QCOMPARE(sp.rec().Name.str(), "Cruz");
+}
+
+// A column naming another file's field would read the wrong member: it shows nothing, the
+// mistake is logged with its place, and the list goes on.
+void TstListPage::columnOfAnotherFileStaysBlank() {
+    TempData data;
+    File<Salesmen> &sp = data.context().file<Salesmen>();
+    QCOMPARE(sp.open(), Condition::Ok);
+    addSalespeople(sp, {"Baker, Ann"});
+    ListDescription d = salespeople();
+    d.columns.append({.title = "Terms", .field = TER::Terms, .width = 15});
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("check failed: .*listpagemodel.cpp"));
+    ListPageModel model(sp, d);
+    sp.set(Salesmen::byName);
+    QCOMPARE(model.fill(true, 5).unread, 4);
+    QCOMPARE(model.index(0, 1).data().toString(), "Baker, Ann");
+    QCOMPARE(model.index(0, 3).data().toString(), "");
 }
 
 QTEST_MAIN(TstListPage)

@@ -285,6 +285,10 @@ public:
     FormBuilder(const FormBuilder &) = delete;
     FormBuilder &operator=(const FormBuilder &) = delete;
 
+private:
+    // Only FormFields<File> declares controls, so every field is checked by its type.
+    template <class F> friend class FormFields;
+
     // The controls that follow go on this tab page; before any, on "General".
     void tab(const QString &title);
     // The controls declared inside stand side by side on one line.
@@ -304,7 +308,6 @@ public:
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
 
-private:
     struct Container;
     const FileDef &def() const;
     template <class B> B &add(std::unique_ptr<B> binding);

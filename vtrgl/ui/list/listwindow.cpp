@@ -523,7 +523,9 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
     ctx.setRequest(Request::None);
     ctx.setResponse(Response::None);
     const bool selectMode = entryRequest == Request::Select;
-    if (!selectMode && !claimSingleInstance(ctx, description.singleInstance)) {
+    // A description without sort orders or file would crash the window: refused, and logged.
+    if (!VTR_CHECK(description.file && !description.sortOrders.isEmpty()) ||
+        (!selectMode && !claimSingleInstance(ctx, description.singleInstance))) {
         ctx.setResponse(Response::Cancelled);
         co_return;
     }

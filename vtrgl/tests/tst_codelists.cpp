@@ -5,6 +5,7 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/names.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
@@ -29,13 +30,6 @@ using namespace vtrgl::test;
 using B = ListDescription::Button;
 
 namespace {
-
-UpdateForm *openForm() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
-            return form;
-    return nullptr;
-}
 
 void type(UpdateForm *form, const FieldRef &field, const QString &text) {
     auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());

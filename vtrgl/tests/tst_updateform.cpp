@@ -4,6 +4,7 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
 
@@ -112,18 +113,6 @@ const FormDescription &salesmenForm() {
         return d;
     }();
     return form;
-}
-
-QCoro::Task<> callForm(ThreadContext &ctx, const FormDescription &form, bool &done) {
-    co_await runForm(ctx, form);
-    done = true;
-}
-
-UpdateForm *openForm() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
-            return form;
-    return nullptr;
 }
 
 QLineEdit *lineEdit(UpdateForm *form, const FieldRef &field) {

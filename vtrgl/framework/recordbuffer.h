@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "vtrgl/core/check.h"
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/store/schema.h"
 
@@ -26,10 +25,6 @@ public:
     void copyTo(void *record) const { m_def.copy(record, m_data); }
     // Every field (memos included) equal to the record's.
     bool sameAs(const void *record) const;
-    // The typed record; nullptr (logged) when the buffer is of another file.
-    template <class F> typename F::Record *as() {
-        return VTR_CHECK(&m_def == &F::def()) ? static_cast<typename F::Record *>(m_data) : nullptr;
-    }
 
 private:
     const FileDef &m_def;

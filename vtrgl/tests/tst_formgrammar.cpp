@@ -130,6 +130,7 @@ void TstFormGrammar::everyElement() {
     cmt.rec().CMTDATE = DateTime::dayNumber(QDate(2024, 3, 1));
     cmt.rec().SUBJECT = "Called about the order";
     QCOMPARE(cmt.add(), Condition::Ok);
+    cmt.clear();
     auto &cus = files.use<Customer>();
     cus.rec().Name = "Acme";
     cus.rec().COMPANY = 1;
@@ -196,6 +197,8 @@ void TstFormGrammar::everyElement() {
     notes.refresh();
     QCOMPARE(notes.view()->model()->rowCount(), 1);
     QCOMPARE(notes.view()->model()->index(0, 2).data().toString(), "Called about the order");
+    QCOMPARE(cmt.rec().SUBJECT.str(), "Called about the order"); // the highlighted row's record
+    QVERIFY(notes.button(Request::Change)->isEnabled());
     QTest::mouseClick(notes.button(Request::Insert), Qt::LeftButton);
     QCOMPARE(panelRequests, QList<Request>{Request::Insert});
 

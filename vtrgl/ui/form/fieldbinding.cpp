@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -399,6 +400,9 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     m_view->verticalHeader()->hide();
     m_view->setWordWrap(false);
     setColumnWidths(m_view, description.columns);
+    QObject::connect(
+        m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
+        [this](const QModelIndex &current) { m_controller->setHighlight(current.row()); });
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 1);
@@ -429,8 +433,7 @@ QPushButton *ListPanel::button(Request request) const {
 
 ListPanel &ListPanel::onButton(ButtonHook hook) {
     m_hook = std::move(hook);
-    for (QPushButton *b : std::as_const(m_buttons))
-        b->setEnabled(bool(m_hook));
+    showHighlight();
     return *this;
 }
 
@@ -448,6 +451,18 @@ void ListPanel::refresh() {
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
     m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
     m_controller->display(qMax(0, m_controller->sortOrder()), true);
+    showHighlight();
+}
+
+void ListPanel::showHighlight() {
+    const QSignalBlocker block(m_view->selectionModel());
+    if (m_controller->highlight() >= 0)
+        m_view->selectRow(m_controller->highlight());
+    else
+        m_view->clearSelection();
+    // Change and Delete need a row to act on.
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setEnabled(m_hook && (i == 0 || !m_controller->isEmpty()));
 }
 
 // --- FormBuilder ------------------------------------------------------------------------

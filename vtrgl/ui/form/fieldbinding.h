@@ -265,6 +265,8 @@ public:
     void connectTo(UpdateForm &form);
 
 private:
+    void showHighlight();
+
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
     QWidget *m_widget;

@@ -89,7 +89,7 @@ QCoro::Task<> TermsForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Terms Record");
         d.changeCaption = Tr::tr("Changing a Terms Record");
         d.minimumSize = {150, 50};
-        d.checkedKeys = {{Terms::byTerms, u"TER:byTerms"_s}};
+        d.checkedKeys = {{.key = Terms::byTerms, .text = u"TER:byTerms"_s}};
         d.useIntegrity();
         d.setFields([](FormFields<Terms> &f) {
             f.text(TER::Terms, Tr::tr("Terms:")).hint(Tr::tr("Payment Terms"));
@@ -105,7 +105,7 @@ QCoro::Task<> ShipViaForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a ShipMthd Record");
         d.changeCaption = Tr::tr("Changing a ShipMthd Record");
         d.minimumSize = {165, 50};
-        d.checkedKeys = {{ShipMthd::byShipVia, u"SHM:byShipVia"_s}};
+        d.checkedKeys = {{.key = ShipMthd::byShipVia, .text = u"SHM:byShipVia"_s}};
         d.useIntegrity();
         d.setFields([](FormFields<ShipMthd> &f) { f.text(SHM::ShipVia, Tr::tr("Ship Via:")); });
         return d;
@@ -119,7 +119,7 @@ QCoro::Task<> GroupForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Groups Record");
         d.changeCaption = Tr::tr("Changing a Groups Record");
         d.minimumSize = {185, 65};
-        d.checkedKeys = {{Groups::byGroup, Tr::tr("by &Group")}};
+        d.checkedKeys = {{.key = Groups::byGroup, .text = Tr::tr("by &Group")}};
         d.useIntegrity();
         d.setPriming([](GroupsRecord &grp) { grp.ACTIVE = 1; });
         d.setFields([](FormFields<Groups> &f) {
@@ -137,7 +137,7 @@ QCoro::Task<> SalespersonForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Salesmen Record");
         d.changeCaption = Tr::tr("Changing a Salesmen Record");
         d.minimumSize = {210, 95};
-        d.checkedKeys = {{Salesmen::byInitials, Tr::tr("by Salesperson Initials")}};
+        d.checkedKeys = {{.key = Salesmen::byInitials, .text = Tr::tr("by Salesperson Initials")}};
         d.useIntegrity();
         d.setFields([](FormFields<Salesmen> &f) {
             // BuildSalespersonName: the name always follows the last and first names.

@@ -17,10 +17,6 @@ using namespace vtrgl;
 
 namespace {
 
-int spField(const char *name) {
-    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
-}
-
 QString initialsOf(int i) {
     QString s;
     for (int k = 0; k < 4; ++k, i /= 26)
@@ -59,12 +55,14 @@ Store &storeOf(int records) {
         d.procedure = QStringLiteral("SalespeopleBrowse");
         d.minimumSize = {260, 190};
         d.useFile<Salesmen>();
-        d.sortOrders = {
-            ListSortOrder(QStringLiteral("by &Initials"), Salesmen::byInitials,
-                          LocatorKind::Incremental),
-            ListSortOrder(QStringLiteral("by &Name"), Salesmen::byName, LocatorKind::Incremental)};
-        d.columns = {ListColumn(QStringLiteral("Initials"), spField("Initials"), 5),
-                     ListColumn(QStringLiteral("Name"), spField("Name"), 35)};
+        d.sortOrders = {{.tab = QStringLiteral("by &Initials"),
+                         .key = Salesmen::byInitials,
+                         .locator = LocatorKind::Incremental},
+                        {.tab = QStringLiteral("by &Name"),
+                         .key = Salesmen::byName,
+                         .locator = LocatorKind::Incremental}};
+        d.columns = {{.title = QStringLiteral("Initials"), .field = SP::Initials, .width = 5},
+                     {.title = QStringLiteral("Name"), .field = SP::Name, .width = 35}};
     }
     return *slot;
 }

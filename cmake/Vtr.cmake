@@ -37,3 +37,14 @@ function(vtr_add_library name)
   target_link_libraries(${name} PUBLIC vtrgl)
   vtr_add_tests(LIBS ${name} vtrgl_testsupport)
 endfunction()
+
+# vtr_add_translation_test(<deliverable>): lupdate finds every user-visible text of the folder,
+# and none is handed to what shows it as a plain literal (cmake/TrCheck.cmake).
+find_program(VTR_LUPDATE lupdate HINTS /usr/lib/qt6/bin /usr/lib/qt6/libexec)
+function(vtr_add_translation_test deliverable)
+  add_test(NAME translations_${deliverable}
+           COMMAND ${CMAKE_COMMAND} -DLUPDATE=${VTR_LUPDATE}
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/${deliverable}
+                   -DTS_FILE=${PROJECT_BINARY_DIR}/${deliverable}.ts
+                   -P ${PROJECT_SOURCE_DIR}/cmake/TrCheck.cmake)
+endfunction()

@@ -43,7 +43,9 @@ static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &i
         installation.status().ok() ? vtrgl::Database::fileName() : vtrgl::Installation::fileName();
     vtrgl::ErrorState errors;
     errors.setCurrent(failure);
-    const int warning = failure.condition == vtrgl::Condition::BadLayout ? 1 : 30;
+    const vtrgl::Warning warning = failure.condition == vtrgl::Condition::BadLayout
+                                       ? vtrgl::Warning::InvalidFile
+                                       : vtrgl::Warning::FileAccessError;
     const vtrgl::WarningResult answer = vtrgl::StandardWarning(errors, warning, file);
     vtrgl::endProgram(answer.closingMessage);
     return vtrgl::fatalExitCode;
@@ -100,19 +102,15 @@ int run(QApplication &app, const QStringList &arguments) {
     QMenu *lists = frame.menuBar()->addMenu(QApplication::translate("vtrptd", "&Master Lists"));
     const struct {
         const char *text;
-        const char *name;
         vtrgl::SystemThread::Procedure procedure;
-    } items[] = {
-        {QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), "GroupsList", vtrgl::GroupsBrowse},
-        {QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), "SalespeopleList", vtrgl::SalespeopleBrowse},
-        {QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), "ShipViaList", vtrgl::BrowseShipVia},
-        {QT_TRANSLATE_NOOP("vtrptd", "&Terms"), "TermsList", vtrgl::TermsBrowse}};
+    } items[] = {{QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), vtrgl::GroupsBrowse},
+                 {QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), vtrgl::SalespeopleBrowse},
+                 {QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), vtrgl::BrowseShipVia},
+                 {QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowse}};
     for (const auto &item : items) {
-        const QString name = QString::fromLatin1(item.name);
         const auto procedure = item.procedure;
-        lists->addAction(
-            QApplication::translate("vtrptd", item.text), &frame,
-            [&db, name, procedure] { vtrgl::startSingleInstance(db, name, procedure); });
+        lists->addAction(QApplication::translate("vtrptd", item.text), &frame,
+                         [&db, procedure] { vtrgl::startSingleInstance(db, procedure); });
     }
     frame.setCentralWidget(new QMdiArea(&frame));
     frame.resize(1024, 700);

@@ -618,4 +618,34 @@ qint32 parseTime(QStringView typed, QStringView picture) {
     return ((h * 60 + m) * 60 + s) * 100 + hundredths + 1;
 }
 
+Kind kindOf(QStringView picture) {
+    if (!body(picture, u'n').isNull())
+        return Kind::Number;
+    if (!body(picture, u'd').isNull())
+        return Kind::Date;
+    if (!body(picture, u't').isNull())
+        return Kind::Time;
+    return Kind::None;
+}
+
+QString formatValue(const QVariant &value, ValueType type, QStringView picture) {
+    if (type.storage == ValueType::Text)
+        return value.toString();
+    switch (kindOf(picture)) {
+    case Kind::Date:
+        return formatDate(qint32(value.toLongLong()), picture);
+    case Kind::Time:
+        return formatTime(qint32(value.toLongLong()), picture);
+    default:
+        break;
+    }
+    const bool plain = kindOf(picture) != Kind::Number;
+    if (type.storage == ValueType::Decimal) {
+        const Decimal d = value.isNull() ? Decimal::invalid()
+                                         : Decimal::fromScaled(value.toLongLong(), type.places);
+        return plain ? d.toString() : formatNumber(d, picture);
+    }
+    return plain ? QString::number(value.toLongLong()) : formatNumber(value.toLongLong(), picture);
+}
+
 } // namespace vtrgl::Picture

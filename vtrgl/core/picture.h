@@ -6,6 +6,7 @@
 #include "vtrgl/core/vtrgl_export.h"
 
 #include <QString>
+#include <QVariant>
 
 // Display pictures of the system's platform notation ("n$-13.2", "d2", "t3" ...), for values
 // shown in lists, forms and reports and for what the user types into them. Picture letters may
@@ -78,5 +79,21 @@ VTRGL_EXPORT QString formatTime(qint32 time, QStringView picture);
 // whatever the time picture. Returns 0 for a blank text and -1 for anything else that is not
 // a time of day.
 VTRGL_EXPORT qint32 parseTime(QStringView typed, QStringView picture);
+
+// What a picture shows: its letter, ignoring a leading "@" and letter case.
+enum class Kind { None, Number, Date, Time };
+VTRGL_EXPORT Kind kindOf(QStringView picture);
+
+// How a stored value travels (as a record field gives it): texts as QString, integers as int,
+// decimals as qint64 scaled by 10^places (a null QVariant for a value out of range).
+struct ValueType {
+    enum Storage { Text, Integer, Decimal } storage = Text;
+    int places = 0;
+};
+
+// The one way a stored value is shown by its picture, in lists, forms and reports: texts as
+// they are; dates and times by a date or time picture; numbers by a number picture, or plainly
+// without one. Number pictures keep their width: an entry trims the leading blanks itself.
+VTRGL_EXPORT QString formatValue(const QVariant &value, ValueType type, QStringView picture);
 
 } // namespace vtrgl::Picture

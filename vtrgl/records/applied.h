@@ -20,5 +20,6 @@ namespace vtrgl {
     K(byChgPayId, 0, "ChgId,PayId")                                                                \
     K(byDateTime, 0, "DATEAPPLIED,TIMEAPPLIED")
 VTR_DECLARE_RECORD(Applied, VTR_APPLIED_FIELDS, VTR_APPLIED_KEYS)
+using APP = Applied::Fields;
 
 } // namespace vtrgl

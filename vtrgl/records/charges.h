@@ -25,5 +25,6 @@ namespace vtrgl {
     K(byInvoiceDate, 0, "InvoiceNum,Date")                                                         \
     K(byPaid, 0, "Paid")
 VTR_DECLARE_RECORD(Charges, VTR_CHARGES_FIELDS, VTR_CHARGES_KEYS)
+using CHG = Charges::Fields;
 
 } // namespace vtrgl

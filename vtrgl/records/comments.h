@@ -22,5 +22,6 @@ namespace vtrgl {
     K(ByVendor, 0, "VENDOR,-CMTDATE,-CMTTIME")                                                     \
     K(ByMfr, 0, "MANUFACTURER,-CMTDATE,-CMTTIME")
 VTR_DECLARE_RECORD(Comments, VTR_COMMENTS_FIELDS, VTR_COMMENTS_KEYS)
+using CMT = Comments::Fields;
 
 } // namespace vtrgl

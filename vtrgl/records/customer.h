@@ -46,6 +46,8 @@ namespace vtrgl {
     K(byActiveLName, vtrgl::ExcludeBlank, "Active,LNAME")                                          \
     K(byBillTo, vtrgl::ExcludeBlank, "BillTo")
 VTR_DECLARE_RECORD(Customer, VTR_CUSTOMER_FIELDS, VTR_CUSTOMER_KEYS)
+using CUS = Customer::Fields;
 VTR_DECLARE_ALIAS(CustRef, Customer, VTR_CUSTOMER_KEYS)
+using CSR = CustRef::Fields;
 
 } // namespace vtrgl

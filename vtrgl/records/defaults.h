@@ -79,5 +79,6 @@ namespace vtrgl {
     F(Memo<2400>, POComment)
 #define VTR_DEFAULTS_KEYS(K) K(byCompanyNum, vtrgl::Primary, "CompanyNum")
 VTR_DECLARE_RECORD(Defaults, VTR_DEFAULTS_FIELDS, VTR_DEFAULTS_KEYS)
+using DEF = Defaults::Fields;
 
 } // namespace vtrgl

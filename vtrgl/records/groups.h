@@ -14,5 +14,6 @@ namespace vtrgl {
     K(byGroup, vtrgl::Primary, "Group")                                                            \
     K(ByActiveGroup, 0, "ACTIVE,Group")
 VTR_DECLARE_RECORD(Groups, VTR_GROUPS_FIELDS, VTR_GROUPS_KEYS)
+using GRP = Groups::Fields;
 
 } // namespace vtrgl

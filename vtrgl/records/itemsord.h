@@ -32,6 +32,8 @@ namespace vtrgl {
     K(byPartNum, 0, "PartNum")                                                                     \
     K(byGroup, 0, "Group")
 VTR_DECLARE_RECORD(ItemsOrd, VTR_ITEMSORD_FIELDS, VTR_ITEMSORD_KEYS)
+using ITE = ItemsOrd::Fields;
 VTR_DECLARE_ALIAS(IteRef, ItemsOrd, VTR_ITEMSORD_KEYS)
+using ITR = IteRef::Fields;
 
 } // namespace vtrgl

@@ -27,5 +27,6 @@ namespace vtrgl {
     K(byName, vtrgl::Primary, "Name")                                                              \
     K(ByActiveName, 0, "ACTIVE,Name")
 VTR_DECLARE_RECORD(Manufact, VTR_MANUFACT_FIELDS, VTR_MANUFACT_KEYS)
+using MFC = Manufact::Fields;
 
 } // namespace vtrgl

@@ -72,6 +72,8 @@ namespace vtrgl {
     K(byStatInvNum, 0, "Status,InvoiceNum")                                                        \
     K(byStatOrdDate, 0, "Status,OrdDate")
 VTR_DECLARE_RECORD(Orders, VTR_ORDERS_FIELDS, VTR_ORDERS_KEYS)
+using ORD = Orders::Fields;
 VTR_DECLARE_ALIAS(OrderRef, Orders, VTR_ORDERS_KEYS)
+using ODR = OrderRef::Fields;
 
 } // namespace vtrgl

@@ -30,5 +30,6 @@ namespace vtrgl {
     K(byCustCheckNum, 0, "Customer,CHECKNUM")                                                      \
     K(byApplied, 0, "Applied")
 VTR_DECLARE_RECORD(Payments, VTR_PAYMENTS_FIELDS, VTR_PAYMENTS_KEYS)
+using PAY = Payments::Fields;
 
 } // namespace vtrgl

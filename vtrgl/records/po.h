@@ -28,5 +28,6 @@ namespace vtrgl {
     K(byStatVendor, 0, "Status,Vendor")                                                            \
     K(byStatusDate, 0, "Status,PODATE")
 VTR_DECLARE_RECORD(PO, VTR_PO_FIELDS, VTR_PO_KEYS)
+using POH = PO::Fields;
 
 } // namespace vtrgl

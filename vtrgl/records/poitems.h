@@ -32,5 +32,6 @@ namespace vtrgl {
     K(byPoNum, 0, "PoNum")                                                                         \
     K(byPoReceived, 0, "PoNum,RECEIVED")
 VTR_DECLARE_RECORD(POItems, VTR_POITEMS_FIELDS, VTR_POITEMS_KEYS)
+using POI = POItems::Fields;
 
 } // namespace vtrgl

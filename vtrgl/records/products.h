@@ -44,5 +44,6 @@ namespace vtrgl {
     K(ByActiveGroup, 0, "Active,Group")                                                            \
     K(ByActiveDesc, 0, "Active,Description")
 VTR_DECLARE_RECORD(Products, VTR_PRODUCTS_FIELDS, VTR_PRODUCTS_KEYS)
+using PRD = Products::Fields;
 
 } // namespace vtrgl

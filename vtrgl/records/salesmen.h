@@ -21,5 +21,6 @@ namespace vtrgl {
     K(ByActiveName, 0, "ACTIVE,Name")                                                              \
     K(ByActiveFirst, 0, "ACTIVE,FirstName")
 VTR_DECLARE_RECORD(Salesmen, VTR_SALESMEN_FIELDS, VTR_SALESMEN_KEYS)
+using SP = Salesmen::Fields;
 
 } // namespace vtrgl

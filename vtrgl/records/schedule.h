@@ -41,5 +41,6 @@ namespace vtrgl {
     K(ByInvoiceComp, 0, "INVOICENUM,Completed")                                                    \
     K(ByPoComp, 0, "PONUM,Completed")
 VTR_DECLARE_RECORD(Schedule, VTR_SCHEDULE_FIELDS, VTR_SCHEDULE_KEYS)
+using SCH = Schedule::Fields;
 
 } // namespace vtrgl

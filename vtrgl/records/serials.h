@@ -14,5 +14,6 @@ namespace vtrgl {
     K(byIteNum, 0, "IteNum")                                                                       \
     K(bySerialIte, 0, "SerialNumber,IteNum")
 VTR_DECLARE_RECORD(Serials, VTR_SERIALS_FIELDS, VTR_SERIALS_KEYS)
+using SER = Serials::Fields;
 
 } // namespace vtrgl

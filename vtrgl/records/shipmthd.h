@@ -10,5 +10,6 @@ namespace vtrgl {
 #define VTR_SHIPMTHD_FIELDS(F, G) F(Text<20>, ShipVia)
 #define VTR_SHIPMTHD_KEYS(K) K(byShipVia, vtrgl::Primary, "ShipVia")
 VTR_DECLARE_RECORD(ShipMthd, VTR_SHIPMTHD_FIELDS, VTR_SHIPMTHD_KEYS)
+using SHM = ShipMthd::Fields;
 
 } // namespace vtrgl

@@ -10,5 +10,6 @@ namespace vtrgl {
 #define VTR_TERMS_FIELDS(F, G) F(Text<15>, Terms)
 #define VTR_TERMS_KEYS(K) K(byTerms, Primary, "Terms")
 VTR_DECLARE_RECORD(Terms, VTR_TERMS_FIELDS, VTR_TERMS_KEYS)
+using TER = Terms::Fields;
 
 } // namespace vtrgl

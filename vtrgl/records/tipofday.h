@@ -12,5 +12,6 @@ namespace vtrgl {
     F(Memo<2400>, Comment)
 #define VTR_TIPOFDAY_KEYS(K) K(ByTipID, vtrgl::Primary, "TipID")
 VTR_DECLARE_RECORD(TipOfDay, VTR_TIPOFDAY_FIELDS, VTR_TIPOFDAY_KEYS)
+using TIP = TipOfDay::Fields;
 
 } // namespace vtrgl

@@ -39,5 +39,6 @@ namespace vtrgl {
     K(byActiveLastName, vtrgl::ExcludeBlank, "Active,LastName")                                    \
     K(byZipCode, vtrgl::ExcludeBlank, "ZIP")
 VTR_DECLARE_RECORD(Vendors, VTR_VENDORS_FIELDS, VTR_VENDORS_KEYS)
+using VEN = Vendors::Fields;
 
 } // namespace vtrgl

@@ -23,5 +23,6 @@ namespace vtrgl {
     K(byPartNum, 0, "PartNum")                                                                     \
     K(byVendorPartNum, 0, "Vendor,PartNum")
 VTR_DECLARE_RECORD(VenProds, VTR_VENPRODS_FIELDS, VTR_VENPRODS_KEYS)
+using VPR = VenProds::Fields;
 
 } // namespace vtrgl

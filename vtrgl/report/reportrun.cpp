@@ -134,7 +134,7 @@ bool ReportRun::open() {
     // The store prepares the filter with the first read, so an error there is the view's.
     {
         Asking asking(m_asking);
-        const WarningResult shown = m_ctx.warning(36);
+        const WarningResult shown = m_ctx.warning(Warning::ViewOpenError);
         Q_UNUSED(shown)
     }
     endReading(State::Cancelled);
@@ -225,7 +225,7 @@ void ReportRun::cancel() {
 void ReportRun::readFailed() {
     {
         Asking asking(m_asking);
-        const WarningResult shown = m_ctx.warning(35, m_primary->def().physicalName);
+        const WarningResult shown = m_ctx.warning(Warning::RecordRetrievalError, m_primary->def().physicalName);
         Q_UNUSED(shown)
     }
     // Records are missing from what was made: never a finished report.

@@ -3,6 +3,7 @@
 #include "vtrgl/services/integrityengine.h"
 
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -13,14 +14,10 @@ namespace vtrgl::integrity {
 
 namespace {
 
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(Integrity)
-};
-
 // The standard warning a failed step asks for, with its first text and the failed
 // operation's condition.
 struct Failure {
-    int warning;
+    Warning warning;
     QString text1;
     Status error = {};
 };
@@ -68,13 +65,13 @@ std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const Q
     const QString label = child.def().table;
     const int field = linkField(child.def(), step.key);
     if (positionAt(child, step.key, from) != Condition::Ok)
-        return Failure{35, label, child.status()};
+        return Failure{Warning::RecordRetrievalError, label, child.status()};
     for (;;) {
         const Condition c = child.next();
         if (c == Condition::NoRecord)
             return std::nullopt;
         if (c != Condition::Ok)
-            return Failure{35, label, child.status()};
+            return Failure{Warning::RecordRetrievalError, label, child.status()};
         // A row belongs to the value when the key takes it for the same text; a wider folding
         // would take in a row of another parent.
         if (!sameTextIgnoringCase(valueOf(child, field), from))
@@ -83,17 +80,17 @@ std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const Q
             continue;
         switch (step.action) {
         case Action::Restrict:
-            return Failure{13, label};
+            return Failure{Warning::ReferentialDeleteError, label};
         case Action::Delete:
             if (child.remove() != Condition::Ok)
-                return Failure{17, label, child.status()};
+                return Failure{Warning::DeleteOperationError, label, child.status()};
             break;
         case Action::Carry:
             // Reading goes on after this row in the old value's order, so each row is
             // rewritten once.
             child.def().setValue(field, child.buffer(), to);
             if (child.put() != Condition::Ok)
-                return Failure{15, label, child.status()};
+                return Failure{Warning::UpdateOperationError, label, child.status()};
             break;
         }
     }
@@ -105,12 +102,13 @@ bool sameFile(const RecordFile &a, const RecordFile &b) {
 
 // Keeps the failed step's error, rolls back, and only then tells the user: no box waits while
 // the transaction is open.
-Byte fail(ThreadContext &ctx, Transaction &t, const Failure &failure, const QString &text2 = {}) {
+RIResult fail(ThreadContext &ctx, Transaction &t, const Failure &failure,
+              const QString &text2 = {}) {
     ctx.setLastError(failure.error);
     ctx.saveFileError();
     t.rollback();
     static_cast<void>(ctx.warning(failure.warning, failure.text1, text2));
-    return RIFailed;
+    return RIResult::Failed;
 }
 
 struct Children {
@@ -128,23 +126,24 @@ Children useChildren(FileUse &files, std::span<const ChildStep> steps) {
 
 void logStep(const ThreadContext &ctx, const ChildStep &step, const Failure &failure) {
     qCDebug(lcVtrgl).noquote() << "integrity step" << step.name << "answered warning"
-                               << failure.warning << "on thread" << ctx.id();
+                               << int(failure.warning) << "on thread" << ctx.id();
 }
 
 } // namespace
 
-Byte deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps) {
+RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps) {
     FileUse files(ctx);
     const Children children = useChildren(files, steps);
     if (!children.ok)
-        return RIFailed;
+        return RIResult::Failed;
     const QString label = parent.def().label;
     Transaction t(ctx.database());
     if (!t.started())
-        return fail(ctx, t, {34, Texts::tr("Delete"), t.status()}, label);
+        return fail(ctx, t, {Warning::TransactionFramingError, Tr::tr("Delete"), t.status()},
+                    label);
     // The current version is deleted, whatever another station changed since the list read it.
     if (parent.reget() != Condition::Ok)
-        return fail(ctx, t, {17, label, parent.status()});
+        return fail(ctx, t, {Warning::DeleteOperationError, label, parent.status()});
     const QString value = valueOf(parent, linkField(parent.def(), 0));
     // A blank linking value links nothing: blank child fields mean "no link".
     if (!rightTrimmed(value).isEmpty()) {
@@ -158,23 +157,24 @@ Byte deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildS
         }
     }
     if (parent.remove() != Condition::Ok)
-        return fail(ctx, t, {17, label, parent.status()});
+        return fail(ctx, t, {Warning::DeleteOperationError, label, parent.status()});
     const Status committed = t.commit();
     if (!committed.ok())
-        return fail(ctx, t, {17, label, committed});
-    return RIDone;
+        return fail(ctx, t, {Warning::DeleteOperationError, label, committed});
+    return RIResult::Done;
 }
 
-Byte updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps,
-                  Byte fromForm) {
+RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps,
+                      RICaller caller) {
     FileUse files(ctx);
     const Children children = useChildren(files, steps);
     if (!children.ok)
-        return RIFailed;
+        return RIResult::Failed;
     const QString label = parent.def().label;
     Transaction t(ctx.database());
     if (!t.started())
-        return fail(ctx, t, {34, Texts::tr("Update"), t.status()}, label);
+        return fail(ctx, t, {Warning::TransactionFramingError, Tr::tr("Update"), t.status()},
+                    label);
 
     const QString from = ctx.oldKeys.value(label).toString();
     const QString to = valueOf(parent, linkField(parent.def(), 0));
@@ -215,24 +215,25 @@ Byte updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildS
         t.rollback();
         undo();
         static_cast<void>(ctx.warning(failure.warning, failure.text1));
-        return RIFailed;
+        return RIResult::Failed;
     };
 
     if (parent.put() != Condition::Ok) {
         if (parent.condition() != Condition::ChangedByOther)
-            return failed({15, label, parent.status()});
+            return failed({Warning::UpdateOperationError, label, parent.status()});
         ctx.setLastError(parent.status());
         ctx.saveFileError();
         t.rollback();
-        if (fromForm)
-            static_cast<void>(ctx.warning(38));
+        if (caller == RICaller::Form)
+            static_cast<void>(ctx.warning(Warning::RecordNotUpdated));
         else
-            static_cast<void>(ctx.warning(15, Texts::tr("Record Changed by Another Station")));
+            static_cast<void>(ctx.warning(Warning::UpdateOperationError,
+                                          Tr::tr("Record Changed by Another Station")));
         // The other station's version is shown and watched; its linking value is the one its
         // dependants hold now.
         if (parent.reget() == Condition::Ok && !steps.empty())
             snapRecord(ctx, parent);
-        return RIChangedByOther;
+        return RIResult::ChangedByOther;
     }
 
     if (carry) {
@@ -247,10 +248,10 @@ Byte updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildS
     }
     const Status committed = t.commit();
     if (!committed.ok())
-        return failed({15, label, committed});
+        return failed({Warning::UpdateOperationError, label, committed});
     if (!steps.empty())
         snapRecord(ctx, parent);
-    return RIDone;
+    return RIResult::Done;
 }
 
 void snapRecord(ThreadContext &ctx, const RecordFile &parent) {

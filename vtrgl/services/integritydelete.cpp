@@ -14,7 +14,7 @@ using integrity::use;
 // Order lines, purchase-order items and the alarm queue keep their own copies of names and
 // part numbers: they are no children of a delete.
 
-Byte RIDeleteVendors(ThreadContext &ctx) {
+RIResult RIDeleteVendors(ThreadContext &ctx) {
     static constexpr ChildStep steps[] = {
         {"RIDeleteCommentsByVendor", use<Comments>, Comments::ByVendor, Action::Delete},
         {"RIDeleteScheduleByVendor", use<Schedule>, Schedule::ByVendorComp, Action::Delete},
@@ -23,7 +23,7 @@ Byte RIDeleteVendors(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Vendors>(), steps);
 }
 
-Byte RIDeleteProducts(ThreadContext &ctx) {
+RIResult RIDeleteProducts(ThreadContext &ctx) {
     static constexpr ChildStep steps[] = {
         {"RIDeleteScheduleByProduct", use<Schedule>, Schedule::ByProductComp, Action::Delete},
         {"RIDeleteVenProdsByProduct", use<VenProds>, VenProds::byPartNum, Action::Delete},
@@ -31,7 +31,7 @@ Byte RIDeleteProducts(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Products>(), steps);
 }
 
-Byte RIDeleteManufact(ThreadContext &ctx) {
+RIResult RIDeleteManufact(ThreadContext &ctx) {
     static constexpr ChildStep steps[] = {
         {"RIDeleteCommentsByManufacturer", use<Comments>, Comments::ByMfr, Action::Delete},
         {"RICheckProductsByManufacturer", use<Products>, Products::byManufacturer,
@@ -40,14 +40,14 @@ Byte RIDeleteManufact(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Manufact>(), steps);
 }
 
-Byte RIDeleteGroups(ThreadContext &ctx) {
+RIResult RIDeleteGroups(ThreadContext &ctx) {
     static constexpr ChildStep steps[] = {
         {"RICheckProductsByGroup", use<Products>, Products::byGroup, Action::Restrict},
     };
     return deleteRecord(ctx, ctx.file<Groups>(), steps);
 }
 
-Byte RIDeleteCustomer(ThreadContext &ctx) {
+RIResult RIDeleteCustomer(ThreadContext &ctx) {
     // Charges and payments find their customer by name alone: deleting a customer they still
     // name would drop money owed from every balance, statement and check.
     static constexpr ChildStep steps[] = {
@@ -60,23 +60,23 @@ Byte RIDeleteCustomer(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Customer>(), steps);
 }
 
-Byte RIDeleteVenProds(ThreadContext &ctx) {
+RIResult RIDeleteVenProds(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<VenProds>(), {});
 }
 
-Byte RIDeleteTerms(ThreadContext &ctx) {
+RIResult RIDeleteTerms(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Terms>(), {});
 }
 
-Byte RIDeleteShipMthd(ThreadContext &ctx) {
+RIResult RIDeleteShipMthd(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<ShipMthd>(), {});
 }
 
-Byte RIDeleteSalesmen(ThreadContext &ctx) {
+RIResult RIDeleteSalesmen(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Salesmen>(), {});
 }
 
-Byte RIDeleteComments(ThreadContext &ctx) {
+RIResult RIDeleteComments(ThreadContext &ctx) {
     return deleteRecord(ctx, ctx.file<Comments>(), {});
 }
 

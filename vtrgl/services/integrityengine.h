@@ -31,9 +31,9 @@ template <class F> RecordFile &use(FileUse &files) {
 }
 
 // The parent's linking value is the first component of its primary key.
-Byte deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps);
-Byte updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps,
-                  Byte fromForm);
+RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps);
+RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps,
+                      RICaller caller);
 void snapRecord(ThreadContext &ctx, const RecordFile &parent);
 
 } // namespace vtrgl::integrity

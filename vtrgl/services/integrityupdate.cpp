@@ -43,40 +43,40 @@ void RISnapSalesmen(ThreadContext &) {}
 void RISnapDefaults(ThreadContext &) {}
 void RISnapComments(ThreadContext &) {}
 
-Byte RIUpdateVendors(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateVendors(ThreadContext &ctx, RICaller caller) {
     static constexpr ChildStep steps[] = {
         {"RIUpdateCommentsVendor", use<Comments>, Comments::ByVendor, Action::Carry},
         {"RIUpdateScheduleVendor", use<Schedule>, Schedule::ByVendorComp, Action::Carry},
         {"RIUpdateVenProdsVendor", use<VenProds>, VenProds::byVendor, Action::Carry},
     };
-    return updateRecord(ctx, ctx.file<Vendors>(), steps, fromForm);
+    return updateRecord(ctx, ctx.file<Vendors>(), steps, caller);
 }
 
-Byte RIUpdateProducts(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateProducts(ThreadContext &ctx, RICaller caller) {
     static constexpr ChildStep steps[] = {
         {"RIUpdateScheduleProduct", use<Schedule>, Schedule::ByProductComp, Action::Carry},
         {"RIUpdateVenProdsPartNum", use<VenProds>, VenProds::byPartNum, Action::Carry},
     };
-    return updateRecord(ctx, ctx.file<Products>(), steps, fromForm);
+    return updateRecord(ctx, ctx.file<Products>(), steps, caller);
 }
 
-Byte RIUpdateManufact(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateManufact(ThreadContext &ctx, RICaller caller) {
     // Renaming a manufacturer changes no part number, so nothing goes further than Products.
     static constexpr ChildStep steps[] = {
         {"RIUpdateCommentsManufacturer", use<Comments>, Comments::ByMfr, Action::Carry},
         {"RIUpdateProductsManufacturer", use<Products>, Products::byManufacturer, Action::Carry},
     };
-    return updateRecord(ctx, ctx.file<Manufact>(), steps, fromForm);
+    return updateRecord(ctx, ctx.file<Manufact>(), steps, caller);
 }
 
-Byte RIUpdateGroups(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateGroups(ThreadContext &ctx, RICaller caller) {
     static constexpr ChildStep steps[] = {
         {"RIUpdateProductsGroup", use<Products>, Products::byGroup, Action::Carry},
     };
-    return updateRecord(ctx, ctx.file<Groups>(), steps, fromForm);
+    return updateRecord(ctx, ctx.file<Groups>(), steps, caller);
 }
 
-Byte RIUpdateCustomer(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateCustomer(ThreadContext &ctx, RICaller caller) {
     // Charges, payments and bill-to customers name the customer too; the balance, statements
     // and the receivables check find them by that name alone, so they follow the rename.
     static constexpr ChildStep steps[] = {
@@ -87,31 +87,31 @@ Byte RIUpdateCustomer(ThreadContext &ctx, Byte fromForm) {
         {"RIUpdatePaymentsCustomer", use<Payments>, Payments::byCustomer, Action::Carry},
         {"RIUpdateCustomerBillTo", use<CustRef>, CustRef::byBillTo, Action::Carry},
     };
-    return updateRecord(ctx, ctx.file<Customer>(), steps, fromForm);
+    return updateRecord(ctx, ctx.file<Customer>(), steps, caller);
 }
 
-Byte RIUpdateVenProds(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<VenProds>(), {}, fromForm);
+RIResult RIUpdateVenProds(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<VenProds>(), {}, caller);
 }
 
-Byte RIUpdateTerms(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<Terms>(), {}, fromForm);
+RIResult RIUpdateTerms(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<Terms>(), {}, caller);
 }
 
-Byte RIUpdateShipMthd(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<ShipMthd>(), {}, fromForm);
+RIResult RIUpdateShipMthd(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<ShipMthd>(), {}, caller);
 }
 
-Byte RIUpdateSalesmen(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<Salesmen>(), {}, fromForm);
+RIResult RIUpdateSalesmen(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<Salesmen>(), {}, caller);
 }
 
-Byte RIUpdateDefaults(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<Defaults>(), {}, fromForm);
+RIResult RIUpdateDefaults(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<Defaults>(), {}, caller);
 }
 
-Byte RIUpdateComments(ThreadContext &ctx, Byte fromForm) {
-    return updateRecord(ctx, ctx.file<Comments>(), {}, fromForm);
+RIResult RIUpdateComments(ThreadContext &ctx, RICaller caller) {
+    return updateRecord(ctx, ctx.file<Comments>(), {}, caller);
 }
 
 } // namespace vtrgl

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/links.h"
 
+#include "vtrgl/core/tr.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -10,10 +12,6 @@ using namespace Qt::StringLiterals;
 namespace vtrgl {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(Links)
-};
 
 std::nullopt_t refuse(QString *why, const QString &reason) {
     if (why)
@@ -34,24 +32,24 @@ std::optional<QUrl> mailTarget(const QString &address, QString *why) {
     static const auto scheme = u"mailto:"_s;
     const QString text = address.trimmed().left(linkTargetLength - scheme.size());
     if (hasControlCharacter(text))
-        return refuse(why, Texts::tr("The e-mail address holds a control character."));
+        return refuse(why, Tr::tr("The e-mail address holds a control character."));
     for (const QChar c : text) {
         // Each of these would add recipients, headers or a body to the message.
         if (c.isSpace() || c == u',' || c == u';' || c == u'?' || c == u'&')
-            return refuse(why, Texts::tr("\"%1\" is not one e-mail address.").arg(text));
+            return refuse(why, Tr::tr("\"%1\" is not one e-mail address.").arg(text));
     }
     QUrl url(scheme + QString::fromLatin1(QUrl::toPercentEncoding(text, "@")), QUrl::StrictMode);
     if (!url.isValid())
-        return refuse(why, Texts::tr("\"%1\" is not an e-mail address.").arg(text));
+        return refuse(why, Tr::tr("\"%1\" is not an e-mail address.").arg(text));
     return url;
 }
 
 std::optional<QUrl> webTarget(const QString &address, QString *why) {
     QString text = address.trimmed().left(linkTargetLength);
     if (text.isEmpty())
-        return refuse(why, Texts::tr("There is no web address."));
+        return refuse(why, Tr::tr("There is no web address."));
     if (hasControlCharacter(text))
-        return refuse(why, Texts::tr("The web address holds a control character."));
+        return refuse(why, Tr::tr("The web address holds a control character."));
     // "host:8080/page" names no scheme: what stands before its colon is a host.
     static const QRegularExpression schemeForm(u"^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d+(?:[/?#]|$))"_s);
     if (!schemeForm.match(text).hasMatch())
@@ -59,9 +57,9 @@ std::optional<QUrl> webTarget(const QString &address, QString *why) {
     const QUrl url(text, QUrl::TolerantMode);
     const QString urlScheme = url.scheme().toLower();
     if (urlScheme != u"http" && urlScheme != u"https")
-        return refuse(why, Texts::tr("Only http and https addresses are opened."));
+        return refuse(why, Tr::tr("Only http and https addresses are opened."));
     if (!url.isValid() || url.host().isEmpty())
-        return refuse(why, Texts::tr("\"%1\" is not a web address.").arg(text));
+        return refuse(why, Tr::tr("\"%1\" is not a web address.").arg(text));
     return url;
 }
 

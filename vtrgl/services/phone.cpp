@@ -66,7 +66,7 @@ QString FORMATPHONE(ThreadContext &ctx, const QString &typed) {
     }
     bool accepted = false;
     const QString result = formatPhoneNumber(typed, defaults.rec().DEFAREACODE.padded(), &accepted);
-    ctx.GlobalResponse = accepted ? 1 : 2;
+    ctx.setResponse(accepted ? Response::Completed : Response::Cancelled);
     return result;
 }
 

@@ -9,17 +9,13 @@
 #include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/integrityengine.h"
 
-#include <QCoreApplication>
+#include "vtrgl/core/tr.h"
 #include <optional>
 #include <type_traits>
 
 namespace vtrgl {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(Receivables)
-};
 
 Decimal zero() {
     return Decimal::fromScaled(0, 2);
@@ -179,54 +175,55 @@ template <class F> Condition addNext(File<F> &file) {
 
 // --- integrity procedures --------------------------------------------------------------
 
-int warningFor(Fault::Op op) {
+Warning warningFor(Fault::Op op) {
     switch (op) {
     case Fault::Read:
-        return 35;
+        return Warning::RecordRetrievalError;
     case Fault::Write:
-        return 15;
+        return Warning::UpdateOperationError;
     case Fault::Delete:
-        return 17;
+        return Warning::DeleteOperationError;
     }
-    return 15;
+    return Warning::UpdateOperationError;
 }
 
 // Keeps the error, rolls back, and only then tells the user.
-Byte report(ThreadContext &ctx, Transaction &t, int warning, const QString &text1,
-            const Status &error, const QString &text2 = {}) {
+RIResult report(ThreadContext &ctx, Transaction &t, Warning warning, const QString &text1,
+                const Status &error, const QString &text2 = {}) {
     ctx.setLastError(error);
     ctx.saveFileError();
     t.rollback();
     static_cast<void>(ctx.warning(warning, text1, text2));
-    return RIFailed;
+    return RIResult::Failed;
 }
 
-template <class Parent, class Other> Byte deleteWithApplications(ThreadContext &ctx) {
+template <class Parent, class Other> RIResult deleteWithApplications(ThreadContext &ctx) {
     File<Parent> &parent = ctx.file<Parent>();
     FileUse files(ctx);
     File<Applied> &applied = files.use<Applied>();
     File<Other> &other = files.use<Other>();
     if (!files.ok())
-        return RIFailed;
+        return RIResult::Failed;
     const QString label = parent.def().label;
     Transaction t(ctx.database());
     if (!t.started())
-        return report(ctx, t, 34, Texts::tr("Delete"), t.status(), label);
+        return report(ctx, t, Warning::TransactionFramingError, Tr::tr("Delete"), t.status(),
+                      label);
     if (parent.reget() != Condition::Ok)
-        return report(ctx, t, 17, label, parent.status());
+        return report(ctx, t, Warning::DeleteOperationError, label, parent.status());
     if (const Step failed = removeApplications(applied, other, sideOf<Parent>(), parent.rec().Id))
         return report(ctx, t, warningFor(failed->op), failed->file->table, failed->status);
     if (parent.remove() != Condition::Ok)
-        return report(ctx, t, 17, label, parent.status());
+        return report(ctx, t, Warning::DeleteOperationError, label, parent.status());
     const Status committed = t.commit();
     if (!committed.ok())
-        return report(ctx, t, 17, label, committed);
-    return RIDone;
+        return report(ctx, t, Warning::DeleteOperationError, label, committed);
+    return RIResult::Done;
 }
 
 template <class F>
-Byte updateWithApplications(ThreadContext &ctx, std::span<const integrity::ChildStep> steps,
-                            Byte fromForm) {
+RIResult updateWithApplications(ThreadContext &ctx, std::span<const integrity::ChildStep> steps,
+                                RICaller caller) {
     File<F> &file = ctx.file<F>();
     {
         FileUse files(ctx);
@@ -238,7 +235,7 @@ Byte updateWithApplications(ThreadContext &ctx, std::span<const integrity::Child
         if (files.ok() && !sumApplied(applied, sideOf<F>(), snapped ? taken : file.rec().Id, sum))
             bringInLine(file.rec(), sum, false);
     }
-    return integrity::updateRecord(ctx, file, steps, fromForm);
+    return integrity::updateRecord(ctx, file, steps, caller);
 }
 
 // --- the payment form's operations ------------------------------------------------------
@@ -374,27 +371,27 @@ void RISnapPayments(ThreadContext &ctx) {
     integrity::snapRecord(ctx, ctx.file<Payments>());
 }
 
-Byte RIUpdateCharges(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdateCharges(ThreadContext &ctx, RICaller caller) {
     static constexpr integrity::ChildStep steps[] = {
         {"RIUpdateAppliedChgId", integrity::use<Applied>, Applied::byChgId,
          integrity::Action::Carry},
     };
-    return updateWithApplications<Charges>(ctx, steps, fromForm);
+    return updateWithApplications<Charges>(ctx, steps, caller);
 }
 
-Byte RIUpdatePayments(ThreadContext &ctx, Byte fromForm) {
+RIResult RIUpdatePayments(ThreadContext &ctx, RICaller caller) {
     static constexpr integrity::ChildStep steps[] = {
         {"RIUpdateAppliedPayId", integrity::use<Applied>, Applied::byPayId,
          integrity::Action::Carry},
     };
-    return updateWithApplications<Payments>(ctx, steps, fromForm);
+    return updateWithApplications<Payments>(ctx, steps, caller);
 }
 
-Byte RIDeleteCharges(ThreadContext &ctx) {
+RIResult RIDeleteCharges(ThreadContext &ctx) {
     return deleteWithApplications<Charges, Payments>(ctx);
 }
 
-Byte RIDeletePayments(ThreadContext &ctx) {
+RIResult RIDeletePayments(ThreadContext &ctx) {
     return deleteWithApplications<Payments, Charges>(ctx);
 }
 
@@ -402,28 +399,28 @@ Byte RIDeletePayments(ThreadContext &ctx) {
 
 Message ledgerMessage(LedgerResult result) {
     Message m;
-    m.caption = Texts::tr("ERROR");
+    m.caption = Tr::tr("ERROR");
     m.icon = Message::Icon::Exclamation;
     switch (result) {
     case LedgerResult::Done:
         break;
     case LedgerResult::CompletelyAllocated:
-        m.text = Texts::tr("Payment Completely Allocated");
+        m.text = Tr::tr("Payment Completely Allocated");
         break;
     case LedgerResult::NoMatchingRecord:
-        m.text = Texts::tr("No Matching Record");
+        m.text = Tr::tr("No Matching Record");
         break;
     case LedgerResult::FileNotOpen:
-        m.text = Texts::tr("File Not Open");
+        m.text = Tr::tr("File Not Open");
         break;
     case LedgerResult::RecordLocked:
-        m.text = Texts::tr("Record Locked by another user");
+        m.text = Tr::tr("Record Locked by another user");
         break;
     case LedgerResult::WriteFailed:
-        m.text = Texts::tr("Out of disk space, disk error, or access not allowed");
+        m.text = Tr::tr("Out of disk space, disk error, or access not allowed");
         break;
     case LedgerResult::ApplicationGone:
-        m.text = Texts::tr("Record not available on Applied");
+        m.text = Tr::tr("Record not available on Applied");
         break;
     }
     return m;
@@ -562,7 +559,7 @@ LedgerOutcome postPayment(ThreadContext &ctx, const PaymentsRecord &payment) {
 // --- invoices ---------------------------------------------------------------------------
 
 QString ReceivablesPosting::errorText() const {
-    return Texts::tr("Error updating AR records (%1).  Please repair database.").arg(failedFile);
+    return Tr::tr("Error updating AR records (%1).  Please repair database.").arg(failedFile);
 }
 
 namespace {

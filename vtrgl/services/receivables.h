@@ -6,6 +6,7 @@
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/payments.h"
+#include "vtrgl/services/integrity.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/threadcontext.h"
 
@@ -45,14 +46,14 @@ VTRGL_EXPORT void RISnapPayments(ThreadContext &ctx);
 // Writes the charge or payment in the buffer (read by its id and watched); a changed id is
 // carried to its Applied rows. The remainder and flag are brought in line with the
 // applications first, and a payment's card number is masked.
-VTRGL_EXPORT Byte RIUpdateCharges(ThreadContext &ctx, Byte fromForm);
-VTRGL_EXPORT Byte RIUpdatePayments(ThreadContext &ctx, Byte fromForm);
+VTRGL_EXPORT RIResult RIUpdateCharges(ThreadContext &ctx, RICaller caller);
+VTRGL_EXPORT RIResult RIUpdatePayments(ThreadContext &ctx, RICaller caller);
 // Deletes the charge or payment in the buffer with its Applied rows, giving each row's
 // amount back to the payment or charge on the other side. The payment form calls
 // RIDeletePayments for a delete request and for a new payment it abandons, so that no
 // application outlives its payment.
-VTRGL_EXPORT Byte RIDeleteCharges(ThreadContext &ctx);
-VTRGL_EXPORT Byte RIDeletePayments(ThreadContext &ctx);
+VTRGL_EXPORT RIResult RIDeleteCharges(ThreadContext &ctx);
+VTRGL_EXPORT RIResult RIDeletePayments(ThreadContext &ctx);
 
 // --- The payment form's operations ------------------------------------------------------
 // Each works on the payment in the thread's Payments buffer (read or added by its id, as the

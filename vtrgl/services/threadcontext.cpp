@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/threadcontext.h"
 
+#include "vtrgl/core/tr.h"
+
 #include <QCoreApplication>
 
 namespace vtrgl {
@@ -21,17 +23,17 @@ ThreadContext::ThreadContext(Database &db, const QString &name)
 
 ThreadContext::~ThreadContext() = default;
 
-WarningResult ThreadContext::warning(int number, const QString &text1, const QString &text2) {
+WarningResult ThreadContext::warning(Warning warning, const QString &text1, const QString &text2) {
     m_errors.setCurrent(lastError());
-    return StandardWarning(m_errors, number, text1, text2);
+    return StandardWarning(m_errors, warning, text1, text2);
 }
 
 void ThreadContext::saveFileError() {
     m_errors.saveFileError(database(), lastError());
 }
 
-static bool fatal(ThreadContext &ctx, int warningNumber, const QString &fileName) {
-    const WarningResult r = ctx.warning(warningNumber, fileName);
+static bool fatal(ThreadContext &ctx, Warning warning, const QString &fileName) {
+    const WarningResult r = ctx.warning(warning, fileName);
     if (r.fatal) {
         endProgram(r.closingMessage);
         return false;
@@ -54,12 +56,12 @@ bool OpenDataFile(ThreadContext &ctx, RecordFile &file) {
         return true;
     case Condition::NoFile:
         if (file.create() != Condition::Ok)
-            return fatal(ctx, 4, fileName);
+            return fatal(ctx, Warning::FileCreationError, fileName);
         if (file.open() != Condition::Ok)
-            return fatal(ctx, 5, fileName);
+            return fatal(ctx, Warning::CreatedFileOpenError, fileName);
         return true;
     case Condition::KeysDamaged: {
-        const WarningResult answer = ctx.warning(2, fileName);
+        const WarningResult answer = ctx.warning(Warning::InvalidKey, fileName);
         if (answer.fatal) {
             endProgram(answer.closingMessage);
             return false;
@@ -67,20 +69,20 @@ bool OpenDataFile(ThreadContext &ctx, RecordFile &file) {
         const Status rebuilt = file.database().rebuildKeys(file.def());
         if (!rebuilt.ok()) {
             ctx.setLastError(rebuilt);
-            return fatal(ctx, 3, fileName);
+            return fatal(ctx, Warning::KeyRebuildError, fileName);
         }
         c = file.open();
         break;
     }
     case Condition::BadLayout:
-        return fatal(ctx, 1, fileName);
+        return fatal(ctx, Warning::InvalidFile, fileName);
     default:
         break;
     }
     if (c == Condition::Ok || c == Condition::AlreadyOpen)
         return true;
-    const WarningResult r = ctx.warning(30, fileName);
-    endProgram(r.fatal ? r.closingMessage : QCoreApplication::translate("vtrgl", "Disk Error"));
+    const WarningResult r = ctx.warning(Warning::FileAccessError, fileName);
+    endProgram(r.fatal ? r.closingMessage : Tr::tr("Disk Error"));
     return false;
 }
 

@@ -12,6 +12,10 @@
 
 namespace vtrgl {
 
+// What a caller hands a list or form in GlobalRequest, and what it answers in GlobalResponse.
+enum class Request : Long { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4 };
+enum class Response : Long { None = 0, Completed = 1, Cancelled = 2 };
+
 // What the system keeps per thread: the record-file instances with their use counts, the
 // request pair, rcLong, Glo:OrdNum, the old key values the integrity procedures remember,
 // and the thread's current error. A thread of the system is one such context; everything
@@ -26,6 +30,10 @@ public:
 
     Long GlobalRequest = 0;
     Long GlobalResponse = 0;
+    Request request() const { return static_cast<Request>(GlobalRequest); }
+    void setRequest(Request request) { GlobalRequest = static_cast<Long>(request); }
+    Response response() const { return static_cast<Response>(GlobalResponse); }
+    void setResponse(Response response) { GlobalResponse = static_cast<Long>(response); }
     Long rcLong = 0;
     Long OrdNum = 0; // Glo:OrdNum
 
@@ -37,7 +45,7 @@ public:
 
     ErrorState &errors() { return m_errors; }
     // A standard warning naming the thread's current (or saved) error.
-    WarningResult warning(int number, const QString &text1 = {}, const QString &text2 = {});
+    WarningResult warning(Warning warning, const QString &text1 = {}, const QString &text2 = {});
     // Keeps the error of the failed step, then rolls back the open transaction.
     void saveFileError();
 

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/warnings.h"
 
+#include "vtrgl/core/check.h"
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
 #include "vtrgl/store/database.h"
 
 #include <QCoreApplication>
@@ -15,10 +17,6 @@ namespace vtrgl {
 
 namespace {
 
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(StandardWarning)
-};
-
 using Button = Message::Button;
 using Icon = Message::Icon;
 
@@ -26,7 +24,7 @@ constexpr qsizetype savedMessageLength = 255;
 constexpr qsizetype errorTextLength = 150;
 
 struct WarningDef {
-    int number;
+    Warning warning;
     const char *caption;
     Message::Buttons buttons;
     Button defaultButton;
@@ -35,154 +33,153 @@ struct WarningDef {
 };
 
 const WarningDef warningDefs[] = {
-    {1, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Invalid File!")},
+    {Warning::InvalidFile, QT_TRANSLATE_NOOP("vtrgl", "Invalid File"), Button::Ok, Button::Ok,
+     Icon::Exclamation, QT_TRANSLATE_NOOP("vtrgl", "Invalid File!")},
     // Ends the program only when answered No; see StandardWarning().
-    {2, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key"), Button::Yes | Button::No, Button::Yes,
-     Icon::Question, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Key!")},
-    {3, QT_TRANSLATE_NOOP("StandardWarning", "Key Rebuild Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Error Rebuilding Key!")},
-    {4, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
-    {5, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "File Creation Error!")},
-    {13, QT_TRANSLATE_NOOP("StandardWarning", "Referential Integrity Delete Error"), Button::Ok,
+    {Warning::InvalidKey, QT_TRANSLATE_NOOP("vtrgl", "Invalid Key"), Button::Yes | Button::No,
+     Button::Yes, Icon::Question, QT_TRANSLATE_NOOP("vtrgl", "Invalid Key!")},
+    {Warning::KeyRebuildError, QT_TRANSLATE_NOOP("vtrgl", "Key Rebuild Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("vtrgl", "Error Rebuilding Key!")},
+    {Warning::FileCreationError, QT_TRANSLATE_NOOP("vtrgl", "File Creation Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("vtrgl", "File Creation Error!")},
+    {Warning::CreatedFileOpenError, QT_TRANSLATE_NOOP("vtrgl", "File Creation Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("vtrgl", "File Creation Error!")},
+    {Warning::ReferentialDeleteError,
+     QT_TRANSLATE_NOOP("vtrgl", "Referential Integrity Delete Error"), Button::Ok, Button::Ok,
+     Icon::Exclamation, nullptr},
+    {Warning::RecordInsertError, QT_TRANSLATE_NOOP("vtrgl", "Record Insert Error"), Button::Ok,
      Button::Ok, Icon::Exclamation, nullptr},
-    {14, QT_TRANSLATE_NOOP("StandardWarning", "Record Insert Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {15, QT_TRANSLATE_NOOP("StandardWarning", "Update Operation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {16, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+    {Warning::UpdateOperationError, QT_TRANSLATE_NOOP("vtrgl", "Update Operation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordUpdateError, QT_TRANSLATE_NOOP("vtrgl", "Record Update Error"),
      Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
-    {17, QT_TRANSLATE_NOOP("StandardWarning", "Delete Operation Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {18, QT_TRANSLATE_NOOP("StandardWarning", "Record Update Error"),
+    {Warning::DeleteOperationError, QT_TRANSLATE_NOOP("vtrgl", "Delete Operation Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordDeleteError, QT_TRANSLATE_NOOP("vtrgl", "Record Update Error"),
      Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
-    {19, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {20, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {21, QT_TRANSLATE_NOOP("StandardWarning", "Invalid Request"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {23, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"), Button::Yes | Button::No,
-     Button::No, Icon::Question, nullptr},
-    {24, QT_TRANSLATE_NOOP("StandardWarning", "Duplicate Key Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {25, QT_TRANSLATE_NOOP("StandardWarning", "Auto Increment Error"),
+    {Warning::InsertNotAllowed, QT_TRANSLATE_NOOP("vtrgl", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ChangeNotAllowed, QT_TRANSLATE_NOOP("vtrgl", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::DeleteNotAllowed, QT_TRANSLATE_NOOP("vtrgl", "Invalid Request"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ConfirmCancel, QT_TRANSLATE_NOOP("vtrgl", "Update Cancelled"),
+     Button::Yes | Button::No, Button::No, Icon::Question, nullptr},
+    {Warning::DuplicateKey, QT_TRANSLATE_NOOP("vtrgl", "Duplicate Key Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::AutoIncrementError, QT_TRANSLATE_NOOP("vtrgl", "Auto Increment Error"),
      Button::Retry | Button::Cancel, Button::Cancel, Icon::Exclamation, nullptr},
     // The open routine ends the program after this one.
-    {30, QT_TRANSLATE_NOOP("StandardWarning", "File Access Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, QT_TRANSLATE_NOOP("StandardWarning", "Disk Error")},
-    {32, QT_TRANSLATE_NOOP("StandardWarning", "Confirm Delete"), Button::Ok | Button::Cancel,
-     Button::Cancel, Icon::Question, nullptr},
-    {33, QT_TRANSLATE_NOOP("StandardWarning", "Update Cancelled"),
+    {Warning::FileAccessError, QT_TRANSLATE_NOOP("vtrgl", "File Access Error"), Button::Ok,
+     Button::Ok, Icon::Exclamation, QT_TRANSLATE_NOOP("vtrgl", "Disk Error")},
+    {Warning::ConfirmDelete, QT_TRANSLATE_NOOP("vtrgl", "Confirm Delete"),
+     Button::Ok | Button::Cancel, Button::Cancel, Icon::Question, nullptr},
+    {Warning::SaveChanges, QT_TRANSLATE_NOOP("vtrgl", "Update Cancelled"),
      Button::Yes | Button::No | Button::Cancel, Button::No, Icon::Question, nullptr},
-    {34, QT_TRANSLATE_NOOP("StandardWarning", "Transaction Framing Error"), Button::Ok, Button::Ok,
+    {Warning::TransactionFramingError, QT_TRANSLATE_NOOP("vtrgl", "Transaction Framing Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::RecordRetrievalError, QT_TRANSLATE_NOOP("vtrgl", "Record Retrieval Error"),
+     Button::Ok, Button::Ok, Icon::Exclamation, nullptr},
+    {Warning::ViewOpenError, QT_TRANSLATE_NOOP("vtrgl", "View Open Error"), Button::Ok, Button::Ok,
      Icon::Exclamation, nullptr},
-    {35, QT_TRANSLATE_NOOP("StandardWarning", "Record Retrieval Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {36, QT_TRANSLATE_NOOP("StandardWarning", "View Open Error"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
-    {38, QT_TRANSLATE_NOOP("StandardWarning", "Record Was Not Updated"), Button::Ok, Button::Ok,
-     Icon::Exclamation, nullptr},
+    {Warning::RecordNotUpdated, QT_TRANSLATE_NOOP("vtrgl", "Record Was Not Updated"), Button::Ok,
+     Button::Ok, Icon::Exclamation, nullptr},
 };
 
-const WarningDef *findWarning(int number) {
+const WarningDef *findWarning(Warning warning) {
     for (const WarningDef &def : warningDefs) {
-        if (def.number == number)
+        if (def.warning == warning)
             return &def;
     }
     return nullptr;
 }
 
-QString warningText(int number, const ErrorSnapshot &error, const QString &text1,
+QString warningText(Warning warning, const ErrorSnapshot &error, const QString &text1,
                     const QString &text2) {
     const QString err = error.errorText();
-    switch (number) {
-    case 1:
-        return Texts::tr("Error: (%1) accessing %2.  Press OK to end this application.")
+    switch (warning) {
+    case Warning::InvalidFile:
+        return Tr::tr("Error: (%1) accessing %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 2:
-        return Texts::tr("%1 key file is invalid.  Do you want to rebuild the key?").arg(text1);
-    case 3:
-        return Texts::tr("Error: (%1) repairing key for %2.  Press OK to end this application.")
+    case Warning::InvalidKey:
+        return Tr::tr("%1 key file is invalid.  Do you want to rebuild the key?").arg(text1);
+    case Warning::KeyRebuildError:
+        return Tr::tr("Error: (%1) repairing key for %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 4:
-        return Texts::tr("Error: (%1) creating %2.  Press OK to end this application.")
+    case Warning::FileCreationError:
+        return Tr::tr("Error: (%1) creating %2.  Press OK to end this application.")
             .arg(err, text1);
-    case 5:
-        return Texts::tr("Error: (%1) opening created file:%2.  Press OK to end this application.")
+    case Warning::CreatedFileOpenError:
+        return Tr::tr("Error: (%1) opening created file:%2.  Press OK to end this application.")
             .arg(err, text1);
-    case 13:
-        return Texts::tr("This record is referenced from the file %1.  This record cannot be "
-                         "deleted while these references exist.")
+    case Warning::ReferentialDeleteError:
+        return Tr::tr("This record is referenced from the file %1.  This record cannot be "
+                      "deleted while these references exist.")
             .arg(text1);
-    case 14:
-        return Texts::tr("An error was experienced during the update of record.  Error: %1.")
-            .arg(err);
-    case 15:
+    case Warning::RecordInsertError:
+        return Tr::tr("An error was experienced during the update of record.  Error: %1.").arg(err);
+    case Warning::UpdateOperationError:
         // Without an error the write can only have lost to another station's change.
         if (error.number == 0 || error.number == vtrgl::number(Condition::ChangedByOther))
-            return Texts::tr("This record was changed by another station.");
-        return Texts::tr("An error (%1) was experienced when attempting to update a record "
-                         "from the file.  Probable Cause: %2.")
+            return Tr::tr("This record was changed by another station.");
+        return Tr::tr("An error (%1) was experienced when attempting to update a record "
+                      "from the file.  Probable Cause: %2.")
             .arg(err, text1);
-    case 16:
-        return Texts::tr("An error was experienced changing this record.  Do you want to try "
-                         "to save again?");
-    case 17:
-        return Texts::tr("An error (%1) was experienced when attempting to delete a record from "
-                         "the file %2.")
+    case Warning::RecordUpdateError:
+        return Tr::tr("An error was experienced changing this record.  Do you want to try "
+                      "to save again?");
+    case Warning::DeleteOperationError:
+        return Tr::tr("An error (%1) was experienced when attempting to delete a record from "
+                      "the file %2.")
             .arg(err, text1);
-    case 18:
-        return Texts::tr("An error was experienced deleting this record.  Do you want to try "
-                         "to save again?");
-    case 19:
-        return Texts::tr("This procedure was called to insert a record, however inserts are "
-                         "not allowed for this procedure.  Press OK to return to the calling "
-                         "procedure");
-    case 20:
-        return Texts::tr("This procedure was called to change a record, however changes are "
-                         "not allowed for this procedure.  Press OK to return to the calling "
-                         "procedure");
-    case 21:
-        return Texts::tr("This procedure was called to delete a record, however deletions are "
-                         "not allowed for this procedure.  Press OK to return to the calling "
-                         "procedure");
-    case 23:
-        return Texts::tr("Are you sure you want to cancel?");
-    case 24:
-        return Texts::tr("Adding this record creates a duplicate entry for the key:%1").arg(text1);
-    case 25:
-        return Texts::tr("Attempts to automatically number this record have failed.  "
-                         "Error: %1.")
+    case Warning::RecordDeleteError:
+        return Tr::tr("An error was experienced deleting this record.  Do you want to try "
+                      "to save again?");
+    case Warning::InsertNotAllowed:
+        return Tr::tr("This procedure was called to insert a record, however inserts are "
+                      "not allowed for this procedure.  Press OK to return to the calling "
+                      "procedure");
+    case Warning::ChangeNotAllowed:
+        return Tr::tr("This procedure was called to change a record, however changes are "
+                      "not allowed for this procedure.  Press OK to return to the calling "
+                      "procedure");
+    case Warning::DeleteNotAllowed:
+        return Tr::tr("This procedure was called to delete a record, however deletions are "
+                      "not allowed for this procedure.  Press OK to return to the calling "
+                      "procedure");
+    case Warning::ConfirmCancel:
+        return Tr::tr("Are you sure you want to cancel?");
+    case Warning::DuplicateKey:
+        return Tr::tr("Adding this record creates a duplicate entry for the key:%1").arg(text1);
+    case Warning::AutoIncrementError:
+        return Tr::tr("Attempts to automatically number this record have failed.  "
+                      "Error: %1.")
             .arg(err);
-    case 30:
-        return Texts::tr("File (%1) could not be opened.  Error: %2.").arg(text1, err);
-    case 32:
-        return Texts::tr("You've selected to delete the highlighted record.  Press OK to "
-                         "confirm deletion of this record.");
-    case 33:
-        return Texts::tr("Do you want to save the changes to this record?");
-    case 34:
-        return Texts::tr("Error: (%1) attempting to frame the %2 transaction on %3.  %4 "
-                         "transaction cancelled.")
+    case Warning::FileAccessError:
+        return Tr::tr("File (%1) could not be opened.  Error: %2.").arg(text1, err);
+    case Warning::ConfirmDelete:
+        return Tr::tr("You've selected to delete the highlighted record.  Press OK to "
+                      "confirm deletion of this record.");
+    case Warning::SaveChanges:
+        return Tr::tr("Do you want to save the changes to this record?");
+    case Warning::TransactionFramingError:
+        return Tr::tr("Error: (%1) attempting to frame the %2 transaction on %3.  %4 "
+                      "transaction cancelled.")
             .arg(err, text1.toLower(), text2, text1);
-    case 35:
-        return Texts::tr("Error: (%1) attempting to access a record from the %2 file.  "
-                         "Returning to previous window.")
+    case Warning::RecordRetrievalError:
+        return Tr::tr("Error: (%1) attempting to access a record from the %2 file.  "
+                      "Returning to previous window.")
             .arg(err, text1);
-    case 36:
-        return Texts::tr("Error: (%1) attempting to open the current VIEW. Filter and Range "
-                         "Limits ignored.")
+    case Warning::ViewOpenError:
+        return Tr::tr("Error: (%1) attempting to open the current VIEW. Filter and Range "
+                      "Limits ignored.")
             .arg(err);
-    case 38:
-        return Texts::tr("This record was changed by another station. Those changes will now "
-                         "be displayed. Use the Ditto Button or Ctrl+' to recall your "
-                         "changes.");
-    default:
-        return {};
+    case Warning::RecordNotUpdated:
+        return Tr::tr("This record was changed by another station. Those changes will now "
+                      "be displayed. Use the Ditto Button or Ctrl+' to recall your "
+                      "changes.");
     }
+    return {};
 }
 
 QMutex hookMutex;
@@ -195,33 +192,33 @@ QString conditionMessage(int number) {
     case Condition::Ok:
         return {};
     case Condition::NoFile:
-        return Texts::tr("File not found");
+        return Tr::tr("File not found");
     case Condition::AccessDenied:
-        return Texts::tr("Access denied");
+        return Tr::tr("Access denied");
     case Condition::FileLocked:
-        return Texts::tr("File locked by another station");
+        return Tr::tr("File locked by another station");
     case Condition::NoRecord:
-        return Texts::tr("No record available");
+        return Tr::tr("No record available");
     case Condition::NotFound:
-        return Texts::tr("Record not found");
+        return Tr::tr("Record not found");
     case Condition::NotOpen:
-        return Texts::tr("File not open");
+        return Tr::tr("File not open");
     case Condition::DuplicateKey:
-        return Texts::tr("Creates a duplicate key");
+        return Tr::tr("Creates a duplicate key");
     case Condition::RecordHeld:
-        return Texts::tr("Record held by another station");
+        return Tr::tr("Record held by another station");
     case Condition::KeysDamaged:
-        return Texts::tr("Invalid key file");
+        return Tr::tr("Invalid key file");
     case Condition::BadLayout:
-        return Texts::tr("Invalid file layout");
+        return Tr::tr("Invalid file layout");
     case Condition::AlreadyOpen:
-        return Texts::tr("File already open");
+        return Tr::tr("File already open");
     case Condition::ChangedByOther:
-        return Texts::tr("Record changed by another station");
+        return Tr::tr("Record changed by another station");
     case Condition::DriverError:
-        return Texts::tr("Data store error");
+        return Tr::tr("Data store error");
     }
-    return Texts::tr("Unknown error");
+    return Tr::tr("Unknown error");
 }
 
 ErrorSnapshot ErrorSnapshot::fromStatus(const Status &status) {
@@ -259,37 +256,37 @@ ErrorSnapshot ErrorState::take() {
     return error;
 }
 
-Message standardWarningMessage(int number, const ErrorSnapshot &error, const QString &text1,
+Message standardWarningMessage(Warning warning, const ErrorSnapshot &error, const QString &text1,
                                const QString &text2) {
     Message m;
-    const WarningDef *def = findWarning(number);
-    Q_ASSERT_X(def, "standardWarningMessage", "no such standard warning");
-    if (!def)
+    const WarningDef *def = findWarning(warning);
+    if (!VTR_CHECK(def))
         return m;
-    m.caption = Texts::tr(def->caption);
-    m.text = warningText(number, error, rightTrimmed(text1), rightTrimmed(text2));
+    m.caption = Tr::tr(def->caption);
+    m.text = warningText(warning, error, rightTrimmed(text1), rightTrimmed(text2));
     m.buttons = def->buttons;
     m.defaultButton = def->defaultButton;
     m.icon = def->icon;
     return m;
 }
 
-WarningResult StandardWarning(ErrorState &errors, int number, const QString &text1,
+WarningResult StandardWarning(ErrorState &errors, Warning warning, const QString &text1,
                               const QString &text2) {
     // The snapshot is emptied before the box waits, so another context that runs meanwhile
     // cannot pick up this error.
     const ErrorSnapshot error = errors.take();
-    const WarningDef *def = findWarning(number);
+    const WarningDef *def = findWarning(warning);
     if (!def) {
-        qCCritical(lcVtrgl) << "standard warning" << number << "does not exist";
+        qCCritical(lcVtrgl) << "standard warning" << int(warning) << "does not exist";
         return {code(Button::Ok), false, {}};
     }
     WarningResult result;
     result.button =
-        MessageService::current().show(standardWarningMessage(number, error, text1, text2));
-    if (def->closingMessage && (number != 2 || result.button == code(Button::No))) {
+        MessageService::current().show(standardWarningMessage(warning, error, text1, text2));
+    if (def->closingMessage &&
+        (warning != Warning::InvalidKey || result.button == code(Button::No))) {
         result.fatal = true;
-        result.closingMessage = Texts::tr(def->closingMessage);
+        result.closingMessage = Tr::tr(def->closingMessage);
     }
     return result;
 }

@@ -54,22 +54,51 @@ private:
     ErrorSnapshot m_snapshot;
 };
 
+// The standard warnings by their number.
+enum class Warning : int {
+    InvalidFile = 1,
+    InvalidKey = 2,
+    KeyRebuildError = 3,
+    FileCreationError = 4,
+    CreatedFileOpenError = 5,
+    ReferentialDeleteError = 13,
+    RecordInsertError = 14,
+    UpdateOperationError = 15,
+    RecordUpdateError = 16,
+    DeleteOperationError = 17,
+    RecordDeleteError = 18,
+    InsertNotAllowed = 19,
+    ChangeNotAllowed = 20,
+    DeleteNotAllowed = 21,
+    ConfirmCancel = 23,
+    DuplicateKey = 24,
+    AutoIncrementError = 25,
+    FileAccessError = 30,
+    ConfirmDelete = 32,
+    SaveChanges = 33,
+    TransactionFramingError = 34,
+    RecordRetrievalError = 35,
+    ViewOpenError = 36,
+    RecordNotUpdated = 38,
+};
+
 // What a standard warning answered. When fatal, the caller hands closingMessage to
 // endProgram() and goes no further.
 struct [[nodiscard]] WarningResult {
     int button = 0;
     bool fatal = false;
+    bool answered(Message::Button b) const { return button == code(b); }
     QString closingMessage;
 };
 
 // The box of a standard warning without showing it; error is the error it names.
-VTRGL_EXPORT Message standardWarningMessage(int number, const ErrorSnapshot &error,
+VTRGL_EXPORT Message standardWarningMessage(Warning warning, const ErrorSnapshot &error,
                                             const QString &text1 = {}, const QString &text2 = {});
 
 // Shows standard warning `number` through the current message service, naming the error of
 // `errors` (and emptying its snapshot). Warnings 1, 3, 4, 5 and 30, and 2 answered No,
 // come back fatal with their closing message; they never end the program themselves.
-VTRGL_EXPORT WarningResult StandardWarning(ErrorState &errors, int number,
+VTRGL_EXPORT WarningResult StandardWarning(ErrorState &errors, Warning warning,
                                            const QString &text1 = {}, const QString &text2 = {});
 
 // The exit code of a program ended by a fatal error.

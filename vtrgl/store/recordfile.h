@@ -28,6 +28,10 @@ struct Filter {
         terms.append({field, compare, value});
         return *this;
     }
+    template <class F, class T>
+    Filter &where(FieldId<F, T> field, Compare compare, const QVariant &value) {
+        return where(field.index, compare, value);
+    }
     bool isEmpty() const { return terms.isEmpty(); }
 };
 

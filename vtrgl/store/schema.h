@@ -94,6 +94,36 @@ inline FileDef aliasOf(const FileDef &base, const char *label, const char *prefi
 // The 21 record files and 3 aliases, in declared order.
 VTRGL_EXPORT const QList<const FileDef *> &allFileDefs();
 
+// A field of record file F whose member has type T, as the record declaration names it:
+// SP::Initials is FieldId<Salesmen, Text<5>>. A misspelt name, a field of another file or a
+// member of the wrong type for what takes it does not compile.
+template <class F, class T> struct FieldId {
+    using File = F;
+    using Type = T;
+    int index = -1; // into F::def().fields
+    static const FileDef &def() { return F::def(); }
+};
+
+// The type of a GROUP OVER member's identifier: a read-only slice of a text.
+struct OverlayText {};
+
+// Any field of any file, as descriptions that are not typed by their file hold it (a list's
+// columns): the file is kept so that the list can check the field is one of its own.
+struct FieldRef {
+    const FileDef *(*file)() = nullptr;
+    int index = -1;
+    FieldRef() = default;
+    template <class F, class T>
+    FieldRef(FieldId<F, T> field) // NOLINT(google-explicit-constructor): names the same field
+        : file(&fileDefOf<F>)
+        , index(field.index) {}
+    bool isNull() const { return file == nullptr; }
+    const FileDef *def() const { return file ? file() : nullptr; }
+
+private:
+    template <class F> static const FileDef *fileDefOf() { return &F::def(); }
+};
+
 // --- field traits: how each member type maps onto the store ------------------------------
 
 template <class T> struct FieldTraits;
@@ -200,6 +230,12 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
         vtrgl::overlaySet(Base, Offset, Length, v);                                                \
     }
 #define VTR_KEY_ENUM_(Name, Flags, Components) Name,
+#define VTR_FIELD_INDEX_(Type, Name) Name,
+#define VTR_OVERLAY_INDEX_(Base, Name, Offset, Length) Name,
+#define VTR_FIELD_ID_(Type, Name)                                                                  \
+    static constexpr vtrgl::FieldId<FileOfFields_, Type> Name{FieldIndex_::Name};
+#define VTR_OVERLAY_ID_(Base, Name, Offset, Length)                                                \
+    static constexpr vtrgl::FieldId<FileOfFields_, vtrgl::OverlayText> Name{FieldIndex_::Name};
 #define VTR_FIELD_DEF_(Type, Name) d.fields.append(vtrgl::fieldDef<Rec, &Rec::Name>(#Name));
 #define VTR_OVERLAY_DEF_(Base, Name, Offset, Length)                                               \
     d.fields.append(vtrgl::overlayDef<Rec, &Rec::Base>(#Name, #Base, Offset, Length));
@@ -209,19 +245,28 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 // The block most records end with: kept in the layout, read and written by no procedure.
 #define VTR_RESERVED_FIELDS(F)                                                                     \
     F(Long, FLAG1)                                                                                 \
-    F(Long, FLAG2) F(Long, FLAG3) F(Long, FLAG4) F(Dec13_2, VALUE1) F(Dec13_2, VALUE2)             \
-        F(Byte, MARKED)
+    F(Long, FLAG2)                                                                                 \
+    F(Long, FLAG3) F(Long, FLAG4) F(Dec13_2, VALUE1) F(Dec13_2, VALUE2) F(Byte, MARKED)
 // A zip code of 10 characters seen as its three parts.
 #define VTR_ZIP_PARTS(G, Base) G(Base, ZIP, 0, 5) G(Base, DASH, 5, 1) G(Base, ZIP4, 6, 4)
 
-// In a header: the record struct and the file type.
+// In a header: the record struct, its field identifiers and the file type. The identifiers
+// are reached as Label::Fields::Name, or by the file's prefix (using SP = Salesmen::Fields).
 #define VTR_DECLARE_RECORD(Label, FIELDS, KEYS)                                                    \
     struct Label##Record {                                                                         \
         FIELDS(VTR_MEMBER_, VTR_OVERLAY_ACCESSORS_)                                                \
         friend bool operator==(const Label##Record &, const Label##Record &) = default;            \
     };                                                                                             \
+    struct Label##FieldIndex_ {                                                                    \
+        enum : int { FIELDS(VTR_FIELD_INDEX_, VTR_OVERLAY_INDEX_) };                               \
+    };                                                                                             \
+    template <class FileOfFields_> struct Label##FieldIds_ {                                       \
+        using FieldIndex_ = Label##FieldIndex_;                                                    \
+        FIELDS(VTR_FIELD_ID_, VTR_OVERLAY_ID_)                                                     \
+    };                                                                                             \
     struct VTRGL_EXPORT Label {                                                                    \
         using Record = Label##Record;                                                              \
+        using Fields = Label##FieldIds_<Label>;                                                    \
         enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
         static const vtrgl::FileDef &def();                                                        \
     };
@@ -230,6 +275,7 @@ template <class R> FileDef fileDefFor(const char *label, const char *prefix, con
 #define VTR_DECLARE_ALIAS(Alias, Base, KEYS)                                                       \
     struct VTRGL_EXPORT Alias {                                                                    \
         using Record = Base##Record;                                                               \
+        using Fields = Base##FieldIds_<Alias>;                                                     \
         enum Key : int { KEYS(VTR_KEY_ENUM_) };                                                    \
         static const vtrgl::FileDef &def();                                                        \
     };

@@ -5,18 +5,22 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/names.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <optional>
@@ -27,14 +31,7 @@ using B = ListDescription::Button;
 
 namespace {
 
-UpdateForm *openForm() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
-            return form;
-    return nullptr;
-}
-
-void type(UpdateForm *form, QStringView field, const QString &text) {
+void type(UpdateForm *form, const FieldRef &field, const QString &text) {
     auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
     QVERIFY(edit);
     edit->setFocus();
@@ -103,6 +100,8 @@ private Q_SLOTS:
     void salespeopleFirstNameTabLeavesBlanksOut();
     void groupsActiveAndRestricted();
     void singleInstance();
+    void textsShowWhole_data();
+    void textsShowWhole();
 };
 
 void TstCodeLists::personNames_data() {
@@ -137,13 +136,13 @@ void TstCodeLists::termsInsertAndCaseDuplicate() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Terms Record");
-    type(form, u"Terms", "Net 30");
+    type(form, TER::Terms, "Net 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     QTRY_COMPARE(run.shown(), "Net 30");
 
     form = run.press(B::Insert);
-    type(form, u"Terms", "NET 30");
+    type(form, TER::Terms, "NET 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QTRY_COMPARE(run.answers.messages().size(), 1);
     QCOMPARE(run.answers.last().caption, "Duplicate Key Error");
@@ -187,10 +186,10 @@ void TstCodeLists::salespersonNameFollowsNames() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Salesmen Record");
-    type(form, u"Initials", "JD");
-    type(form, u"Name", "whatever is typed");
-    type(form, u"FirstName", "Jane");
-    type(form, u"LASTNAME", "Doe");
+    type(form, SP::Initials, "JD");
+    type(form, SP::Name, "whatever is typed");
+    type(form, SP::FirstName, "Jane");
+    type(form, SP::LASTNAME, "Doe");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &sp = run.ctx.file<Salesmen>();
@@ -238,7 +237,7 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QVERIFY(run.start(GroupsBrowse, "GroupsList"));
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
-    type(form, u"Group", "Tools");
+    type(form, GRP::Group, "Tools");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &grp = run.ctx.file<Groups>();
@@ -262,11 +261,11 @@ void TstCodeLists::singleInstance() {
     TempData data;
     IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
     const auto cleanup = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
-    QVERIFY(startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QVERIFY(startSingleInstance(data.db(), TermsBrowse));
     QTRY_VERIFY(ListWindow::running("TermsList"));
     ListWindow *first = ListWindow::running("TermsList");
     first->showMinimized();
-    QVERIFY(!startSingleInstance(data.db(), "TermsList", TermsBrowse));
+    QVERIFY(!startSingleInstance(data.db(), TermsBrowse));
     QCOMPARE(ListWindow::running("TermsList"), first);
     QVERIFY(!first->isMinimized());
     QCOMPARE(globals().ThreadQueue.size(), 1);
@@ -274,6 +273,41 @@ void TstCodeLists::singleInstance() {
     first->close();
     QTRY_VERIFY(!ListWindow::running("TermsList"));
     QCOMPARE(globals().ThreadQueue.size(), 0);
+}
+
+void TstCodeLists::textsShowWhole_data() {
+    QTest::addColumn<void *>("list");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("terms") << reinterpret_cast<void *>(TermsBrowse) << "TermsList";
+    QTest::newRow("ship via") << reinterpret_cast<void *>(BrowseShipVia) << "ShipViaList";
+    QTest::newRow("groups") << reinterpret_cast<void *>(GroupsBrowse) << "GroupsList";
+    QTest::newRow("salespeople") << reinterpret_cast<void *>(SalespeopleBrowse)
+                                 << "SalespeopleList";
+}
+
+// Every heading, tab and caption shows whole at the window's opening size: no column cut
+// shorter than its heading, no scroll arrows on the tabs, no caption cut to "Adding a...".
+void TstCodeLists::textsShowWhole() {
+    QFETCH(void *, list);
+    QFETCH(QString, name);
+    Running run;
+    QVERIFY(run.start(reinterpret_cast<QCoro::Task<> (*)(ThreadContext &)>(list), name));
+    ListWindow *w = run.window();
+    const QTableView *view = w->list();
+    const QFontMetrics headings(view->horizontalHeader()->font());
+    for (int i = 0; i < view->model()->columnCount(); ++i) {
+        const QString heading = view->model()->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(view->columnWidth(i) >= headings.horizontalAdvance(heading) + 8,
+                 qPrintable(heading));
+    }
+    QVERIFY(w->tabs()->width() >= w->tabs()->sizeHint().width());
+    QVERIFY(w->width() >= windowTitleWidth(w));
+
+    UpdateForm *form = run.press(B::Insert);
+    QVERIFY(form);
+    QVERIFY(form->width() >= windowTitleWidth(form));
+    QVERIFY(QFontMetrics(form->font()).horizontalAdvance(form->windowTitle()) < form->width());
+    QVERIFY(form->tabs()->tabBar()->width() >= form->tabs()->tabBar()->sizeHint().width());
 }
 
 QTEST_MAIN(TstCodeLists)

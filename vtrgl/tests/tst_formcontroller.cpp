@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/framework/formcontroller.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/form/formcontroller.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ const FormDescription &groupForm() {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Groups>("TstGroupForm");
         d.checkedKeys = {{Groups::byGroup, "by &Group"}};
-        d.setPriming<Groups>([](GroupsRecord &grp) { grp.ACTIVE = 1; });
+        d.setPriming([](GroupsRecord &grp) { grp.ACTIVE = 1; });
         d.riSnap = RISnapGroups;
         d.riUpdate = RIUpdateGroups;
         d.riDelete = RIDeleteGroups;

@@ -118,8 +118,8 @@ qint64 balance(FileContext &ctx, const QString &name) {
 }
 
 struct Procedures {
-    Byte (*remove)(ThreadContext &);
-    Byte (*update)(ThreadContext &, Byte);
+    RIResult (*remove)(ThreadContext &);
+    RIResult (*update)(ThreadContext &, RICaller);
     void (*snap)(ThreadContext &);
 };
 
@@ -143,15 +143,16 @@ Procedures proceduresOf(const QString &label) {
 }
 
 // A form's change: take the record, snapshot it, edit, save.
-Byte change(ThreadContext &ctx, const QString &record, const QString &edits, Byte fromForm = 1) {
+RIResult change(ThreadContext &ctx, const QString &record, const QString &edits,
+                RICaller caller = RICaller::Form) {
     const Procedures p = proceduresOf(record.section(u':', 0, 0));
     RecordFile &f = load(ctx, record);
     p.snap(ctx);
     assign(f, edits);
-    return p.update(ctx, fromForm);
+    return p.update(ctx, caller);
 }
 
-Byte removeRecord(ThreadContext &ctx, const QString &record) {
+RIResult removeRecord(ThreadContext &ctx, const QString &record) {
     load(ctx, record);
     return proceduresOf(record.section(u':', 0, 0)).remove(ctx);
 }
@@ -235,7 +236,7 @@ void TstIntegrity::restrictRefuses() {
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
 
-    QCOMPARE(removeRecord(ctx, parent), RIFailed);
+    QCOMPARE(removeRecord(ctx, parent), RIResult::Failed);
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, riDeleteCaption);
     QCOMPARE(answers.last().text, "This record is referenced from the file " + label +
@@ -304,7 +305,7 @@ void TstIntegrity::cascadeDeletes() {
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
 
-    QCOMPARE(removeRecord(ctx, parent), RIDone);
+    QCOMPARE(removeRecord(ctx, parent), RIResult::Done);
     QCOMPARE(answers.messages().size(), 0);
     for (const QString &r : remains)
         QCOMPARE(r.section(u'=', 0, 0) + u'=' + column(data.context(), r.section(u'=', 0, 0)), r);
@@ -364,7 +365,7 @@ void TstIntegrity::keyChangeCarries() {
     ThreadContext ctx(data.db());
     ScriptedAnswerer answers;
 
-    QCOMPARE(change(ctx, parent, edit), RIDone);
+    QCOMPARE(change(ctx, parent, edit), RIResult::Done);
     QCOMPARE(answers.messages().size(), 0);
     for (const QString &e : expected)
         QCOMPARE(e.section(u'=', 0, 0) + u'=' + column(data.context(), e.section(u'=', 0, 0)), e);
@@ -391,15 +392,15 @@ void TstIntegrity::customerRenameCarriesEverything() {
     };
 
     // Letter case alone is a change, carried like any other.
-    QCOMPARE(change(ctx, "Customer:Name=acme", "Name=Acme"), RIDone);
+    QCOMPARE(change(ctx, "Customer:Name=acme", "Name=Acme"), RIResult::Done);
     carriedTo("Acme");
     // The buffer is the record as saved, its own bill-to included: saving again works.
     auto &cus = ctx.file<Customer>();
     QCOMPARE(cus.rec().BillTo.str(), "Acme");
     cus.rec().CITY = "Springfield";
-    QCOMPARE(RIUpdateCustomer(ctx, 1), RIDone);
+    QCOMPARE(RIUpdateCustomer(ctx, RICaller::Form), RIResult::Done);
 
-    QCOMPARE(change(ctx, "Customer:Name=Acme", "Name=Acme Trading"), RIDone);
+    QCOMPARE(change(ctx, "Customer:Name=Acme", "Name=Acme Trading"), RIResult::Done);
     carriedTo("Acme Trading");
     QCOMPARE(balance(data.context(), "acme"), 0);
     QCOMPARE(balance(data.context(), "other"), 900 - 100);
@@ -485,7 +486,7 @@ void TstIntegrity::failureRollsBackEverything() {
     ScriptedAnswerer answers;
 
     const bool deleting = edit.isEmpty();
-    QCOMPARE(deleting ? removeRecord(ctx, parent) : change(ctx, parent, edit), RIFailed);
+    QCOMPARE(deleting ? removeRecord(ctx, parent) : change(ctx, parent, edit), RIResult::Failed);
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, caption);
     QCOMPARE(answers.last().text, text);
@@ -496,7 +497,7 @@ void TstIntegrity::failureRollsBackEverything() {
     // survived the failure.
     QVERIFY(data.db().exec(repair).status.ok());
     const Procedures p = proceduresOf(parent.section(u':', 0, 0));
-    QCOMPARE(deleting ? p.remove(ctx) : p.update(ctx, 1), RIDone);
+    QCOMPARE(deleting ? p.remove(ctx) : p.update(ctx, RICaller::Form), RIResult::Done);
     QCOMPARE(answers.messages().size(), 1);
 }
 
@@ -526,7 +527,7 @@ void TstIntegrity::transactionCannotStart() {
         QVERIFY(held.started());
         QCOMPARE(deleting ? removeRecord(ctx, "Customer:Name=acme")
                           : change(ctx, "Customer:Name=acme", "CITY=Here"),
-                 RIFailed);
+                 RIResult::Failed);
     }
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, "Transaction Framing Error");
@@ -560,11 +561,11 @@ void TstIntegrity::changeLostToAnotherStation() {
     // Meanwhile another station renames the customer, and its notes follow.
     auto station = data.openStation();
     ThreadContext there(*station);
-    QCOMPARE(change(there, "Customer:Name=acme", "Name=Acme Corp;CITY=Elsewhere"), RIDone);
+    QCOMPARE(change(there, "Customer:Name=acme", "Name=Acme Corp;CITY=Elsewhere"), RIResult::Done);
 
     cus.rec().Name = "Acme Trading";
     cus.rec().CITY = "Here";
-    QCOMPARE(RIUpdateCustomer(ctx, Byte(fromForm)), RIChangedByOther);
+    QCOMPARE(RIUpdateCustomer(ctx, RICaller(fromForm)), RIResult::ChangedByOther);
     QCOMPARE(answers.messages().size(), 1);
     QCOMPARE(answers.last().caption, caption);
     QCOMPARE(answers.last().text, text);
@@ -575,7 +576,7 @@ void TstIntegrity::changeLostToAnotherStation() {
 
     // Saving again renames what is in the file now, the notes with it.
     cus.rec().Name = "Acme Trading";
-    QCOMPARE(RIUpdateCustomer(ctx, Byte(fromForm)), RIDone);
+    QCOMPARE(RIUpdateCustomer(ctx, RICaller(fromForm)), RIResult::Done);
     QCOMPARE(column(data.context(), "Customer:Name"), "Acme Trading");
     QCOMPARE(column(data.context(), "Customer:CITY"), "Elsewhere");
     QCOMPARE(column(data.context(), "Comments:Customer"), "Acme Trading");
@@ -589,9 +590,9 @@ void TstIntegrity::deleteTakesTheCurrentVersion() {
     load(ctx, "Customer:Name=acme");
     auto station = data.openStation();
     ThreadContext there(*station);
-    QCOMPARE(change(there, "Customer:Name=acme", "CITY=Elsewhere"), RIDone);
+    QCOMPARE(change(there, "Customer:Name=acme", "CITY=Elsewhere"), RIResult::Done);
 
-    QCOMPARE(RIDeleteCustomer(ctx), RIDone);
+    QCOMPARE(RIDeleteCustomer(ctx), RIResult::Done);
     QCOMPARE(column(data.context(), "Customer:Name"), "");
     QCOMPARE(column(data.context(), "Comments:CmtID"), "");
     QCOMPARE(answers.messages().size(), 0);

@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/datetime.h"
+#include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/list/listcontroller.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vtrgl;
@@ -14,21 +15,16 @@ using namespace vtrgl::test;
 
 namespace {
 
-int spField(const char *name) {
-    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
-}
-
 ListDescription salespeople() {
     ListDescription d;
     d.useFile<Salesmen>();
-    d.sortOrders = {ListSortOrder("by &Initials", Salesmen::byInitials),
-                    ListSortOrder("by &Name", Salesmen::byName)};
-    d.columns = {ListColumn("Initials", spField("Initials"), 5),
-                 ListColumn("Name", spField("Name"), 35),
-                 ListColumn("Length", 3, [](const RecordFile &file) {
-                     return QString::number(
-                         static_cast<const File<Salesmen> &>(file).rec().Name.str().size());
-                 })};
+    d.sortOrders = {{.tab = "by &Initials", .key = Salesmen::byInitials},
+                    {.tab = "by &Name", .key = Salesmen::byName}};
+    d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
+                 {.title = "Name", .field = SP::Name, .width = 35},
+                 {.title = "Length", .width = 3, .compute = [](const RecordFile &file) {
+                      return QString::number(recordOf<Salesmen>(file)->Name.str().size());
+                  }}};
     return d;
 }
 
@@ -64,10 +60,9 @@ class TstListPage : public QObject {
 private Q_SLOTS:
     void fillsOnePage();
     void rowsCarryTheirFields();
-    void formatsColumns_data();
-    void formatsColumns();
     void thumbFollowsKeyValues();
     void changedFilterReadsFromTop();
+    void columnOfAnotherFileStaysBlank();
 };
 
 void TstListPage::fillsOnePage() {
@@ -132,30 +127,6 @@ void TstListPage::rowsCarryTheirFields() {
     QCOMPARE(sp.rec().LASTNAME.str(), "Kept");
 }
 
-void TstListPage::formatsColumns_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("picture");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("decimal picture") << "OnHand" << QVariant(qint64(-123456)) << "n-13.2"
-                                     << "    -1,234.56";
-    QTest::newRow("decimal plain") << "OnHand" << QVariant(qint64(150)) << ""
-                                   << "1.50";
-    QTest::newRow("blank when zero") << "OnHand" << QVariant(qint64(0)) << "n-13.2b"
-                                     << "";
-    QTest::newRow("text") << "PartNum" << QVariant("AB-1") << ""
-                          << "AB-1";
-}
-
-void TstListPage::formatsColumns() {
-    QFETCH(QString, field);
-    QFETCH(QVariant, value);
-    QFETCH(QString, picture);
-    QFETCH(QString, shown);
-    const FileDef &def = Products::def();
-    QCOMPARE(formatListValue(def.fields.at(def.fieldIndex(field)), value, picture), shown);
-}
-
 void TstListPage::thumbFollowsKeyValues() {
     TempData data;
     ScriptedAnswerer answers;
@@ -199,9 +170,8 @@ void TstListPage::changedFilterReadsFromTop() {
     addSalespeople(sp, {"Ames", "Bell", "Cruz", "Dorn", "Eads"});
     QString from = "B";
     ListDescription d = salespeople();
-    d.sortOrders = {ListSortOrder("by &Name", Salesmen::byName).filtered([&] {
-        return Filter().where(spField("Name"), Filter::Compare::GreaterEqual, from);
-    })};
+    d.sortOrders = {ListSortOrder{.tab = "by &Name", .key = Salesmen::byName}.filtered(
+        [&] { return Filter().where(SP::Name, Filter::Compare::GreaterEqual, from); })};
     ListController list(ctx, sp, d, false);
     list.setPageSize(2);
     list.display(0);
@@ -218,6 +188,23 @@ void TstListPage::changedFilterReadsFromTop() {
     QVERIFY(list.reReadHighlighted());
     list.top();
     QCOMPARE(sp.rec().Name.str(), "Cruz");
+}
+
+// A column naming another file's field would read the wrong member: it shows nothing, the
+// mistake is logged with its place, and the list goes on.
+void TstListPage::columnOfAnotherFileStaysBlank() {
+    TempData data;
+    File<Salesmen> &sp = data.context().file<Salesmen>();
+    QCOMPARE(sp.open(), Condition::Ok);
+    addSalespeople(sp, {"Baker, Ann"});
+    ListDescription d = salespeople();
+    d.columns.append({.title = "Terms", .field = TER::Terms, .width = 15});
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("check failed: .*listpagemodel.cpp"));
+    ListPageModel model(sp, d);
+    sp.set(Salesmen::byName);
+    QCOMPARE(model.fill(true, 5).unread, 4);
+    QCOMPARE(model.index(0, 1).data().toString(), "Baker, Ann");
+    QCOMPARE(model.index(0, 3).data().toString(), "");
 }
 
 QTEST_MAIN(TstListPage)

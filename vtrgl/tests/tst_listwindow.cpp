@@ -6,6 +6,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 
 #include <QCheckBox>
@@ -24,10 +25,6 @@ using namespace vtrgl::test;
 using B = ListDescription::Button;
 
 namespace {
-
-int field(const char *name) {
-    return Salesmen::def().fieldIndex(QString::fromLatin1(name));
-}
 
 // "AAA", "AAB", ... : initials in the order they are added.
 QString initialsOf(int i) {
@@ -53,12 +50,15 @@ struct Fixture {
         d.minimumSize = {260, 190};
         d.singleInstance = "SalespeopleList";
         d.useFile<Salesmen>();
-        d.sortOrders = {{"by Salesperson &Initials", Salesmen::byInitials, locator},
-                        {"by Salesperson &Name", Salesmen::byName, locator},
-                        {"by &First Name of Salesperson", Salesmen::byFirstName, locator}};
-        d.columns = {{"Initials", field("Initials"), 5},
-                     {"Name", field("Name"), 35},
-                     {"First Name", field("FirstName"), 15}};
+        d.sortOrders = {
+            {.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
+            {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
+            {.tab = "by &First Name of Salesperson",
+             .key = Salesmen::byFirstName,
+             .locator = locator}};
+        d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
+                     {.title = "Name", .field = SP::Name, .width = 35},
+                     {.title = "First Name", .field = SP::FirstName, .width = 15}};
         d.form = [this](ThreadContext &c) -> QCoro::Task<> {
             const Long request = c.GlobalRequest;
             c.GlobalRequest = 0;
@@ -388,17 +388,31 @@ void TstListWindow::selectMode() {
 void TstListWindow::normalCloseRemovesSingleInstance() {
     Fixture f;
     f.fill(30);
-    globals().ThreadQueue = {ThreadQueueEntry{"TermsList"}, ThreadQueueEntry{"SalespeopleList"}};
-    QVERIFY(f.open(1)); // any request but 4 is a plain list
+    globals().ThreadQueue = {ThreadQueueEntry{"TermsList"}};
+    const auto list = [&](ThreadContext &c) {
+        c.GlobalRequest = 1; // any request but 4 is a plain list
+        return runList(c, f.d);
+    };
+    SystemThread *thread = startSingleInstance(f.data.db(), list);
+    QVERIFY(thread);
+    QTRY_VERIFY(f.window());
+    QCOMPARE(globals().ThreadQueue.size(), 2);
+    QCOMPARE(globals().ThreadQueue.at(0).PROC.str(), "SalespeopleList"); // kept in name order
+    QCOMPARE(globals().ThreadQueue.at(0).THREADID, thread->context().id());
+    // Started again, it ends at once and the running one stays.
+    f.window()->showMinimized();
+    QVERIFY(!startSingleInstance(f.data.db(), list));
+    QVERIFY(!f.window()->isMinimized());
+    QCOMPARE(globals().ThreadQueue.size(), 2);
+
     QVERIFY(!f.window()->button(B::Select)->isVisible());
     f.key(Qt::Key_Return); // Enter chooses nothing outside select mode
     QVERIFY(f.window());
+    QSignalSpy done(thread, &SystemThread::finished);
     QTest::mouseClick(f.window()->button(B::Close), Qt::LeftButton);
-    QVERIFY(f.finished());
-    QCOMPARE(f.ctx.GlobalResponse, 2);
+    QTRY_COMPARE(done.count(), 1);
     QCOMPARE(globals().ThreadQueue.size(), 1);
     QCOMPARE(globals().ThreadQueue.first().PROC.str(), "TermsList");
-    QCOMPARE(f.ctx.used(Salesmen::def()), 0);
     const IniFile ini;
     QCOMPARE(ini.value("SalespeopleBrowse", "Maximize"), "No");
     QVERIFY(ini.intValue("SalespeopleBrowse", "Width") > 0);
@@ -595,17 +609,18 @@ void TstListWindow::filterFromCheckBox() {
         }
     }
     Byte active = 0;
-    const int activeField = field("ACTIVE");
     const auto onlyActive = [&] {
-        return Filter().where(activeField, Filter::Compare::Equal, int(active));
+        return Filter().where(SP::ACTIVE, Filter::Compare::Equal, int(active));
     };
-    f.d.sortOrders = {
-        ListSortOrder("by &Initials", Salesmen::byInitials, LocatorKind::Incremental)
-            .shownWhen([&] { return active == 0; }),
-        ListSortOrder("by &Initials", Salesmen::ByActiveInitials, LocatorKind::Incremental)
-            .filtered(onlyActive)
-            .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
-            .shownWhen([&] { return active != 0; })};
+    const auto byInitials = [](int key) {
+        return ListSortOrder{
+            .tab = "by &Initials", .key = key, .locator = LocatorKind::Incremental};
+    };
+    f.d.sortOrders = {byInitials(Salesmen::byInitials).shownWhen([&] { return active == 0; }),
+                      byInitials(Salesmen::ByActiveInitials)
+                          .filtered(onlyActive)
+                          .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
+                          .shownWhen([&] { return active != 0; })};
     f.d.checkBoxes = {{"&Active", &active}};
     QVERIFY(f.open());
     QVERIFY(f.window()->tabs()->isTabVisible(0));

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void parseTime();
     void timeRoundTrip_data();
     void timeRoundTrip();
+    void formatValue_data();
+    void formatValue();
 };
 
 void TestPicture::formatNumber_data() {
@@ -651,6 +653,50 @@ void TestPicture::timeRoundTrip() {
         const QString shown = Picture::formatTime(t, picture);
         QCOMPARE(Picture::parseTime(shown, picture), t);
     }
+}
+
+void TestPicture::formatValue_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("storage");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("shown");
+    using VT = Picture::ValueType;
+    QTest::newRow("decimal picture")
+        << QVariant(qint64(-123456)) << int(VT::Decimal) << 2 << "n-13.2"
+        << "    -1,234.56";
+    QTest::newRow("decimal plain") << QVariant(qint64(150)) << int(VT::Decimal) << 2 << ""
+                                   << "1.50";
+    QTest::newRow("four places") << QVariant(qint64(12345)) << int(VT::Decimal) << 4 << "n9.2"
+                                 << "     1.23";
+    QTest::newRow("blank when zero") << QVariant(qint64(0)) << int(VT::Decimal) << 2 << "n-13.2b"
+                                     << "";
+    QTest::newRow("out of range") << QVariant() << int(VT::Decimal) << 2 << "n6.2"
+                                  << "######";
+    QTest::newRow("leading @") << QVariant(qint64(150000)) << int(VT::Decimal) << 2 << "@n$-15.2"
+                               << "      $1,500.00";
+    QTest::newRow("text ignores picture") << QVariant("AB-1") << int(VT::Text) << 0 << "n5"
+                                          << "AB-1";
+    QTest::newRow("integer plain") << QVariant(1234) << int(VT::Integer) << 0 << ""
+                                   << "1234";
+    QTest::newRow("integer picture") << QVariant(1234) << int(VT::Integer) << 0 << "n6"
+                                     << " 1,234";
+    QTest::newRow("date") << QVariant(day(2024, 3, 1)) << int(VT::Integer) << 0 << "@D2"
+                          << "3/01/2024";
+    QTest::newRow("no date") << QVariant(0) << int(VT::Integer) << 0 << "d2"
+                             << "";
+    QTest::newRow("time") << QVariant(clock(14, 5)) << int(VT::Integer) << 0 << "t7"
+                          << "2:05 PM";
+}
+
+void TestPicture::formatValue() {
+    QFETCH(QVariant, value);
+    QFETCH(int, storage);
+    QFETCH(int, places);
+    QFETCH(QString, picture);
+    QFETCH(QString, shown);
+    const Picture::ValueType type{Picture::ValueType::Storage(storage), places};
+    QCOMPARE(Picture::formatValue(value, type, picture), shown);
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

@@ -473,10 +473,10 @@ void TstReceivables::deleteGivesApplicationsBack() {
 
     if (charge) {
         l.takeCharge(id);
-        QCOMPARE(RIDeleteCharges(l.ctx), RIDone);
+        QCOMPARE(RIDeleteCharges(l.ctx), RIResult::Done);
     } else {
         l.takePayment(id);
-        QCOMPARE(RIDeletePayments(l.ctx), RIDone);
+        QCOMPARE(RIDeletePayments(l.ctx), RIResult::Done);
     }
     CHECK_LEDGER(l);
     QCOMPARE(l.charges(), chargesAfter);
@@ -531,13 +531,13 @@ void TstReceivables::renumberCarries() {
         chg.rec().Id = newId;
         if (!amount.isEmpty())
             chg.rec().AMOUNT = money(amount);
-        QCOMPARE(RIUpdateCharges(l.ctx, 0), RIDone);
+        QCOMPARE(RIUpdateCharges(l.ctx, RICaller::Procedure), RIResult::Done);
     } else {
         auto &pay = l.takePayment(id);
         RISnapPayments(l.ctx);
         pay.rec().Id = newId;
         pay.rec().CCNUM = "4111111111111111";
-        QCOMPARE(RIUpdatePayments(l.ctx, 0), RIDone);
+        QCOMPARE(RIUpdatePayments(l.ctx, RICaller::Procedure), RIResult::Done);
         auto &stored = opened<Payments>(l.files());
         stored.clear();
         stored.rec().Id = newId;
@@ -611,9 +611,9 @@ void TstReceivables::failureLeavesTablesAsBefore() {
             [&] { QVERIFY(l.ctx.file<Payments>().rec() == edited); }();
         return ledgerMessage(out.result).text;
     };
-    const auto warned = [&](Byte result) {
-        return result == RIDone ? QString()
-                                : l.answers.last().caption + ": " + l.answers.last().text;
+    const auto warned = [&](RIResult result) {
+        return result == RIResult::Done ? QString()
+                                        : l.answers.last().caption + ": " + l.answers.last().text;
     };
     // The second try goes on from the buffers the first one left, as the form's retry does.
     const auto run = [&](bool first) -> QString {
@@ -649,7 +649,7 @@ void TstReceivables::failureLeavesTablesAsBefore() {
                 RISnapPayments(l.ctx);
                 pay.rec().Id = 8;
             }
-            return warned(RIUpdatePayments(l.ctx, 0));
+            return warned(RIUpdatePayments(l.ctx, RICaller::Procedure));
         }
         Transaction t(l.data.db());
         [&] { QVERIFY(t.started()); }();
@@ -710,13 +710,13 @@ void TstReceivables::transactionCannotStart() {
             got = ledgerMessage(applyToCharge(l.ctx, 4, 0, 0).result).text;
         } else if (operation == "delete payment") {
             l.takePayment(1);
-            QCOMPARE(RIDeletePayments(l.ctx), RIFailed);
+            QCOMPARE(RIDeletePayments(l.ctx), RIResult::Failed);
             got = l.answers.last().caption + ": " + l.answers.last().text;
         } else {
             auto &chg = l.takeCharge(1);
             RISnapCharges(l.ctx);
             chg.rec().Id = 9;
-            QCOMPARE(RIUpdateCharges(l.ctx, 0), RIFailed);
+            QCOMPARE(RIUpdateCharges(l.ctx, RICaller::Procedure), RIResult::Failed);
             got = l.answers.last().caption + ": " + l.answers.last().text;
         }
     }

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(vtrgl::FieldRef)
+
 using namespace vtrgl;
 using namespace Qt::Literals::StringLiterals;
 
@@ -310,6 +312,29 @@ private Q_SLOTS:
         ManufactRecord m;
         m.setDASH(u"-"_s);
         QCOMPARE(m.ZIPCODE.str(), u"     -"_s);
+    }
+
+    // The identifiers the declaration generates name the fields of their own file, overlay
+    // members and the fields after them included; an alias's are its own.
+    void fieldIdentifiers_data() {
+        QTest::addColumn<FieldRef>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << FieldRef(CUS::Active) << u"Customer"_s << u"Active"_s;
+        QTest::newRow("overlay") << FieldRef(CUS::ZIP4) << u"Customer"_s << u"ZIP4"_s;
+        QTest::newRow("after overlays") << FieldRef(CUS::PHONE1) << u"Customer"_s << u"PHONE1"_s;
+        QTest::newRow("memo last") << FieldRef(CUS::Comments) << u"Customer"_s << u"Comments"_s;
+        QTest::newRow("alias") << FieldRef(CSR::BillTo) << u"CustRef"_s << u"BillTo"_s;
+        QTest::newRow("encrypted file")
+            << FieldRef(DEF::SALESTAX2) << u"Defaults"_s << u"SALESTAX2"_s;
+        QTest::newRow("reserved block") << FieldRef(CUS::MARKED) << u"Customer"_s << u"MARKED"_s;
+    }
+    void fieldIdentifiers() {
+        QFETCH(FieldRef, field);
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QCOMPARE(field.def()->label, label);
+        QCOMPARE(field.def()->fields.at(field.index).name, name);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 
 #include <QMainWindow>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void companyDefaults();
     void threadsAwaitTheirOwnForms();
     void onlyTheInnermostWindowCloses();
+    void singleInstanceOfAnyWindow();
 };
 
 void TstThreads::globalsStartValues() {
@@ -399,6 +401,29 @@ void TstThreads::onlyTheInnermostWindowCloses() {
     QVERIFY(form->close());
     QTRY_VERIFY(done);
     QTRY_VERIFY(!list);
+}
+
+// Not only lists: any window procedure that claims a name runs once, and choosing it again
+// brings its window back, restored.
+void TstThreads::singleInstanceOfAnyWindow() {
+    TempData data;
+    QPointer<QWidget> shown;
+    const auto procedure = [&shown](ThreadContext &c) -> QCoro::Task<> {
+        if (!claimSingleInstance(c, "SalesReport"))
+            co_return;
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        shown = window;
+        co_await callWindow(c, window);
+    };
+    QVERIFY(startSingleInstance(data.db(), procedure));
+    QTRY_VERIFY(shown && shown->isVisible());
+    shown->showMinimized();
+    QVERIFY(!startSingleInstance(data.db(), procedure));
+    QVERIFY(!shown->isMinimized());
+    QCOMPARE(globals().ThreadQueue.size(), 1);
+    shown->close();
+    QTRY_COMPARE(globals().ThreadQueue.size(), 0);
 }
 
 QTEST_MAIN(TstThreads)

@@ -4,6 +4,7 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
 
@@ -21,14 +22,14 @@ using Button = Message::Button;
 
 namespace {
 
-FormDescription termsDescription(const QString &procedure, bool checksKey) {
+FormDescriptionOf<Terms> termsDescription(const QString &procedure, bool checksKey) {
     auto d = FormDescription::of<Terms>(procedure);
     d.insertCaption = "Adding a Terms Record";
     d.changeCaption = "Changing a Terms Record";
     d.minimumSize = {150, 50};
     if (checksKey)
         d.checkedKeys = {{Terms::byTerms, "TER:byTerms"}};
-    d.fields = [](FormBuilder &f) { f.text(u"Terms", "&Terms:").hint("Payment Terms"); };
+    d.setFields([](FormFields<Terms> &f) { f.text(TER::Terms, "&Terms:").hint("Payment Terms"); });
     return d;
 }
 
@@ -63,12 +64,12 @@ const FormDescription &venProdsForm() {
         d.changeCaption = "Changing a VenProds Record";
         d.numberKey = VenProds::byVPRId;
         d.checkedKeys = {{VenProds::byPartNumVen, "by Part Number and Vendor"}};
-        d.fields = [](FormBuilder &f) {
-            f.display(u"VPRId", "Number:", "n_7");
-            f.text(u"PartNum", "&Part Number:").upper();
-            f.text(u"Vendor", "&Vendor:");
-            f.text(u"VenPartNum", "V&endor's Part Number:");
-        };
+        d.setFields([](FormFields<VenProds> &f) {
+            f.display(VPR::VPRId, "Number:", "n_7");
+            f.text(VPR::PartNum, "&Part Number:").upper();
+            f.text(VPR::Vendor, "&Vendor:");
+            f.text(VPR::VenPartNum, "V&endor's Part Number:");
+        });
         return d;
     }();
     return form;
@@ -79,12 +80,12 @@ const FormDescription &commentsForm() {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Comments>("TstCommentsForm");
         d.changeCaption = "Changing a Comments Record";
-        d.fields = [](FormBuilder &f) {
-            f.text(u"SUBJECT", "&Subject:");
-            f.date(u"CMTDATE", "&Date:");
-            f.number(u"CMTTIME", "&Time code:", "n_9");
-            f.memo(u"Notes", "&Notes:");
-        };
+        d.setFields([](FormFields<Comments> &f) {
+            f.text(CMT::SUBJECT, "&Subject:");
+            f.date(CMT::CMTDATE, "&Date:");
+            f.number(CMT::CMTTIME, "&Time code:", "n_9");
+            f.memo(CMT::Notes, "&Notes:");
+        });
         return d;
     }();
     return form;
@@ -97,36 +98,24 @@ const FormDescription &salesmenForm() {
         d.insertCaption = "Adding a Salesmen Record";
         d.checkedKeys = {{Salesmen::byInitials, "by Salesperson Initials"}};
         const auto compose = [](UpdateForm &window) {
-            auto &sp = window.record<SalesmenRecord>();
+            auto &sp = window.record<Salesmen>();
             const QString last = sp.LASTNAME, first = sp.FirstName;
             sp.Name = !last.isEmpty() && !first.isEmpty() ? last + ", " + first : last + first;
-            window.redisplay(u"Name");
+            window.redisplay(SP::Name);
             return true;
         };
-        d.fields = [compose](FormBuilder &f) {
-            f.text(u"Initials", "&Initials:").upper().required();
-            f.display(u"Name", "Name:");
-            f.text(u"FirstName", "&First Name:").onAccept(compose);
-            f.text(u"LASTNAME", "&Last Name:").onAccept(compose);
-        };
+        d.setFields([compose](FormFields<Salesmen> &f) {
+            f.text(SP::Initials, "&Initials:").upper().required();
+            f.display(SP::Name, "Name:");
+            f.text(SP::FirstName, "&First Name:").onAccept(compose);
+            f.text(SP::LASTNAME, "&Last Name:").onAccept(compose);
+        });
         return d;
     }();
     return form;
 }
 
-QCoro::Task<> callForm(ThreadContext &ctx, const FormDescription &form, bool &done) {
-    co_await runForm(ctx, form);
-    done = true;
-}
-
-UpdateForm *openForm() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
-            return form;
-    return nullptr;
-}
-
-QLineEdit *lineEdit(UpdateForm *form, QStringView field) {
+QLineEdit *lineEdit(UpdateForm *form, const FieldRef &field) {
     FieldBinding *b = form->binding(field);
     return b ? qobject_cast<QLineEdit *>(b->control()) : nullptr;
 }
@@ -271,7 +260,7 @@ void TstUpdateForm::insertChangeDelete() {
     QCOMPARE(form->windowTitle(), "Adding a Terms Record");
     QCOMPARE(m_ctx->GlobalRequest, 0);
     QCOMPARE(m_ctx->GlobalResponse, 0);
-    QLineEdit *edit = lineEdit(form, u"Terms");
+    QLineEdit *edit = lineEdit(form, TER::Terms);
     QCOMPARE(form->focusWidget(), edit);
     QCOMPARE(edit->maxLength(), 15);
     type(edit, "Net 30");
@@ -286,7 +275,7 @@ void TstUpdateForm::insertChangeDelete() {
     form = start(termsForm(), 2);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Changing a Terms Record");
-    edit = lineEdit(form, u"Terms");
+    edit = lineEdit(form, TER::Terms);
     QCOMPARE(edit->text(), "Net 30");
     QCOMPARE(edit->selectedText(), "Net 30");
     type(edit, "Net 45");
@@ -334,7 +323,7 @@ void TstUpdateForm::duplicateOnInsert() {
     m_ctx->file<Terms>().clear();
     UpdateForm *form = start(checksKey ? termsForm() : termsFormUnchecked(), 1);
     QVERIFY(form);
-    QLineEdit *edit = lineEdit(form, u"Terms");
+    QLineEdit *edit = lineEdit(form, TER::Terms);
     type(edit, typed);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QCOMPARE(m_answers->messages().size(), 1);
@@ -364,7 +353,7 @@ void TstUpdateForm::changeLostToAnotherStation() {
     readTerms("Net 30");
     UpdateForm *form = start(integrity ? termsFormWithIntegrity() : termsForm(), 2);
     QVERIFY(form);
-    QLineEdit *edit = lineEdit(form, u"Terms");
+    QLineEdit *edit = lineEdit(form, TER::Terms);
     type(edit, "Net 45");
     changeElsewhere("Net 30", "Net 60");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
@@ -402,7 +391,7 @@ void TstUpdateForm::failedChange() {
     readTerms("Net 30");
     UpdateForm *form = start(termsForm(), 2);
     QVERIFY(form);
-    QLineEdit *edit = lineEdit(form, u"Terms");
+    QLineEdit *edit = lineEdit(form, TER::Terms);
     type(edit, "Net 60"); // the write fails on the unique key
     for (Button b : answers)
         m_answers->answer(b, "Record Update Error");
@@ -453,10 +442,10 @@ void TstUpdateForm::numberedInsert() {
     QVERIFY(form);
     // The row is in the file while the form is open.
     QCOMPARE(vpr.records(), 2);
-    QCOMPARE(lineEdit(form, u"VPRId")->text(), "8");
+    QCOMPARE(lineEdit(form, VPR::VPRId)->text(), "8");
     if (!partNum.isEmpty()) {
-        type(lineEdit(form, u"PartNum"), partNum);
-        type(lineEdit(form, u"Vendor"), "Acme");
+        type(lineEdit(form, VPR::PartNum), partNum);
+        type(lineEdit(form, VPR::Vendor), "Acme");
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
     }
     QCOMPARE(m_answers->texts(), warnings);
@@ -475,7 +464,7 @@ void TstUpdateForm::numberedInsert() {
         // The number is free again for the next insert.
         vpr.clear();
         QVERIFY(start(venProdsForm(), 1));
-        QCOMPARE(lineEdit(openForm(), u"VPRId")->text(), "8");
+        QCOMPARE(lineEdit(openForm(), VPR::VPRId)->text(), "8");
     }
 }
 
@@ -490,10 +479,10 @@ void TstUpdateForm::dittoBeforeAnySave() {
     QCOMPARE(cmt.add(), Condition::Ok);
     UpdateForm *form = start(commentsForm(), 2);
     QVERIFY(form);
-    QLineEdit *subject = lineEdit(form, u"SUBJECT");
-    QLineEdit *date = lineEdit(form, u"CMTDATE");
-    QLineEdit *time = lineEdit(form, u"CMTTIME");
-    auto *notes = qobject_cast<QPlainTextEdit *>(form->binding(u"Notes")->control());
+    QLineEdit *subject = lineEdit(form, CMT::SUBJECT);
+    QLineEdit *date = lineEdit(form, CMT::CMTDATE);
+    QLineEdit *time = lineEdit(form, CMT::CMTTIME);
+    auto *notes = qobject_cast<QPlainTextEdit *>(form->binding(CMT::Notes)->control());
     QCOMPARE(time->text(), "4200");
     QVERIFY(!date->text().isEmpty());
 
@@ -517,18 +506,18 @@ void TstUpdateForm::acceptAllStopsOnRequiredBlank() {
     sp.clear();
     UpdateForm *form = start(salesmenForm(), 1);
     QVERIFY(form);
-    type(lineEdit(form, u"FirstName"), "Ann");
-    type(lineEdit(form, u"LASTNAME"), "Lee");
+    type(lineEdit(form, SP::FirstName), "Ann");
+    type(lineEdit(form, SP::LASTNAME), "Lee");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     // Stopped on the blank initials, before the last name: nothing saved, nothing said. The
     // first name was accepted on leaving it.
     QVERIFY(form->isVisible());
-    QCOMPARE(form->focusWidget(), lineEdit(form, u"Initials"));
+    QCOMPARE(form->focusWidget(), lineEdit(form, SP::Initials));
     QCOMPARE(sp.records(), 0);
     QVERIFY(m_answers->messages().isEmpty());
-    QCOMPARE(lineEdit(form, u"Name")->text(), "Ann");
+    QCOMPARE(lineEdit(form, SP::Name)->text(), "Ann");
 
-    type(lineEdit(form, u"Initials"), "al");
+    type(lineEdit(form, SP::Initials), "al");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QTRY_VERIFY(m_done);
     QCOMPARE(m_ctx->GlobalResponse, 1);
@@ -583,10 +572,10 @@ void TstUpdateForm::deleteRetries() {
     failuresLeft = failures;
     static const FormDescription flaky = [] {
         auto d = termsDescription("TstTermsFlakyDelete", true);
-        d.riDelete = [](ThreadContext &ctx) -> Byte {
+        d.riDelete = [](ThreadContext &ctx) {
             if (failuresLeft-- > 0)
-                return 1;
-            return ctx.file<Terms>().remove() == Condition::Ok ? 0 : 1;
+                return RIResult::Failed;
+            return ctx.file<Terms>().remove() == Condition::Ok ? RIResult::Done : RIResult::Failed;
         };
         return d;
     }();

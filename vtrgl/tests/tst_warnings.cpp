@@ -207,7 +207,7 @@ void TestWarnings::standardWarning() {
     ErrorState errors;
     errors.setCurrent(failed(error));
 
-    const WarningResult result = StandardWarning(errors, number, text1, text2);
+    const WarningResult result = StandardWarning(errors, Warning(number), text1, text2);
 
     QCOMPARE(answerer.messages().size(), 1);
     const Message shown = answerer.last();
@@ -264,23 +264,23 @@ void TestWarnings::snapshotIsConsumedByTheNextWarning() {
 
     // What happened after the rollback must not hide the error that caused it.
     errors.setCurrent(failed(Condition::NotFound));
-    (void)StandardWarning(errors, 17, "Customer");
+    (void)StandardWarning(errors, Warning::DeleteOperationError, "Customer");
     QCOMPARE(answerer.last().text, "An error (Record held by another station (43)) was "
                                    "experienced when attempting to delete a record from the "
                                    "file Customer.");
     QVERIFY(errors.snapshot().isEmpty());
-    (void)StandardWarning(errors, 17, "Customer");
+    (void)StandardWarning(errors, Warning::DeleteOperationError, "Customer");
     QCOMPARE(answerer.last().text, "An error (Record not found (35)) was experienced when "
                                    "attempting to delete a record from the file Customer.");
 
     // A warning that does not show the error empties the snapshot all the same.
     errors.saveFileError(data.db(), failed(Condition::DriverError, 5, "database is locked"));
-    (void)StandardWarning(errors, 19);
+    (void)StandardWarning(errors, Warning::InsertNotAllowed);
     QVERIFY(errors.snapshot().isEmpty());
     // Warning 15 chooses its text by the saved number, not by the current one.
     errors.setCurrent(failed(Condition::ChangedByOther));
     errors.saveFileError(data.db(), failed(Condition::DriverError, 5, "database is locked"));
-    (void)StandardWarning(errors, 15, "Orders");
+    (void)StandardWarning(errors, Warning::UpdateOperationError, "Orders");
     QCOMPARE(answerer.last().text, "An error (database is locked (5)) was experienced when "
                                    "attempting to update a record from the file.  Probable "
                                    "Cause: Orders.");
@@ -298,7 +298,7 @@ void TestWarnings::fatalWarningEndsTheProgram() {
 
     ErrorState errors;
     errors.setCurrent(failed(Condition::KeysDamaged));
-    const WarningResult result = StandardWarning(errors, 2, "customer.tps");
+    const WarningResult result = StandardWarning(errors, Warning::InvalidKey, "customer.tps");
     QCOMPARE(result.button, code(Button::No));
     QVERIFY(result.fatal);
     endProgram(result.closingMessage);

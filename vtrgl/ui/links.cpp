@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/links.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/services/links.h"
 #include "vtrgl/services/messages.h"
 
@@ -14,10 +15,6 @@
 namespace vtrgl {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(Links)
-};
 
 LinkOpener &linkOpener() {
     static LinkOpener opener;
@@ -51,10 +48,10 @@ void open(const std::optional<QUrl> &target, const QString &caption, const QStri
     const bool opened = opener ? opener(*target) : QDesktopServices::openUrl(*target);
     busy.restore();
     if (!opened)
-        message(caption,
-                Texts::tr("No program could open %1.")
-                    .arg(target->toDisplayString(QUrl::RemovePassword)),
-                Message::Icon::Exclamation);
+        message(
+            caption,
+            Tr::tr("No program could open %1.").arg(target->toDisplayString(QUrl::RemovePassword)),
+            Message::Icon::Exclamation);
 }
 
 } // namespace
@@ -67,8 +64,8 @@ void SENDEMAIL(ThreadContext &ctx, QWidget *owner, const QString &address) {
     Q_UNUSED(owner) // the desktop opens the mail program on its own
     QString why;
     const std::optional<QUrl> target = mailTarget(address, &why);
-    open(target, Texts::tr("E-mail"), why);
-    ctx.GlobalResponse = 1;
+    open(target, Tr::tr("E-mail"), why);
+    ctx.setResponse(Response::Completed);
 }
 
 void OPENURL(ThreadContext &ctx, QWidget *owner, const QString &address) {
@@ -76,9 +73,9 @@ void OPENURL(ThreadContext &ctx, QWidget *owner, const QString &address) {
     if (!address.trimmed().isEmpty()) {
         QString why;
         const std::optional<QUrl> target = webTarget(address, &why);
-        open(target, Texts::tr("Web Address"), why);
+        open(target, Tr::tr("Web Address"), why);
     }
-    ctx.GlobalResponse = 1;
+    ctx.setResponse(Response::Completed);
 }
 
 } // namespace vtrgl

@@ -3,35 +3,62 @@
 #include "vtrgl/ui/singleinstance.h"
 
 #include "vtrgl/services/globals.h"
-#include "vtrgl/ui/list/listwindow.h"
 
 #include <algorithm>
 
 namespace vtrgl {
 
-SystemThread *startSingleInstance(Database &db, const QString &name,
-                                  SystemThread::Procedure procedure) {
-    auto &queue = globals().ThreadQueue;
-    const auto found = std::find_if(queue.cbegin(), queue.cend(), [&](const ThreadQueueEntry &e) {
-        return sameText(e.PROC, name, Qt::CaseInsensitive);
-    });
-    if (found != queue.cend()) {
-        if (ListWindow *running = ListWindow::running(name))
-            running->bringToFront();
-        return nullptr;
+namespace {
+
+qsizetype entryOf(const QString &name) {
+    const auto &queue = globals().ThreadQueue;
+    for (qsizetype i = 0; i < queue.size(); ++i)
+        if (sameText(queue.at(i).PROC, name, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+SystemThread *startSingleInstance(Database &db, SystemThread::Procedure procedure) {
+    SystemThread *thread = SystemThread::start(db, {}, std::move(procedure));
+    return thread->isFinished() ? nullptr : thread;
+}
+
+bool claimSingleInstance(ThreadContext &ctx, const QString &name) {
+    SystemThread *thread = SystemThread::of(ctx);
+    if (!thread || name.isEmpty())
+        return true;
+    if (entryOf(name) >= 0) {
+        bringSingleInstanceToFront(name);
+        return false;
     }
-    SystemThread *thread = SystemThread::start(db, name, std::move(procedure));
-    // A procedure that ended at once (its file could not be opened) leaves nothing to find.
-    if (thread->isFinished())
-        return thread;
     ThreadQueueEntry entry;
     entry.PROC = name;
-    entry.THREADID = thread->context().id();
+    entry.THREADID = ctx.id();
+    auto &queue = globals().ThreadQueue;
     queue.append(entry);
     std::sort(queue.begin(), queue.end(), [](const ThreadQueueEntry &a, const ThreadQueueEntry &b) {
         return a.PROC.str().compare(b.PROC.str(), Qt::CaseInsensitive) < 0;
     });
-    return thread;
+    QObject::connect(thread, &SystemThread::finished, [name] {
+        if (const qsizetype i = entryOf(name); i >= 0)
+            globals().ThreadQueue.removeAt(i);
+    });
+    return true;
+}
+
+bool bringSingleInstanceToFront(const QString &name) {
+    const qsizetype i = entryOf(name);
+    if (i < 0)
+        return false;
+    const Long id = globals().ThreadQueue.at(i).THREADID;
+    for (SystemThread *thread : SystemThread::running())
+        if (thread->context().id() == id) {
+            thread->bringToFront();
+            return true;
+        }
+    return false;
 }
 
 } // namespace vtrgl

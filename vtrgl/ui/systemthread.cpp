@@ -90,6 +90,23 @@ QList<QWidget *> SystemThread::windows() const {
     return out;
 }
 
+void SystemThread::bringToFront() {
+    QWidget *active = nullptr;
+    for (QWidget *w : windows()) {
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        active = w;
+    }
+    if (!m_awaited.isEmpty() && m_awaited.constLast())
+        active = m_awaited.constLast();
+    if (active) {
+        active->raise();
+        active->activateWindow();
+    }
+}
+
 bool SystemThread::eventFilter(QObject *watched, QEvent *event) {
     // While the thread waits on a window, only that innermost window can be closed.
     if (event->type() == QEvent::Close && m_waiting > 0 &&

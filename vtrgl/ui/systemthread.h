@@ -34,6 +34,8 @@ public:
     void addWindow(QWidget *window);
     QList<QWidget *> windows() const;
     bool isWaiting() const { return m_waiting > 0; }
+    // Restores and raises the thread's windows, the one it waits on last, and activates it.
+    void bringToFront();
     bool isFinished() const { return m_finished; }
 
 Q_SIGNALS:

@@ -4,14 +4,28 @@
 
 #include "vtrgl/core/picture.h"
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
+#include "vtrgl/framework/fieldtext.h"
 #include "vtrgl/ui/form/updateform.h"
+
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vtrgl {
 
@@ -37,11 +51,6 @@ private:
     std::function<void()> m_callback;
 };
 
-QChar pictureLetter(const QString &picture) {
-    const QString p = picture.startsWith(u'@') ? picture.mid(1) : picture;
-    return p.isEmpty() ? QChar() : p.at(0).toLower();
-}
-
 // The number of characters a picture shows: the first number in it ("n$-13.2" -> 13).
 int pictureWidth(const QString &picture, int fallback) {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
@@ -49,26 +58,9 @@ int pictureWidth(const QString &picture, int fallback) {
     return m.hasMatch() ? qMax(m.captured().toInt(), 4) : fallback;
 }
 
-// A number field's value as a Decimal: invalid for a DECIMAL holding an out-of-range value.
-Decimal numberValue(const FileDef &def, int field, const void *record) {
-    const FieldDef &f = def.fields.at(field);
-    const QVariant v = def.value(field, record);
-    if (f.type == FieldType::Decimal)
-        return v.isNull() ? Decimal::invalid() : Decimal::fromScaled(v.toLongLong(), f.places);
-    return Decimal::fromInt(v.toLongLong());
-}
-
+// Entries show numbers without the blanks that fill a picture's width.
 QString formatted(const FileDef &def, int field, const void *record, const QString &picture) {
-    switch (pictureLetter(picture).unicode()) {
-    case u'n':
-        return Picture::formatNumber(numberValue(def, field, record), picture).trimmed();
-    case u'd':
-        return Picture::formatDate(def.value(field, record).toInt(), picture);
-    case u't':
-        return Picture::formatTime(def.value(field, record).toInt(), picture);
-    default:
-        return def.value(field, record).toString();
-    }
+    return fieldText(def, field, record, picture).trimmed();
 }
 
 } // namespace
@@ -91,6 +83,10 @@ int FieldBinding::widthInCharacters() const {
 
 void FieldBinding::select() {
     control()->setFocus(Qt::OtherFocusReason);
+}
+
+bool FieldBinding::isActive() const {
+    return !control()->isHidden() && control()->isEnabled();
 }
 
 void FieldBinding::copyField(void *to, const void *from) const {
@@ -153,8 +149,10 @@ PictureEntry::PictureEntry(const FileDef &def, int field, const QString &prompt,
     : Binding(def, field, prompt)
     , m_edit(new QLineEdit)
     , m_picture(picture) {
-    const QChar letter = pictureLetter(picture);
-    m_kind = letter == u'd' ? Kind::Date : letter == u't' ? Kind::Time : Kind::Number;
+    const Picture::Kind kind = Picture::kindOf(picture);
+    m_kind = kind == Picture::Kind::Date   ? Kind::Date
+             : kind == Picture::Kind::Time ? Kind::Time
+                                           : Kind::Number;
     if (m_kind == Kind::Number)
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -325,7 +323,7 @@ FieldDisplay::FieldDisplay(const FileDef &def, int field, const QString &prompt,
     , m_picture(picture) {
     m_edit->setReadOnly(true);
     m_edit->setFocusPolicy(Qt::NoFocus);
-    if (pictureLetter(picture) == u'n')
+    if (Picture::kindOf(picture) == Picture::Kind::Number)
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -341,89 +339,296 @@ void FieldDisplay::display(const void *record) {
     m_edit->setText(formatted(m_def, m_field, record, m_picture));
 }
 
-// --- FormBuilder ------------------------------------------------------------------------
+// --- LookupEntry ------------------------------------------------------------------------
 
-FormBuilder::FormBuilder(UpdateForm &form)
-    : m_form(form)
-    , m_tab(UpdateForm::tr("General")) {}
+LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
+    : Binding(def, field, prompt)
+    , m_box(new QWidget)
+    , m_edit(new QLineEdit(m_box))
+    , m_button(new QToolButton(m_box)) {
+    m_edit->setMaxLength(def.fields.at(field).size);
+    m_button->setText(Tr::tr("..."));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setEnabled(false);
+    auto *layout = new QHBoxLayout(m_box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+}
 
-FormBuilder &FormBuilder::tab(const QString &title) {
-    m_tab = title;
+LookupEntry &LookupEntry::onButton(std::function<void(UpdateForm &)> action) {
+    m_action = std::move(action);
+    m_button->setEnabled(bool(m_action));
     return *this;
 }
 
-int FormBuilder::fieldIndex(QStringView name, std::initializer_list<FieldType> types) const {
-    const FileDef &def = *m_form.controller().description().file;
-    const int i = def.fieldIndex(name);
-    Q_ASSERT_X(i >= 0, "FormBuilder", "no such field");
-    Q_ASSERT_X(!def.fields.at(i).isOverlay() || types.size() == 0, "FormBuilder",
-               "an overlay cannot be typed into");
-    Q_ASSERT_X(types.size() == 0 ||
-                   std::find(types.begin(), types.end(), def.fields.at(i).type) != types.end(),
-               "FormBuilder", "the control does not fit the field's type");
-    return i;
+int LookupEntry::widthInCharacters() const {
+    return qBound(4, m_def.fields.at(m_field).size + 4, 44);
+}
+
+void LookupEntry::display(const void *record) {
+    m_edit->setText(m_def.value(m_field, record).toString());
+}
+
+bool LookupEntry::take(void *record) {
+    m_def.setValue(m_field, record, m_edit->text());
+    return true;
+}
+
+void LookupEntry::watchAccepted(std::function<void()> accepted) {
+    QObject::connect(m_edit, &QLineEdit::editingFinished, m_edit, std::move(accepted));
+}
+
+void LookupEntry::select() {
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+// --- ListPanel --------------------------------------------------------------------------
+
+ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
+    : m_files(std::make_unique<FileUse>(ctx))
+    , m_widget(new QWidget)
+    , m_view(new QTableView(m_widget)) {
+    RecordFile &file = description.file(*m_files);
+    m_controller = std::make_unique<ListController>(ctx, file, description, false);
+    m_view->setModel(&m_controller->model());
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->verticalHeader()->hide();
+    m_view->setWordWrap(false);
+    setColumnWidths(m_view, description.columns);
+    QObject::connect(
+        m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
+        [this](const QModelIndex &current) { m_controller->setHighlight(current.row()); });
+    auto *layout = new QVBoxLayout(m_widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+    if (description.updates) {
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        using B = ListDescription::Button;
+        const std::pair<B, Request> kinds[] = {{B::Insert, Request::Insert},
+                                               {B::Change, Request::Change},
+                                               {B::Delete, Request::Delete}};
+        for (const auto &[kind, request] : kinds) {
+            auto *b = new QPushButton(description.buttonText(kind), m_widget);
+            b->setAutoDefault(false);
+            b->setEnabled(false);
+            buttons->addWidget(b);
+            m_buttons.append(b);
+        }
+        layout->addLayout(buttons);
+    }
+}
+
+ListPanel::~ListPanel() = default;
+
+QPushButton *ListPanel::button(Request request) const {
+    const int i = int(request) - int(Request::Insert);
+    return i >= 0 && i < m_buttons.size() ? m_buttons.at(i) : nullptr;
+}
+
+ListPanel &ListPanel::onButton(ButtonHook hook) {
+    m_hook = std::move(hook);
+    showHighlight();
+    return *this;
+}
+
+void ListPanel::connectTo(UpdateForm &form) {
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const auto request = Request(int(Request::Insert) + i);
+        QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget, [this, &form, request] {
+            if (m_hook)
+                m_hook(form, request);
+        });
+    }
+}
+
+void ListPanel::refresh() {
+    const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
+    m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
+    m_controller->display(qMax(0, m_controller->sortOrder()), true);
+    showHighlight();
+}
+
+void ListPanel::showHighlight() {
+    const QSignalBlocker block(m_view->selectionModel());
+    if (m_controller->highlight() >= 0)
+        m_view->selectRow(m_controller->highlight());
+    else
+        m_view->clearSelection();
+    // Change and Delete need a row to act on.
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setEnabled(m_hook && (i == 0 || !m_controller->isEmpty()));
+}
+
+// --- FormBuilder ------------------------------------------------------------------------
+
+// Where the next control goes: lines of prompt and control in a grid, or a row of controls.
+struct FormBuilder::Container {
+    QGridLayout *grid = nullptr; // lines
+    QHBoxLayout *row = nullptr;  // a row
+    QGridLayout *rowGrid = nullptr;
+    int rowLine = -1;
+    bool promptPlaced = false; // a row's first prompt stands in the grid's prompt column
+};
+
+namespace {
+
+QGridLayout *linesIn(QWidget *box) {
+    auto *grid = new QGridLayout(box);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+} // namespace
+
+FormBuilder::FormBuilder(UpdateForm &form)
+    : m_form(form) {}
+
+FormBuilder::~FormBuilder() = default;
+
+const FileDef &FormBuilder::def() const {
+    return *m_form.controller().description().file;
+}
+
+void FormBuilder::tab(const QString &title) {
+    m_stack.clear();
+    m_stack.push_back({linesIn(m_form.addPage(title)), nullptr, nullptr, -1, false});
+}
+
+FormBuilder::Container &FormBuilder::current() {
+    if (m_stack.empty())
+        tab(Tr::tr("General"));
+    return m_stack.back();
+}
+
+void FormBuilder::place(QWidget *control, QWidget *label, bool wide, int characters) {
+    Container &c = current();
+    if (c.row) {
+        if (label && !c.promptPlaced && c.rowGrid)
+            c.rowGrid->addWidget(label, c.rowLine, 0);
+        else if (label)
+            c.row->addWidget(label);
+        c.promptPlaced = true;
+        // Columns and groups side by side start at the same height.
+        if (wide)
+            c.row->addWidget(control, 1, Qt::AlignTop);
+        else // a row shares its width by the characters each control holds
+            c.row->addWidget(control, characters);
+        return;
+    }
+    const int line = c.grid->rowCount();
+    if (wide) {
+        c.grid->addWidget(control, line, 0, 1, 2);
+        return;
+    }
+    if (label)
+        c.grid->addWidget(label, line, 0);
+    c.grid->addWidget(control, line, 1);
+}
+
+void FormBuilder::nest(Container container, QWidget *box, const Controls &controls) {
+    if (box)
+        place(box, nullptr, true);
+    m_stack.push_back(container);
+    const auto depth = m_stack.size();
+    controls();
+    // A tab() inside a group would have emptied the stack; nothing to pop then.
+    if (m_stack.size() == depth)
+        m_stack.pop_back();
+}
+
+void FormBuilder::row(const Controls &controls) {
+    Container &c = current();
+    auto *row = new QHBoxLayout;
+    if (c.row) {
+        c.row->addLayout(row);
+        nest({nullptr, row, nullptr, -1, true}, nullptr, controls);
+        return;
+    }
+    const int line = c.grid->rowCount();
+    c.grid->addLayout(row, line, 1);
+    nest({nullptr, row, c.grid, line, false}, nullptr, controls);
+    row->addStretch(0);
+}
+
+void FormBuilder::group(const QString &title, const Controls &controls) {
+    auto *box = new QGroupBox(title);
+    nest({linesIn(box), nullptr, nullptr, -1, false}, box, controls);
+}
+
+void FormBuilder::column(const Controls &controls) {
+    auto *box = new QWidget;
+    QGridLayout *grid = linesIn(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    nest({grid, nullptr, nullptr, -1, false}, box, controls);
 }
 
 template <class B> B &FormBuilder::add(std::unique_ptr<B> binding) {
     B &b = *binding;
-    m_form.addBinding(m_tab, std::move(binding));
+    QWidget *control = b.control();
+    if (b.widthInCharacters() > 0 && b.hasLabel())
+        control->setMinimumWidth(
+            b.widthInCharacters() * QFontMetrics(control->font()).averageCharWidth() + 12);
+    QLabel *label = nullptr;
+    if (b.hasLabel() && !b.prompt().isEmpty()) {
+        label = new QLabel(b.prompt());
+        label->setBuddy(control);
+        b.setLabel(label);
+    }
+    const int characters = b.hasLabel() ? b.widthInCharacters() : 0;
+    m_form.addBinding(std::move(binding));
+    place(control, label, false, characters);
     return b;
 }
 
-TextEntry &FormBuilder::text(QStringView field, const QString &prompt) {
-    const int i = fieldIndex(field, {FieldType::Text});
-    return add(std::make_unique<TextEntry>(*m_form.controller().description().file, i, prompt));
+TextEntry &FormBuilder::text(int field, const QString &prompt) {
+    return add(std::make_unique<TextEntry>(def(), field, prompt));
 }
 
-PictureEntry &FormBuilder::number(QStringView field, const QString &prompt,
-                                  const QString &picture) {
-    const int i =
-        fieldIndex(field, {FieldType::Decimal, FieldType::Signed32, FieldType::Unsigned8});
-    return add(std::make_unique<PictureEntry>(*m_form.controller().description().file, i, prompt,
-                                              picture));
+PictureEntry &FormBuilder::number(int field, const QString &prompt, const QString &picture) {
+    return add(std::make_unique<PictureEntry>(def(), field, prompt, picture));
 }
 
-PictureEntry &FormBuilder::date(QStringView field, const QString &prompt, const QString &picture) {
-    const int i = fieldIndex(field, {FieldType::Signed32});
-    return add(std::make_unique<PictureEntry>(*m_form.controller().description().file, i, prompt,
-                                              picture));
+PictureEntry &FormBuilder::date(int field, const QString &prompt, const QString &picture) {
+    return add(std::make_unique<PictureEntry>(def(), field, prompt, picture));
 }
 
-PictureEntry &FormBuilder::time(QStringView field, const QString &prompt, const QString &picture) {
-    return date(field, prompt, picture);
+CheckEntry &FormBuilder::check(int field, const QString &prompt) {
+    return add(std::make_unique<CheckEntry>(def(), field, prompt));
 }
 
-CheckEntry &FormBuilder::check(QStringView field, const QString &prompt) {
-    const int i = fieldIndex(field, {FieldType::Unsigned8});
-    return add(std::make_unique<CheckEntry>(*m_form.controller().description().file, i, prompt));
-}
-
-ChoiceEntry &FormBuilder::choice(QStringView field, const QString &prompt,
+ChoiceEntry &FormBuilder::choice(int field, const QString &prompt,
                                  const QList<ChoiceEntry::Item> &items) {
-    const int i = fieldIndex(field, {FieldType::Text, FieldType::Signed32, FieldType::Unsigned8});
-    return add(
-        std::make_unique<ChoiceEntry>(*m_form.controller().description().file, i, prompt, items));
+    return add(std::make_unique<ChoiceEntry>(def(), field, prompt, items));
 }
 
-ChoiceEntry &FormBuilder::choice(QStringView field, const QString &prompt,
-                                 const QStringList &values) {
-    QList<ChoiceEntry::Item> items;
-    for (const QString &v : values)
-        items.append({v, v});
-    return choice(field, prompt, items);
+MemoEntry &FormBuilder::memo(int field, const QString &prompt, int lines) {
+    return add(std::make_unique<MemoEntry>(def(), field, prompt, lines));
 }
 
-MemoEntry &FormBuilder::memo(QStringView field, const QString &prompt, int lines) {
-    const int i = fieldIndex(field, {FieldType::Memo, FieldType::Text});
-    return add(
-        std::make_unique<MemoEntry>(*m_form.controller().description().file, i, prompt, lines));
+FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QString &picture) {
+    return add(std::make_unique<FieldDisplay>(def(), field, prompt, picture));
 }
 
-FieldDisplay &FormBuilder::display(QStringView field, const QString &prompt,
-                                   const QString &picture) {
-    const int i = fieldIndex(field, {});
-    return add(std::make_unique<FieldDisplay>(*m_form.controller().description().file, i, prompt,
-                                              picture));
+LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
+    LookupEntry &entry = add(std::make_unique<LookupEntry>(def(), field, prompt));
+    UpdateForm *form = &m_form;
+    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(), [&entry, form] {
+        if (entry.buttonAction())
+            entry.buttonAction()(*form);
+    });
+    return entry;
+}
+
+ListPanel &FormBuilder::list(const ListDescription &description) {
+    ListPanel &panel = m_form.addPanel(description);
+    place(panel.widget(), nullptr, true);
+    return panel;
 }
 
 } // namespace vtrgl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/store/schema.h"
 
 #include <QList>
@@ -15,6 +16,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
 class QWidget;
 
 // The controls of an update form bound to fields of its record. The record buffer is the
@@ -41,6 +45,11 @@ public:
     const QString &prompt() const { return m_prompt; }
     bool isRequired() const { return m_required; }
     const Rule &rule() const { return m_rule; }
+    // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
+    // and after every accepted control; a hidden entry is left out of the accept-all pass.
+    const Rule &shownRule() const { return m_shown; }
+    QWidget *label() const { return m_label; }
+    void setLabel(QWidget *label) { m_label = label; }
 
     virtual QWidget *control() const = 0;
     // Entries take input, are checked by the accept-all pass and answer the Ditto key.
@@ -57,6 +66,8 @@ public:
     virtual void watchAccepted(std::function<void()> accepted) = 0;
     // Selects the control for typing.
     virtual void select();
+    // Whether the control is one the user can type into now (shown and enabled).
+    bool isActive() const;
 
     // The Ditto key: the field's value in `from` goes into `to`.
     void copyField(void *to, const void *from) const;
@@ -68,6 +79,8 @@ protected:
     QString m_prompt;
     bool m_required = false;
     Rule m_rule;
+    Rule m_shown;
+    QWidget *m_label = nullptr;
 };
 
 // The chained setters of every binding kind.
@@ -82,6 +95,11 @@ public:
     Self &hint(const QString &text);
     Self &onAccept(Rule rule) {
         m_rule = std::move(rule);
+        return self();
+    }
+    // Shows the control only while the rule holds (a box that is checked, a name not blank).
+    Self &shownWhen(Rule rule) {
+        m_shown = std::move(rule);
         return self();
     }
 
@@ -201,36 +219,183 @@ private:
     QString m_picture;
 };
 
-// Declares the controls of a form, a line each, in the order of the accept-all pass:
-//   f.text(u"Terms", tr("&Terms:")).required().hint(tr("Payment Terms"));
-// Field names are those of the record (case ignored); an unknown name or a field of the wrong
-// type is a programming error.
-class VTRGL_EXPORT FormBuilder {
+// A text entry that names a record of another file, with its "..." button. The button does
+// nothing until the form gives it an action; the lookup itself comes with the lookup fields.
+class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
 public:
-    explicit FormBuilder(UpdateForm &form);
+    LookupEntry(const FileDef &def, int field, const QString &prompt);
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *button() const { return m_button; }
+    LookupEntry &onButton(std::function<void(UpdateForm &form)> action);
 
-    // The controls that follow go on this tab page; before any, on "General".
-    FormBuilder &tab(const QString &title);
-    TextEntry &text(QStringView field, const QString &prompt);
-    PictureEntry &number(QStringView field, const QString &prompt, const QString &picture);
-    PictureEntry &date(QStringView field, const QString &prompt,
-                       const QString &picture = QStringLiteral("d2"));
-    PictureEntry &time(QStringView field, const QString &prompt,
-                       const QString &picture = QStringLiteral("t3"));
-    CheckEntry &check(QStringView field, const QString &prompt);
-    ChoiceEntry &choice(QStringView field, const QString &prompt,
-                        const QList<ChoiceEntry::Item> &items);
-    // A drop list whose texts are the values.
-    ChoiceEntry &choice(QStringView field, const QString &prompt, const QStringList &values);
-    MemoEntry &memo(QStringView field, const QString &prompt, int lines = 4);
-    FieldDisplay &display(QStringView field, const QString &prompt, const QString &picture = {});
+    QWidget *control() const override { return m_box; }
+    int widthInCharacters() const override;
+    void display(const void *record) override;
+    bool take(void *record) override;
+    void watchAccepted(std::function<void()> accepted) override;
+    void select() override;
+    const std::function<void(UpdateForm &)> &buttonAction() const { return m_action; }
 
 private:
-    int fieldIndex(QStringView name, std::initializer_list<FieldType> types) const;
+    QWidget *m_box;
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+    std::function<void(UpdateForm &)> m_action;
+};
+
+// A list of another file's records inside a form (a customer's notes), with its own buttons.
+// It reads its page through a ListController on the form's thread; the buttons hand their
+// request to the form's hook.
+class VTRGL_EXPORT ListPanel {
+public:
+    using ButtonHook = std::function<void(UpdateForm &form, Request request)>;
+    ListPanel(ThreadContext &ctx, const ListDescription &description);
+    ~ListPanel();
+    ListPanel(const ListPanel &) = delete;
+    ListPanel &operator=(const ListPanel &) = delete;
+
+    QWidget *widget() const { return m_widget; }
+    QTableView *view() const { return m_view; }
+    ListController &controller() { return *m_controller; }
+    QPushButton *button(Request request) const;
+    ListPanel &onButton(ButtonHook hook);
+    // Reads the page again (after a note was added, when the form's record changed).
+    void refresh();
+    // The buttons call the hook with this form.
+    void connectTo(UpdateForm &form);
+
+private:
+    void showHighlight();
+
+    std::unique_ptr<FileUse> m_files;
+    std::unique_ptr<ListController> m_controller;
+    QWidget *m_widget;
+    QTableView *m_view;
+    QList<QPushButton *> m_buttons; // Insert, Change, Delete
+    ButtonHook m_hook;
+};
+
+// Declares the controls of a form in the order of the accept-all pass, and how they stand:
+// lines one under the other, rows of several controls side by side, titled groups, columns,
+// tab pages. Untyped: forms declare through FormFields<File>, which checks the fields.
+class VTRGL_EXPORT FormBuilder {
+public:
+    using Controls = std::function<void()>;
+
+    explicit FormBuilder(UpdateForm &form);
+    ~FormBuilder();
+    FormBuilder(const FormBuilder &) = delete;
+    FormBuilder &operator=(const FormBuilder &) = delete;
+
+private:
+    // Only FormFields<File> declares controls, so every field is checked by its type.
+    template <class F> friend class FormFields;
+
+    // The controls that follow go on this tab page; before any, on "General".
+    void tab(const QString &title);
+    // The controls declared inside stand side by side on one line.
+    void row(const Controls &controls);
+    // The controls declared inside stand in a box with a title.
+    void group(const QString &title, const Controls &controls);
+    // The controls declared inside stand one under the other; columns in a row sit side by side.
+    void column(const Controls &controls);
+
+    TextEntry &text(int field, const QString &prompt);
+    PictureEntry &number(int field, const QString &prompt, const QString &picture);
+    PictureEntry &date(int field, const QString &prompt, const QString &picture);
+    CheckEntry &check(int field, const QString &prompt);
+    ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
+    MemoEntry &memo(int field, const QString &prompt, int lines);
+    FieldDisplay &display(int field, const QString &prompt, const QString &picture);
+    LookupEntry &lookup(int field, const QString &prompt);
+    ListPanel &list(const ListDescription &description);
+
+    struct Container;
+    const FileDef &def() const;
     template <class B> B &add(std::unique_ptr<B> binding);
+    void place(QWidget *control, QWidget *label, bool wide, int characters = 0);
+    void nest(Container container, QWidget *box, const Controls &controls);
+    Container &current();
 
     UpdateForm &m_form;
-    QString m_tab;
+    std::vector<Container> m_stack;
+};
+
+// The controls of a form of file F, by the record's typed field identifiers:
+//   f.text(TER::Terms, tr("&Terms:")).required().hint(tr("Payment Terms"));
+// A field of another file, a misspelt one or a control that does not fit the field's type does
+// not compile.
+template <class F> class FormFields {
+public:
+    using Record = typename F::Record;
+    using Controls = FormBuilder::Controls;
+
+    explicit FormFields(FormBuilder &builder)
+        : m_b(builder) {}
+
+    void tab(const QString &title) { m_b.tab(title); }
+    void row(const Controls &controls) { m_b.row(controls); }
+    void group(const QString &title, const Controls &controls) { m_b.group(title, controls); }
+    void column(const Controls &controls) { m_b.column(controls); }
+
+    template <int N> TextEntry &text(FieldId<F, Text<N>> field, const QString &prompt) {
+        return m_b.text(field.index, prompt);
+    }
+    template <class T>
+    requires(FieldTraits<T>::type == FieldType::Decimal ||
+             FieldTraits<T>::type == FieldType::Signed32 ||
+             FieldTraits<T>::type == FieldType::Unsigned8)
+        PictureEntry &number(FieldId<F, T> field, const QString &prompt, const QString &picture) {
+        return m_b.number(field.index, prompt, picture);
+    }
+    PictureEntry &date(FieldId<F, Long> field, const QString &prompt,
+                       const QString &picture = QStringLiteral("d2")) {
+        return m_b.date(field.index, prompt, picture);
+    }
+    PictureEntry &time(FieldId<F, Long> field, const QString &prompt,
+                       const QString &picture = QStringLiteral("t3")) {
+        return m_b.date(field.index, prompt, picture);
+    }
+    CheckEntry &check(FieldId<F, Byte> field, const QString &prompt) {
+        return m_b.check(field.index, prompt);
+    }
+    template <class T>
+    requires(FieldTraits<T>::type == FieldType::Text ||
+             FieldTraits<T>::type == FieldType::Signed32 ||
+             FieldTraits<T>::type ==
+                 FieldType::Unsigned8) ChoiceEntry &choice(FieldId<F, T> field,
+                                                           const QString &prompt,
+                                                           const QList<ChoiceEntry::Item> &items) {
+        return m_b.choice(field.index, prompt, items);
+    }
+    // A drop list whose texts are the values.
+    template <int N>
+    ChoiceEntry &choice(FieldId<F, Text<N>> field, const QString &prompt,
+                        const QStringList &values) {
+        QList<ChoiceEntry::Item> items;
+        for (const QString &v : values)
+            items.append({v, v});
+        return m_b.choice(field.index, prompt, items);
+    }
+    template <class T>
+    requires(FieldTraits<T>::type == FieldType::Memo ||
+             FieldTraits<T>::type == FieldType::Text) MemoEntry &memo(FieldId<F, T> field,
+                                                                      const QString &prompt,
+                                                                      int lines = 4) {
+        return m_b.memo(field.index, prompt, lines);
+    }
+    // Shown, never typed into; any field, a picture for numbers, dates and times.
+    template <class T>
+    FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
+        return m_b.display(field.index, prompt, picture);
+    }
+    template <int N> LookupEntry &lookup(FieldId<F, Text<N>> field, const QString &prompt) {
+        return m_b.lookup(field.index, prompt);
+    }
+    ListPanel &list(const ListDescription &description) { return m_b.list(description); }
+
+private:
+    FormBuilder &m_b;
 };
 
 // Defined here so that the template needs no widget header.

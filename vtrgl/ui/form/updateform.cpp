@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/form/updateform.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +20,9 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace vtrgl {
-
-namespace {
-
-constexpr int margin = 8;
-constexpr int spacing = 6;
-
-} // namespace
 
 bool UpdateForm::isDittoKey(const QKeyEvent *event) {
     if (event->type() != QEvent::KeyPress)
@@ -39,11 +37,11 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     , m_controller(controller) {
     const FormDescription &form = controller.description();
     setObjectName(form.procedure);
-    setWindowTitle(controller.request() == FormController::Request::Insert ? form.insertCaption
-                                                                           : form.changeCaption);
+    setWindowTitle(controller.request() == Request::Insert ? form.insertCaption
+                                                           : form.changeCaption);
     m_tabs = new QTabWidget(this);
-    m_ok = new QPushButton(tr("&OK"), this);
-    m_cancel = new QPushButton(tr("&Cancel"), this);
+    m_ok = new QPushButton(Tr::tr("&OK"), this);
+    m_cancel = new QPushButton(Tr::tr("&Cancel"), this);
     // Clicking them leaves the focus in the entry, so no entry is accepted on its way to Cancel;
     // OK accepts every entry in its pass anyway.
     m_ok->setFocusPolicy(Qt::TabFocus);
@@ -58,7 +56,6 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     layOut();
     redisplay();
 
-    new ProportionalResizer(this);
     RestoreWindowPosition(IniFile(), form.procedure, this);
     selectFirstEntry();
 }
@@ -75,10 +72,9 @@ UpdateForm::~UpdateForm() {
     delete m_tabs;
 }
 
-void UpdateForm::addBinding(const QString &tab, std::unique_ptr<FieldBinding> binding) {
+void UpdateForm::addBinding(std::unique_ptr<FieldBinding> binding) {
     FieldBinding *b = binding.get();
     m_bindings.push_back(std::move(binding));
-    m_tabOf.append(tab);
     if (b->isEntry()) {
         b->control()->installEventFilter(this);
         for (QWidget *child : b->control()->findChildren<QWidget *>())
@@ -90,76 +86,54 @@ void UpdateForm::addBinding(const QString &tab, std::unique_ptr<FieldBinding> bi
     }
 }
 
-void UpdateForm::layOut() {
-    const QFontMetrics metrics(font());
-    const int charWidth = metrics.averageCharWidth();
-    QStringList tabs;
-    for (const QString &t : std::as_const(m_tabOf))
-        if (!tabs.contains(t))
-            tabs.append(t);
-    if (tabs.isEmpty())
-        tabs.append(tr("General"));
-
-    QSize pages;
-    QList<QWidget *> pageWidgets;
-    for (const QString &title : std::as_const(tabs)) {
-        auto *page = new QWidget;
-        int labelWidth = 0;
-        for (std::size_t i = 0; i < m_bindings.size(); ++i)
-            if (m_tabOf.at(int(i)) == title && m_bindings[i]->hasLabel())
-                labelWidth =
-                    qMax(labelWidth,
-                         metrics.horizontalAdvance(QString(m_bindings[i]->prompt()).remove(u'&')));
-        const int x = margin + (labelWidth > 0 ? labelWidth + spacing : 0);
-        int y = margin;
-        int right = 0;
-        for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-            if (m_tabOf.at(int(i)) != title)
-                continue;
-            FieldBinding &b = *m_bindings[i];
-            QWidget *control = b.control();
-            control->setParent(page);
-            const int height = control->sizeHint().height();
-            const int width =
-                b.hasLabel() ? b.widthInCharacters() * charWidth + 12 : control->sizeHint().width();
-            control->setGeometry(x, y, width, height);
-            if (b.hasLabel()) {
-                auto *label = new QLabel(b.prompt(), page);
-                label->setBuddy(control);
-                label->setGeometry(margin, y, labelWidth,
-                                   qMin(height, label->sizeHint().height() + 4));
-            }
-            right = qMax(right, x + width);
-            y += height + spacing;
-        }
-        pages = pages.expandedTo(QSize(right + margin, y - spacing + margin));
-        pageWidgets.append(page);
-    }
-    for (int i = 0; i < tabs.size(); ++i)
-        m_tabs->addTab(pageWidgets.at(i), tabs.at(i));
-    const int tabBarHeight = m_tabs->tabBar()->sizeHint().height();
-    const QSize tabsSize(pages.width() + 4, pages.height() + tabBarHeight + 4);
-    m_tabs->setGeometry(margin, margin, tabsSize.width(), tabsSize.height());
-
-    const QSize button = m_ok->sizeHint().expandedTo(m_cancel->sizeHint());
-    const int buttonsTop = margin + tabsSize.height() + spacing;
-    QSize designed(qMax(margin + tabsSize.width(), 2 * button.width() + spacing) + margin,
-                   buttonsTop + button.height() + margin);
-    const QSize units = m_controller.description().minimumSize;
-    const QSize minimum = units.isValid() ? dialogUnitsToPixels(units, metrics) : QSize(0, 0);
-    designed = designed.expandedTo(minimum);
-    setMinimumSize(minimum);
-    resize(designed);
-    m_cancel->setGeometry(designed.width() - margin - button.width(), buttonsTop, button.width(),
-                          button.height());
-    m_ok->setGeometry(m_cancel->x() - spacing - button.width(), buttonsTop, button.width(),
-                      button.height());
+QWidget *UpdateForm::addPage(const QString &title) {
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabText(i) == title)
+            return m_tabs->widget(i);
+    auto *page = new QWidget;
+    m_tabs->addTab(page, title);
+    return page;
 }
 
-FieldBinding *UpdateForm::binding(QStringView field) const {
-    const int i = m_controller.description().file->fieldIndex(field);
+ListPanel &UpdateForm::addPanel(const ListDescription &description) {
+    m_panels.push_back(std::make_unique<ListPanel>(context(), description));
+    m_panels.back()->connectTo(*this);
+    return *m_panels.back();
+}
+
+void UpdateForm::layOut() {
+    if (m_tabs->count() == 0)
+        addPage(Tr::tr("General"));
+    // Every page's lines stand at its top.
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (auto *grid = qobject_cast<QGridLayout *>(m_tabs->widget(i)->layout()))
+            grid->setRowStretch(grid->rowCount(), 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+
+    const QFontMetrics metrics(font());
+    const QSize units = m_controller.description().minimumSize;
+    QSize minimum = units.isValid() ? dialogUnitsToPixels(units, metrics) : QSize(0, 0);
+    // Wide enough for every tab and for the caption, whatever the units say.
+    minimum = minimum.expandedTo(layout->totalMinimumSize());
+    minimum.setWidth(
+        std::max({minimum.width(),
+                  m_tabs->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8,
+                  windowTitleWidth(this)}));
+    setMinimumSize(minimum);
+    resize(minimum.expandedTo(layout->totalSizeHint()));
+}
+
+FieldBinding *UpdateForm::binding(const FieldRef &field) const {
+    if (!VTR_CHECK(field.def() == m_controller.description().file))
+        return nullptr;
     for (const auto &b : m_bindings)
-        if (b->field() == i)
+        if (b->field() == field.index)
             return b.get();
     return nullptr;
 }
@@ -177,18 +151,37 @@ FieldBinding *UpdateForm::bindingOf(const QObject *control) const {
 void UpdateForm::redisplay() {
     for (const auto &b : m_bindings)
         b->display(record());
+    applyShownRules();
 }
 
-void UpdateForm::redisplay(QStringView field) {
+void UpdateForm::redisplay(const FieldRef &field) {
     if (FieldBinding *b = binding(field))
         b->display(record());
 }
 
+void UpdateForm::applyShownRules() {
+    for (const auto &b : m_bindings) {
+        if (!b->shownRule())
+            continue;
+        const bool shown = b->shownRule()(*this);
+        b->control()->setVisible(shown);
+        if (b->label())
+            b->label()->setVisible(shown);
+    }
+}
+
+void UpdateForm::showPageOf(QWidget *control) {
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (m_tabs->indexOf(w) >= 0) {
+            m_tabs->setCurrentWidget(w);
+            return;
+        }
+}
+
 void UpdateForm::selectFirstEntry() {
     for (const auto &b : m_bindings) {
-        if (b->isEntry() && b->control()->isEnabled()) {
-            if (m_tabs->indexOf(b->control()->parentWidget()) >= 0)
-                m_tabs->setCurrentWidget(b->control()->parentWidget());
+        if (b->isEntry() && b->isActive()) {
+            showPageOf(b->control());
             b->select();
             if (auto *edit = qobject_cast<QLineEdit *>(b->control()))
                 edit->selectAll();
@@ -212,9 +205,9 @@ bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
     } else {
         binding.display(record());
     }
+    applyShownRules();
     if (!accepted) {
-        if (m_tabs->indexOf(binding.control()->parentWidget()) >= 0)
-            m_tabs->setCurrentWidget(binding.control()->parentWidget());
+        showPageOf(binding.control());
         binding.select();
     }
     return accepted;
@@ -222,7 +215,7 @@ bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
 
 bool UpdateForm::acceptAll() {
     for (const auto &b : m_bindings) {
-        if (!b->isEntry() || !b->control()->isEnabled())
+        if (!b->isEntry() || !b->isActive())
             continue;
         if (!accept(*b, true))
             return false;
@@ -233,7 +226,6 @@ bool UpdateForm::acceptAll() {
 void UpdateForm::ok() {
     // A message box of the save takes the focus from the entry: that is no accept of it.
     const QScopedValueRollback accepting(m_accepting, true);
-    using Request = FormController::Request;
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
@@ -266,6 +258,20 @@ void UpdateForm::closeEvent(QCloseEvent *event) {
     m_closing = true;
     SaveWindowPosition(IniFile(), m_controller.description().procedure, this);
     event->accept();
+}
+
+// The lists inside the form read as many rows as they show.
+void UpdateForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    for (const auto &panel : m_panels)
+        panel->refresh();
+}
+
+void UpdateForm::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        for (const auto &panel : m_panels)
+            panel->refresh();
 }
 
 void UpdateForm::keyPressEvent(QKeyEvent *event) {

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/check.h"
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/formcontroller.h"
 #include "vtrgl/ui/form/fieldbinding.h"
-#include "vtrgl/ui/form/formcontroller.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,19 +33,31 @@ public:
     FormController &controller() const { return m_controller; }
     ThreadContext &context() const { return m_controller.context(); }
     void *record() const { return m_controller.record(); }
-    template <class R> R &record() const { return *static_cast<R *>(record()); }
+    // The form's record, typed by its file. A form of another file gets a blank scratch
+    // record (and the mistake is logged), not a cast of memory it does not own.
+    template <class F> typename F::Record &record() const {
+        if (VTR_CHECK(m_controller.description().file == &F::def()))
+            return *static_cast<typename F::Record *>(record());
+        static thread_local typename F::Record scratch;
+        scratch = {};
+        return scratch;
+    }
 
     const std::vector<std::unique_ptr<FieldBinding>> &bindings() const { return m_bindings; }
-    // The binding of a field by its name (case ignored); nullptr when none.
-    FieldBinding *binding(QStringView field) const;
+    const std::vector<std::unique_ptr<ListPanel>> &panels() const { return m_panels; }
+    // The binding of a field of the form's file; nullptr when none.
+    FieldBinding *binding(const FieldRef &field) const;
+    QTabWidget *tabs() const { return m_tabs; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
     // Shows every bound field from the record again. Text typed and not yet accepted is lost,
     // so a rule redisplays only the fields it changed where it can.
     void redisplay();
-    void redisplay(QStringView field);
+    void redisplay(const FieldRef &field);
     void selectFirstEntry();
+    // Shows or hides the controls that have a shown rule, by the record as it is now.
+    void applyShownRules();
 
 public Q_SLOTS:
     // The accept-all pass, then the save; the window closes when the save says so.
@@ -53,13 +66,18 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class FormBuilder;
-    void addBinding(const QString &tab, std::unique_ptr<FieldBinding> binding);
+    void addBinding(std::unique_ptr<FieldBinding> binding);
+    QWidget *addPage(const QString &title);
+    ListPanel &addPanel(const ListDescription &description);
     void layOut();
+    void showPageOf(QWidget *control);
     FieldBinding *bindingOf(const QObject *control) const;
     bool accept(FieldBinding &binding, bool inPass);
     bool acceptAll();
@@ -68,7 +86,7 @@ private:
 
     FormController &m_controller;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
-    QStringList m_tabOf; // tab page of each binding
+    std::vector<std::unique_ptr<ListPanel>> m_panels;
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

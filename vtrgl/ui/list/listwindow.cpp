@@ -3,9 +3,10 @@
 #include "vtrgl/ui/list/listwindow.h"
 
 #include "vtrgl/core/inifile.h"
-#include "vtrgl/services/globals.h"
+#include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,8 +129,7 @@ void ListWindow::build() {
     m_list->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionsClickable(false);
-    for (int i = 0; i < m_description.columns.size(); ++i)
-        m_list->setColumnWidth(i, fm.averageCharWidth() * m_description.columns.at(i).width + 8);
+    setColumnWidths(m_list, m_description.columns);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 
@@ -192,7 +192,14 @@ void ListWindow::build() {
     int checksWidth = 0;
     for (QCheckBox *box : std::as_const(m_checkBoxes))
         checksWidth += box->sizeHint().width() + margin;
-    const QSize design(qMax(minimum.width(), buttonsWidth + checksWidth + margin),
+    // Wide enough for the caption, every tab and every column whole.
+    int columnsWidth = 0;
+    for (int i = 0; i < m_description.columns.size(); ++i)
+        columnsWidth += m_list->columnWidth(i);
+    const int wanted = std::max({buttonsWidth + checksWidth + margin, windowTitleWidth(this),
+                                 m_tabs->sizeHint().width() + 2 * margin,
+                                 columnsWidth + m_thumb->sizeHint().width() + 2 * margin + 4});
+    const QSize design(qMax(minimum.width(), wanted),
                        qMax(minimum.height(), 10 * (fm.height() + 4) + 4 * buttonHeight));
     const int tabHeight = m_tabs->sizeHint().height();
     const int thumbWidth = m_thumb->sizeHint().width();
@@ -511,18 +518,24 @@ void ListWindow::showMenu(const QPoint &globalPos) {
 }
 
 QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
-    const Long entryRequest = ctx.GlobalRequest;
-    Long response = 2;
-    ctx.GlobalRequest = 0;
-    ctx.GlobalResponse = 0;
-    const bool selectMode = entryRequest == 4;
+    const Request entryRequest = ctx.request();
+    Response response = Response::Cancelled;
+    ctx.setRequest(Request::None);
+    ctx.setResponse(Response::None);
+    const bool selectMode = entryRequest == Request::Select;
+    // A description without sort orders or file would crash the window: refused, and logged.
+    if (!VTR_CHECK(description.file && !description.sortOrders.isEmpty()) ||
+        (!selectMode && !claimSingleInstance(ctx, description.singleInstance))) {
+        ctx.setResponse(Response::Cancelled);
+        co_return;
+    }
 
     co_await transientWindow();
 
     std::optional<FileUse> files(std::in_place, ctx);
     RecordFile &file = description.file(*files);
     if (!files->ok()) {
-        ctx.GlobalResponse = 2;
+        ctx.setResponse(Response::Cancelled);
         co_return;
     }
     auto window = std::make_unique<ListWindow>(ctx, file, description, selectMode);
@@ -541,60 +554,52 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
             break;
         if (action == ListWindow::Action::Close) {
             list.reReadHighlighted();
-            response = 2;
+            response = Response::Cancelled;
             break;
         }
         if (action == ListWindow::Action::Select) {
             if (list.reReadHighlighted()) {
-                response = 1;
+                response = Response::Completed;
                 break;
             }
             window->sync();
             continue;
         }
-        const int request = action == ListWindow::Action::Insert   ? 1
-                            : action == ListWindow::Action::Change ? 2
-                                                                   : 3;
+        const Request request = action == ListWindow::Action::Insert   ? Request::Insert
+                                : action == ListWindow::Action::Change ? Request::Change
+                                                                       : Request::Delete;
         if (!description.form)
             continue;
-        if (!list.reReadHighlighted() && request != 1) {
+        if (!list.reReadHighlighted() && request != Request::Insert) {
             window->sync();
             continue;
         }
-        if (request == 1)
+        if (request == Request::Insert)
             list.prepareInsert();
         list.beginForm();
         window->setBusy(true);
-        ctx.GlobalRequest = request;
-        ctx.GlobalResponse = 0;
+        ctx.setRequest(request);
+        ctx.setResponse(Response::None);
         co_await description.form(ctx);
-        const bool completed = ctx.GlobalResponse == 1;
-        ctx.GlobalRequest = 0;
-        ctx.GlobalResponse = 0;
+        const bool completed = ctx.response() == Response::Completed;
+        ctx.setRequest(Request::None);
+        ctx.setResponse(Response::None);
         window->setBusy(false);
         list.endForm(request, completed);
-        response = 2;
+        response = Response::Cancelled;
         window->sync();
         window->list()->setFocus();
         if (list.failed())
             break;
     }
 
-    // Closing: the file's use first, then the window's place, then the single-instance entry.
+    // Closing: the file's use first, then the window's place; the single-instance entry goes
+    // with the thread.
     files.reset();
     SaveWindowPosition(IniFile(), description.procedure, window.get());
     window->closeForGood();
     window.reset();
-    if (!selectMode && !description.singleInstance.isEmpty()) {
-        auto &queue = globals().ThreadQueue;
-        for (qsizetype i = 0; i < queue.size(); ++i) {
-            if (sameText(queue.at(i).PROC, description.singleInstance, Qt::CaseInsensitive)) {
-                queue.removeAt(i);
-                break;
-            }
-        }
-    }
-    ctx.GlobalResponse = response == 0 ? 2 : response;
+    ctx.setResponse(response == Response::None ? Response::Cancelled : response);
 }
 
 } // namespace vtrgl

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/list/listcontroller.h"
-#include "vtrgl/ui/list/listdescription.h"
+#include "vtrgl/framework/listcontroller.h"
+#include "vtrgl/framework/listdescription.h"
 
 #include <QList>
 #include <QMenu>

@@ -2,111 +2,81 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/master/codelists.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/records/groups.h"
 #include "vtrgl/records/salesmen.h"
 #include "vtrgl/records/shipmthd.h"
 #include "vtrgl/records/terms.h"
-#include "vtrgl/services/integrity.h"
 #include "vtrgl/services/names.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/list/listdescription.h"
 #include "vtrgl/ui/list/listwindow.h"
 
-#include <QCoreApplication>
+using namespace Qt::StringLiterals;
 
 namespace vtrgl {
 
-namespace {
-
-QString tr(const char *text) {
-    return QCoreApplication::translate("vtrgl::CodeLists", text);
-}
-
-template <class F> int field(QStringView name) {
-    return F::def().fieldIndex(name);
-}
-
-// A one-column code list: one sort order with a step locator over the file's key field.
-template <class F>
-ListDescription codeList(const char *procedure, const QString &title, QSize minimumSize,
-                         const char *singleInstance, const QString &tab, int key,
-                         QStringView column, const QString &heading, int width,
-                         ThreadProcedure form) {
-    ListDescription d;
-    d.procedure = QString::fromLatin1(procedure);
-    d.title = title;
-    d.minimumSize = minimumSize;
-    d.singleInstance = QString::fromLatin1(singleInstance);
-    d.useFile<F>();
-    d.sortOrders = {ListSortOrder(tab, key)};
-    d.columns = {ListColumn(heading, field<F>(column), width)};
-    d.form = std::move(form);
-    return d;
-}
-
-// What every code form says: its captions, size, checked key and integrity procedures.
-template <class F>
-FormDescription codeForm(const char *procedure, const QString &insertCaption,
-                         const QString &changeCaption, QSize minimumSize, int key,
-                         const QString &keyText, FormDescription::SnapHook snap,
-                         FormDescription::UpdateHook update, FormDescription::DeleteHook remove,
-                         std::function<void(FormBuilder &)> fields) {
-    auto d = FormDescription::of<F>(QString::fromLatin1(procedure));
-    d.insertCaption = insertCaption;
-    d.changeCaption = changeCaption;
-    d.minimumSize = minimumSize;
-    d.checkedKeys = {{key, keyText}};
-    d.riSnap = std::move(snap);
-    d.riUpdate = std::move(update);
-    d.riDelete = std::move(remove);
-    d.fields = [fields = std::move(fields)](FormBuilder &f) {
-        f.tab(tr("General"));
-        fields(f);
-    };
-    return d;
-}
-
-} // namespace
-
 QCoro::Task<> TermsBrowse(ThreadContext &ctx) {
-    static const ListDescription list =
-        codeList<Terms>("TermsBrowse", tr("Terms List"), {200, 180}, "TermsList", tr("by &Terms"),
-                        Terms::byTerms, u"Terms", tr("Terms"), 15, TermsForm);
+    static const ListDescription list = [] {
+        auto d = ListDescription::of<Terms>(u"TermsBrowse"_s);
+        d.title = Tr::tr("Terms List");
+        d.minimumSize = {200, 180};
+        d.singleInstance = u"TermsList"_s;
+        d.sortOrders = {{.tab = Tr::tr("by &Terms"), .key = Terms::byTerms}};
+        d.columns = {{.title = Tr::tr("Terms"), .field = TER::Terms, .width = 15}};
+        d.form = TermsForm;
+        return d;
+    }();
     co_await runList(ctx, list);
 }
 
 QCoro::Task<> BrowseShipVia(ThreadContext &ctx) {
-    static const ListDescription list = codeList<ShipMthd>(
-        "BrowseShipVia", tr("Browse Shipping Methods"), {205, 185}, "ShipViaList",
-        tr("by Ship Via"), ShipMthd::byShipVia, u"ShipVia", tr("Ship Via"), 20, ShipViaForm);
+    static const ListDescription list = [] {
+        auto d = ListDescription::of<ShipMthd>(u"BrowseShipVia"_s);
+        d.title = Tr::tr("Browse Shipping Methods");
+        d.minimumSize = {205, 185};
+        d.singleInstance = u"ShipViaList"_s;
+        d.sortOrders = {{.tab = Tr::tr("by Ship Via"), .key = ShipMthd::byShipVia}};
+        d.columns = {{.title = Tr::tr("Ship Via"), .field = SHM::ShipVia, .width = 20}};
+        d.form = ShipViaForm;
+        return d;
+    }();
     co_await runList(ctx, list);
 }
 
 QCoro::Task<> GroupsBrowse(ThreadContext &ctx) {
-    static const ListDescription list =
-        codeList<Groups>("GroupsBrowse", tr("Product Group List"), {200, 180}, "GroupsList",
-                         tr("by &Group"), Groups::byGroup, u"Group", tr("Group"), 15, GroupForm);
+    static const ListDescription list = [] {
+        auto d = ListDescription::of<Groups>(u"GroupsBrowse"_s);
+        d.title = Tr::tr("Product Group List");
+        d.minimumSize = {200, 180};
+        d.singleInstance = u"GroupsList"_s;
+        d.sortOrders = {{.tab = Tr::tr("by &Group"), .key = Groups::byGroup}};
+        d.columns = {{.title = Tr::tr("Group"), .field = GRP::Group, .width = 15}};
+        d.form = GroupForm;
+        return d;
+    }();
     co_await runList(ctx, list);
 }
 
 QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        ListDescription d;
-        d.procedure = QStringLiteral("SalespeopleBrowse");
-        d.title = tr("Salesperson List");
+        constexpr auto incremental = LocatorKind::Incremental;
+        auto d = ListDescription::of<Salesmen>(u"SalespeopleBrowse"_s);
+        d.title = Tr::tr("Salesperson List");
         d.minimumSize = {260, 190};
-        d.singleInstance = QStringLiteral("SalespeopleList");
-        d.useFile<Salesmen>();
-        d.sortOrders = {
-            ListSortOrder(tr("by Salesperson &Initials"), Salesmen::byInitials,
-                          LocatorKind::Incremental),
-            ListSortOrder(tr("by Salesperson &Name"), Salesmen::byName, LocatorKind::Incremental),
-            ListSortOrder(tr("by &First Name of Salesperson"), Salesmen::byFirstName,
-                          LocatorKind::Incremental)};
-        d.columns = {ListColumn(tr("Initials"), field<Salesmen>(u"Initials"), 5),
-                     ListColumn(tr("Name"), field<Salesmen>(u"Name"), 35),
-                     ListColumn(tr("First Name"), field<Salesmen>(u"FirstName"), 15)};
+        d.singleInstance = u"SalespeopleList"_s;
+        d.sortOrders = {{.tab = Tr::tr("by Salesperson &Initials"),
+                         .key = Salesmen::byInitials,
+                         .locator = incremental},
+                        {.tab = Tr::tr("by Salesperson &Name"),
+                         .key = Salesmen::byName,
+                         .locator = incremental},
+                        {.tab = Tr::tr("by &First Name of Salesperson"),
+                         .key = Salesmen::byFirstName,
+                         .locator = incremental}};
+        d.columns = {{.title = Tr::tr("Initials"), .field = SP::Initials, .width = 5},
+                     {.title = Tr::tr("Name"), .field = SP::Name, .width = 35},
+                     {.title = Tr::tr("First Name"), .field = SP::FirstName, .width = 15}};
         d.form = SalespersonForm;
         return d;
     }();
@@ -114,57 +84,83 @@ QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx) {
 }
 
 QCoro::Task<> TermsForm(ThreadContext &ctx) {
-    static const FormDescription form = codeForm<Terms>(
-        "TermsForm", tr("Adding a Terms Record"), tr("Changing a Terms Record"), {150, 50},
-        Terms::byTerms, QStringLiteral("TER:byTerms"), RISnapTerms, RIUpdateTerms, RIDeleteTerms,
-        [](FormBuilder &f) { f.text(u"Terms", tr("Terms:")).hint(tr("Payment Terms")); });
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<Terms>(u"TermsForm"_s);
+        d.insertCaption = Tr::tr("Adding a Terms Record");
+        d.changeCaption = Tr::tr("Changing a Terms Record");
+        d.minimumSize = {150, 50};
+        d.checkedKeys = {{.key = Terms::byTerms, .text = u"TER:byTerms"_s}};
+        d.useIntegrity();
+        d.setFields([](FormFields<Terms> &f) {
+            f.text(TER::Terms, Tr::tr("Terms:")).hint(Tr::tr("Payment Terms"));
+        });
+        return d;
+    }();
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> ShipViaForm(ThreadContext &ctx) {
-    static const FormDescription form = codeForm<ShipMthd>(
-        "ShipViaForm", tr("Adding a ShipMthd Record"), tr("Changing a ShipMthd Record"), {165, 50},
-        ShipMthd::byShipVia, QStringLiteral("SHM:byShipVia"), RISnapShipMthd, RIUpdateShipMthd,
-        RIDeleteShipMthd, [](FormBuilder &f) { f.text(u"ShipVia", tr("Ship Via:")); });
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<ShipMthd>(u"ShipViaForm"_s);
+        d.insertCaption = Tr::tr("Adding a ShipMthd Record");
+        d.changeCaption = Tr::tr("Changing a ShipMthd Record");
+        d.minimumSize = {165, 50};
+        d.checkedKeys = {{.key = ShipMthd::byShipVia, .text = u"SHM:byShipVia"_s}};
+        d.useIntegrity();
+        d.setFields([](FormFields<ShipMthd> &f) { f.text(SHM::ShipVia, Tr::tr("Ship Via:")); });
+        return d;
+    }();
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> GroupForm(ThreadContext &ctx) {
     static const FormDescription form = [] {
-        auto d = codeForm<Groups>("GroupForm", tr("Adding a Groups Record"),
-                                  tr("Changing a Groups Record"), {185, 65}, Groups::byGroup,
-                                  tr("by &Group"), RISnapGroups, RIUpdateGroups, RIDeleteGroups,
-                                  [](FormBuilder &f) {
-                                      f.check(u"ACTIVE", tr("Active"));
-                                      f.text(u"Group", tr("Group:")).hint(tr("Group"));
-                                  });
-        d.setPriming<Groups>([](GroupsRecord &grp) { grp.ACTIVE = 1; });
+        auto d = FormDescription::of<Groups>(u"GroupForm"_s);
+        d.insertCaption = Tr::tr("Adding a Groups Record");
+        d.changeCaption = Tr::tr("Changing a Groups Record");
+        d.minimumSize = {185, 65};
+        d.checkedKeys = {{.key = Groups::byGroup, .text = Tr::tr("by &Group")}};
+        d.useIntegrity();
+        d.setPriming([](GroupsRecord &grp) { grp.ACTIVE = 1; });
+        d.setFields([](FormFields<Groups> &f) {
+            f.check(GRP::ACTIVE, Tr::tr("Active"));
+            f.text(GRP::Group, Tr::tr("Group:")).hint(Tr::tr("Group"));
+        });
         return d;
     }();
     co_await runForm(ctx, form);
 }
 
 QCoro::Task<> SalespersonForm(ThreadContext &ctx) {
-    // BuildSalespersonName: the name always follows the last and first names.
-    static const auto buildName = [](UpdateForm &window) {
-        auto &sp = window.record<SalesmenRecord>();
-        sp.Name = composePersonName(sp.LASTNAME, sp.FirstName);
-        window.redisplay(u"Name");
-        return true;
-    };
-    static const FormDescription form = codeForm<Salesmen>(
-        "SalespersonForm", tr("Adding a Salesmen Record"), tr("Changing a Salesmen Record"),
-        {210, 95}, Salesmen::byInitials, tr("by Salesperson Initials"), RISnapSalesmen,
-        RIUpdateSalesmen, RIDeleteSalesmen, [](FormBuilder &f) {
-            f.text(u"Initials", tr("Initials:")).hint(tr("Salesperson's Initials or Code"));
-            f.text(u"Name", tr("Name:"));
-            f.text(u"FirstName", tr("First Name:"))
-                .hint(tr("Salesperson's First Name"))
-                .onAccept(buildName);
-            f.text(u"LASTNAME", tr("Last Name:"))
-                .hint(tr("Salesperson's Last Name"))
-                .onAccept(buildName);
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<Salesmen>(u"SalespersonForm"_s);
+        d.insertCaption = Tr::tr("Adding a Salesmen Record");
+        d.changeCaption = Tr::tr("Changing a Salesmen Record");
+        d.minimumSize = {210, 95};
+        d.checkedKeys = {{.key = Salesmen::byInitials, .text = Tr::tr("by Salesperson Initials")}};
+        d.useIntegrity();
+        d.setFields([](FormFields<Salesmen> &f) {
+            // BuildSalespersonName: the name always follows the last and first names.
+            const auto buildName = [](UpdateForm &window) {
+                auto &sp = window.record<Salesmen>();
+                sp.Name = composePersonName(sp.LASTNAME, sp.FirstName);
+                window.redisplay(SP::Name);
+                return true;
+            };
+            f.text(SP::Initials, Tr::tr("Initials:"))
+                .hint(Tr::tr("Salesperson's Initials or Code"));
+            f.text(SP::Name, Tr::tr("Name:"));
+            f.row([&] {
+                f.text(SP::FirstName, Tr::tr("First Name:"))
+                    .hint(Tr::tr("Salesperson's First Name"))
+                    .onAccept(buildName);
+                f.text(SP::LASTNAME, Tr::tr("Last Name:"))
+                    .hint(Tr::tr("Salesperson's Last Name"))
+                    .onAccept(buildName);
+            });
         });
+        return d;
+    }();
     co_await runForm(ctx, form);
 }
 

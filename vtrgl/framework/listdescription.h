@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/check.h"
 #include "vtrgl/core/thumbstops.h"
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/services/threadcontext.h"
@@ -20,36 +21,34 @@ using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
 
 enum class LocatorKind { Step, Incremental };
 
-// One column of a list.
+// One column of a list, by name: {.title = tr("Name"), .field = SP::Name, .width = 35}.
 struct ListColumn {
-    ListColumn(QString heading, int shownField, int characters, QString numberPicture = {})
-        : title(std::move(heading))
-        , field(shownField)
-        , width(characters)
-        , picture(std::move(numberPicture)) {}
-    // A column computed from the record read.
-    ListColumn(QString heading, int characters, std::function<QString(const RecordFile &)> value,
-               QString numberPicture = {})
-        : title(std::move(heading))
-        , width(characters)
-        , picture(std::move(numberPicture))
-        , compute(std::move(value)) {}
-
-    QString title;
-    int field = -1;  // the record field shown (FileDef index); -1 for a computed column
-    int width = 10;  // in characters
-    QString picture; // numbers "n-13.2", dates "d2", times "t3"; empty shows the plain value
+    QString title = {};
+    FieldRef field = {};  // a field of the list's file; null for a computed column
+    int width = 10;       // in characters; the heading is never cut shorter
+    QString picture = {}; // numbers "n-13.2", dates "d2", times "t3"; empty shows the plain value
     // A value not stored in the record (a price by class); never copied back into the buffer.
-    std::function<QString(const RecordFile &)> compute;
+    // recordOf<File>() reads the record typed.
+    std::function<QString(const RecordFile &)> compute = {};
 };
 
-// One sort order, shown as a tab. The order field is the key's last component: the locator
-// sets it and the thumb places itself by it.
+// One sort order, shown as a tab: {.tab = tr("by &Name"), .key = Salesmen::byName}. The order
+// field is the key's last component: the locator sets it and the thumb places itself by it.
 struct ListSortOrder {
-    ListSortOrder(QString tabText, int sortKey, LocatorKind kind = LocatorKind::Step)
-        : tab(std::move(tabText))
-        , key(sortKey)
-        , locator(kind) {}
+    QString tab = {};
+    int key = 0;
+    LocatorKind locator = LocatorKind::Step;
+    int stopClasses = TextStops::Letters;
+    bool thumbStops = true; // false: the thumb only goes to the top and the bottom
+    // Terms the rows must meet, read each time the order is read; when their values differ
+    // from those the order was last shown with, it is read again from its top.
+    std::function<Filter()> filter = {};
+    // Sets the key's leading components (a range such as Active = 1) before the list
+    // positions on the key, and on the cleared buffer of an insert.
+    std::function<void()> prime = {};
+    // Whether the tab is shown; null: always.
+    std::function<bool()> visible = {};
+
     ListSortOrder &filtered(std::function<Filter()> terms) {
         filter = std::move(terms);
         return *this;
@@ -67,21 +66,14 @@ struct ListSortOrder {
         thumbStops = enabled;
         return *this;
     }
-
-    QString tab;
-    int key = 0;
-    LocatorKind locator = LocatorKind::Step;
-    int stopClasses = TextStops::Letters;
-    bool thumbStops = true; // false: the thumb only goes to the top and the bottom
-    // Terms the rows must meet, read each time the order is read; when their values differ
-    // from those the order was last shown with, it is read again from its top.
-    std::function<Filter()> filter;
-    // Sets the key's leading components (a range such as Active = 1) before the list
-    // positions on the key, and on the cleared buffer of an insert.
-    std::function<void()> prime;
-    // Whether the tab is shown; null: always.
-    std::function<bool()> visible;
 };
+
+// The typed record in a file instance's buffer; nullptr (logged) when the file is another.
+template <class F> const typename F::Record *recordOf(const RecordFile &file) {
+    if (!VTR_CHECK(&file.def() == &F::def()))
+        return nullptr;
+    return static_cast<const typename F::Record *>(file.buffer());
+}
 
 // A check box of the window bound to a local of the list procedure (which outlives the list);
 // toggling it refreshes the list, so filters and tab visibility can read the value.
@@ -101,7 +93,7 @@ struct VTRGL_EXPORT ListDescription {
     std::function<RecordFile &(FileUse &)> file;
     QList<ListSortOrder> sortOrders;
     QList<ListColumn> columns;
-    QList<int> carried;                // fields copied back with a row besides the shown ones
+    QList<FieldRef> carried;           // fields copied back with a row besides the shown ones
     bool updates = true;               // false: a select-only list (no Insert, Change, Delete)
     bool selectIsDefault = true;       // in select mode Enter chooses
     ThreadProcedure form;              // called with requests 1, 2 and 3
@@ -110,6 +102,13 @@ struct VTRGL_EXPORT ListDescription {
     // Texts of the buttons, repeated by the right-button menu; empty ones take the usual text.
     QString insertText, changeText, deleteText, selectText, closeText;
 
+    // A list of file F; the rest is set member by member.
+    template <class F> static ListDescription of(const QString &procedure) {
+        ListDescription d;
+        d.procedure = procedure;
+        d.useFile<F>();
+        return d;
+    }
     template <class F> void useFile() {
         file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
     }

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/list/listcontroller.h"
+#include "vtrgl/framework/listcontroller.h"
 
 #include "vtrgl/core/text.h"
+#include "vtrgl/framework/recordbuffer.h"
 
 #include <memory>
 
@@ -21,23 +22,6 @@ bool sameFilter(const Filter &a, const Filter &b) {
     }
     return true;
 }
-
-// A copy of a record buffer, for reads that must not disturb what the buffer holds.
-class SavedBuffer {
-public:
-    explicit SavedBuffer(RecordFile &file)
-        : m_file(file)
-        , m_copy(file.def().create(), file.def().destroy) {
-        file.def().copy(m_copy.get(), file.buffer());
-    }
-    ~SavedBuffer() { m_file.def().copy(m_file.buffer(), m_copy.get()); }
-    SavedBuffer(const SavedBuffer &) = delete;
-    SavedBuffer &operator=(const SavedBuffer &) = delete;
-
-private:
-    RecordFile &m_file;
-    std::unique_ptr<void, void (*)(void *)> m_copy;
-};
 
 } // namespace
 
@@ -82,7 +66,7 @@ void ListController::fail() {
     if (m_failed)
         return;
     m_failed = true;
-    (void)m_ctx.warning(35, m_file.def().label);
+    (void)m_ctx.warning(Warning::RecordRetrievalError, m_file.def().label);
 }
 
 bool ListController::check(const ListPageModel::Fill &fill) {
@@ -309,9 +293,9 @@ void ListController::beginForm() {
     m_file.setFilter({});
 }
 
-void ListController::endForm(int request, bool completed) {
+void ListController::endForm(Request request, bool completed) {
     openView();
-    if (completed && request != 3) {
+    if (completed && request != Request::Delete) {
         locate(true);
     } else {
         if (completed && m_highlight >= 0)
@@ -332,7 +316,7 @@ void ListController::locate(bool onRecord) {
     const Condition c = onRecord ? m_file.reset({s.key, m_file.keyValues(s.key), m_file.recordId()})
                                  : m_file.setAt(s.key);
     if (c != Condition::Ok)
-        (void)m_ctx.warning(36);
+        (void)m_ctx.warning(Warning::ViewOpenError);
     m_model.clear();
     const Condition found = m_file.next();
     if (found == Condition::NoRecord)

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/list/listdescription.h"
-#include "vtrgl/ui/list/listpagemodel.h"
+#include "vtrgl/framework/listdescription.h"
+#include "vtrgl/framework/listpagemodel.h"
 
 #include <optional>
 
@@ -66,7 +66,7 @@ public:
     void prepareInsert(); // the cleared and primed buffer of a new record
     void beginForm();     // the form reads the file unfiltered
     // Shows the outcome of request 1, 2 or 3 (completed or not).
-    void endForm(int request, bool completed);
+    void endForm(Request request, bool completed);
 
 private:
     enum class Rebuild { FromTop, FromBottom, OnPosition, Around };

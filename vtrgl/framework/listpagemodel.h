@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/list/listdescription.h"
+#include "vtrgl/framework/listdescription.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -69,13 +69,10 @@ private:
     RecordFile &m_file;
     const ListDescription &m_description;
     QList<int> m_fields;
+    QList<int> m_columnField; // per column: the field shown, or -1 when computed
     QList<int> m_columnValue; // per column: index into values, or -1 when computed
     QList<ListRow> m_rows;
     int m_pageSize = 1;
 };
-
-// A field's value as a list column shows it.
-VTRGL_EXPORT QString formatListValue(const FieldDef &field, const QVariant &value,
-                                     const QString &picture);
 
 } // namespace vtrgl

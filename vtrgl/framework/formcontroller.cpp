@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/form/formcontroller.h"
+#include "vtrgl/framework/formcontroller.h"
+
+#include "vtrgl/core/check.h"
 
 #include <map>
 
@@ -12,50 +14,33 @@ using Button = Message::Button;
 
 constexpr int triesPerRound = 3;
 
-void show(ThreadContext &ctx, int number, const QString &text1 = {}) {
-    static_cast<void>(ctx.warning(number, text1));
+void show(ThreadContext &ctx, Warning warning, const QString &text1 = {}) {
+    static_cast<void>(ctx.warning(warning, text1));
 }
 
 // A warning naming the error of the file's last operation.
-int showFileError(ThreadContext &ctx, const RecordFile &file, int number,
-                  const QString &text1 = {}) {
+WarningResult showFileError(ThreadContext &ctx, const RecordFile &file, Warning warning,
+                            const QString &text1 = {}) {
     ctx.setLastError(file.status());
-    return ctx.warning(number, text1).button;
+    return ctx.warning(warning, text1);
 }
 
 } // namespace
 
-RecordBuffer::RecordBuffer(const FileDef &def)
-    : m_def(def)
-    , m_data(def.create()) {}
-
-RecordBuffer::~RecordBuffer() {
-    m_def.destroy(m_data);
-}
-
-bool RecordBuffer::sameAs(const void *record) const {
-    for (int i = 0; i < m_def.fields.size(); ++i) {
-        if (!m_def.fields.at(i).isOverlay() && m_def.value(i, m_data) != m_def.value(i, record))
-            return false;
-    }
-    return true;
-}
-
 RecordBuffer &FormController::historyRecord(const FormDescription &form) {
     // Process-wide on purpose: every window of a form, on any thread, recalls the same save.
-    static std::map<QString, std::unique_ptr<RecordBuffer>> records;
-    auto &slot = records[form.procedure];
+    // Keyed by the file too, so that two forms named alike never share a record of another
+    // layout.
+    static std::map<std::pair<QString, const FileDef *>, std::unique_ptr<RecordBuffer>> records;
+    auto &slot = records[{form.procedure, form.file}];
     if (!slot)
         slot = std::make_unique<RecordBuffer>(*form.file);
-    Q_ASSERT_X(&slot->def() == form.file, "FormController", "two files under one form name");
     return *slot;
 }
 
 FormController::FormController(ThreadContext &ctx, const FormDescription &form)
     : m_ctx(ctx)
-    , m_form(form) {
-    Q_ASSERT(form.file && form.useFiles);
-}
+    , m_form(form) {}
 
 FormController::~FormController() = default;
 
@@ -77,15 +62,19 @@ bool FormController::offers(Request request) const {
 }
 
 bool FormController::open() {
-    m_request = static_cast<Request>(m_ctx.GlobalRequest);
+    m_request = m_ctx.request();
     m_response = Response::Cancelled;
     // What this form calls in turn starts from a clean request.
-    m_ctx.GlobalRequest = 0;
-    m_ctx.GlobalResponse = 0;
+    m_ctx.setRequest(Request::None);
+    m_ctx.setResponse(Response::None);
+    if (!VTR_CHECK(m_form.file && m_form.useFiles))
+        return false;
     m_history = &historyRecord(m_form);
 
     if (!offers(m_request)) {
-        show(m_ctx, 18 + static_cast<int>(m_request)); // 19 insert, 20 change, 21 delete
+        show(m_ctx, m_request == Request::Insert   ? Warning::InsertNotAllowed
+                    : m_request == Request::Change ? Warning::ChangeNotAllowed
+                                                   : Warning::DeleteNotAllowed);
         return false;
     }
     m_files = std::make_unique<FileUse>(m_ctx);
@@ -144,7 +133,8 @@ bool FormController::numberRecord() {
             const Condition c = m_file->previous();
             if (c != Condition::Ok && c != Condition::NoRecord) {
                 m_file->setFilter(listFilter);
-                showFileError(m_ctx, *m_file, 35, def.label);
+                static_cast<void>(
+                    showFileError(m_ctx, *m_file, Warning::RecordRetrievalError, def.label));
                 m_response = Response::Cancelled;
                 return false;
             }
@@ -163,7 +153,7 @@ bool FormController::numberRecord() {
         if (numbered)
             break;
         m_ctx.setLastError(failure);
-        if (m_ctx.warning(25).button != code(Button::Retry)) {
+        if (!m_ctx.warning(Warning::AutoIncrementError).answered(Button::Retry)) {
             m_file->setFilter(listFilter);
             m_response = Response::Cancelled;
             return false;
@@ -178,42 +168,44 @@ void FormController::setBusy(bool busy) const {
         m_busy(busy);
 }
 
-Byte FormController::update() {
+RIResult FormController::update() {
     if (m_form.riUpdate)
-        return m_form.riUpdate(m_ctx, 1);
+        return m_form.riUpdate(m_ctx, RICaller::Form);
     if (m_file->put() == Condition::Ok)
-        return 0;
+        return RIResult::Done;
     if (m_file->condition() == Condition::ChangedByOther) {
-        show(m_ctx, 38);
+        show(m_ctx, Warning::RecordNotUpdated);
         m_file->reget();
-        return 2;
+        return RIResult::ChangedByOther;
     }
-    showFileError(m_ctx, *m_file, 15, m_form.file->label);
-    return 1;
+    static_cast<void>(
+        showFileError(m_ctx, *m_file, Warning::UpdateOperationError, m_form.file->label));
+    return RIResult::Failed;
 }
 
-Byte FormController::remove() {
+RIResult FormController::remove() {
     if (m_form.riDelete)
         return m_form.riDelete(m_ctx);
     if (m_file->remove() == Condition::Ok)
-        return 0;
-    showFileError(m_ctx, *m_file, 17, m_form.file->label);
-    return 1;
+        return RIResult::Done;
+    static_cast<void>(
+        showFileError(m_ctx, *m_file, Warning::DeleteOperationError, m_form.file->label));
+    return RIResult::Failed;
 }
 
 void FormController::deleteRecord() {
-    if (m_ctx.warning(32).button != code(Button::Ok))
+    if (!m_ctx.warning(Warning::ConfirmDelete).answered(Button::Ok))
         return;
     for (;;) {
         m_response = Response::Cancelled;
         setBusy(true);
-        const Byte result = remove();
+        const RIResult result = remove();
         setBusy(false);
-        if (result == 0) {
+        if (result == RIResult::Done) {
             m_response = Response::Completed;
             return;
         }
-        if (m_ctx.warning(18).button != code(Button::Yes))
+        if (!m_ctx.warning(Warning::RecordDeleteError).answered(Button::Yes))
             return;
     }
 }
@@ -240,9 +232,9 @@ FormController::SaveOutcome FormController::saveInsert() {
         return SaveOutcome::Closes;
     }
     if (c == Condition::DuplicateKey)
-        show(m_ctx, 24, duplicateKeyText());
+        show(m_ctx, Warning::DuplicateKey, duplicateKeyText());
     else
-        showFileError(m_ctx, *m_file, 14);
+        static_cast<void>(showFileError(m_ctx, *m_file, Warning::RecordInsertError));
     return SaveOutcome::Stays;
 }
 
@@ -250,18 +242,18 @@ FormController::SaveOutcome FormController::saveChange() {
     for (;;) {
         m_response = Response::Cancelled;
         setBusy(true);
-        const Byte result = isChanged() ? update() : 0;
+        const RIResult result = isChanged() ? update() : RIResult::Done;
         setBusy(false);
-        if (result == 0) {
+        if (result == RIResult::Done) {
             m_response = Response::Completed;
             return SaveOutcome::Closes;
         }
-        if (result == 2)
+        if (result == RIResult::ChangedByOther)
             return SaveOutcome::Stays;
-        const int answer = m_ctx.warning(16).button;
-        if (answer == code(Button::No))
+        const WarningResult answer = m_ctx.warning(Warning::RecordUpdateError);
+        if (answer.answered(Button::No))
             return SaveOutcome::Closes;
-        if (answer != code(Button::Yes))
+        if (!answer.answered(Button::Yes))
             return SaveOutcome::Stays;
     }
 }
@@ -298,8 +290,7 @@ void FormController::finish() {
     if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen())
         removeAddedRow();
     m_files.reset();
-    m_ctx.GlobalResponse =
-        static_cast<Long>(m_response == Response::None ? Response::Cancelled : m_response);
+    m_ctx.setResponse(m_response == Response::None ? Response::Cancelled : m_response);
 }
 
 } // namespace vtrgl

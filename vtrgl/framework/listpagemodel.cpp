@@ -1,27 +1,10 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/list/listpagemodel.h"
+#include "vtrgl/framework/listpagemodel.h"
 
-#include "vtrgl/core/picture.h"
+#include "vtrgl/framework/fieldtext.h"
 
 namespace vtrgl {
-
-QString formatListValue(const FieldDef &field, const QVariant &value, const QString &picture) {
-    if (field.isText())
-        return value.toString();
-    const QChar kind = picture.isEmpty() ? QChar() : picture.at(0).toLower();
-    if (kind == u'd')
-        return Picture::formatDate(qint32(value.toLongLong()), picture);
-    if (kind == u't')
-        return Picture::formatTime(qint32(value.toLongLong()), picture);
-    if (field.type == FieldType::Decimal) {
-        const Decimal d = value.isNull() ? Decimal::invalid()
-                                         : Decimal::fromScaled(value.toLongLong(), field.places);
-        return picture.isEmpty() ? d.toString() : Picture::formatNumber(d, picture);
-    }
-    return picture.isEmpty() ? QString::number(value.toLongLong())
-                             : Picture::formatNumber(value.toLongLong(), picture);
-}
 
 ListPageModel::ListPageModel(RecordFile &file, const ListDescription &description, QObject *parent)
     : QAbstractTableModel(parent)
@@ -31,12 +14,18 @@ ListPageModel::ListPageModel(RecordFile &file, const ListDescription &descriptio
         if (field >= 0 && !m_fields.contains(field))
             m_fields.append(field);
     };
+    // A field of another file would read the wrong member: such a column stays blank.
+    const auto own = [&file](const FieldRef &f) {
+        return !f.isNull() && VTR_CHECK(f.def() == &file.def()) ? f.index : -1;
+    };
     for (const ListColumn &c : description.columns) {
-        carry(c.field);
-        m_columnValue.append(c.field >= 0 ? valueIndex(c.field) : -1);
+        m_columnField.append(own(c.field));
+        carry(m_columnField.constLast());
+        m_columnValue.append(m_columnField.constLast() >= 0 ? valueIndex(m_columnField.constLast())
+                                                            : -1);
     }
-    for (int f : description.carried)
-        carry(f);
+    for (const FieldRef &f : description.carried)
+        carry(own(f));
     for (const ListSortOrder &s : description.sortOrders)
         for (const KeyComponent &k : file.def().keys.at(s.key).components)
             carry(k.field);
@@ -57,8 +46,9 @@ QVariant ListPageModel::data(const QModelIndex &index, int role) const {
         return m_rows.at(index.row()).texts.at(index.column());
     if (role == Qt::TextAlignmentRole) {
         const ListColumn &c = m_description.columns.at(index.column());
+        const int field = m_columnField.at(index.column());
         const bool number =
-            c.field < 0 ? !c.picture.isEmpty() : !m_file.def().fields.at(c.field).isText();
+            field < 0 ? !c.picture.isEmpty() : !m_file.def().fields.at(field).isText();
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     return {};
@@ -94,10 +84,11 @@ ListRow ListPageModel::rowFromBuffer() const {
         row.values.append(def.value(f, m_file.buffer()));
     for (int i = 0; i < m_description.columns.size(); ++i) {
         const ListColumn &c = m_description.columns.at(i);
-        row.texts.append(c.compute
-                             ? c.compute(m_file)
-                             : formatListValue(def.fields.at(c.field),
-                                               row.values.at(m_columnValue.at(i)), c.picture));
+        const int field = m_columnField.at(i);
+        row.texts.append(c.compute   ? c.compute(m_file)
+                         : field < 0 ? QString()
+                                     : fieldText(def.fields.at(field),
+                                                 row.values.at(m_columnValue.at(i)), c.picture));
     }
     row.position = m_file.position();
     return row;

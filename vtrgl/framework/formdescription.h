@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/services/integrity.h"
+#include "vtrgl/services/threadcontext.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace vtrgl {
+
+class FormBuilder;
+template <class F> class FormFields;
+template <class F> struct FormDescriptionOf;
+
+// A unique key an update form checks when an add is refused as a duplicate, and the text
+// warning 24 names it by ("TER:byTerms", "by &Name").
+struct CheckedKey {
+    int key = -1;
+    QString text;
+};
+
+// One update form: its file, texts, keys, hooks and fields. A concrete form builds one once
+// (a function-local static) and hands it to runForm(). Start from FormDescription::of<File>().
+struct VTRGL_EXPORT FormDescription {
+    using SnapHook = std::function<void(ThreadContext &)>;
+    using DeleteHook = std::function<RIResult(ThreadContext &)>;
+    using UpdateHook = std::function<RIResult(ThreadContext &, RICaller)>;
+
+    QString procedure; // "TermsForm": the INI section, and the owner of the history record
+    const FileDef *file = nullptr;
+    // Opens the form's files on the thread, its own first, and returns its own.
+    std::function<RecordFile &(FileUse &)> useFiles;
+
+    QString insertCaption; // "Adding a Terms Record"
+    QString changeCaption; // "Changing a Terms Record"
+    QSize minimumSize;     // in dialog units (a quarter of a character wide, an eighth high)
+
+    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
+    // key is named "PRE:keyName".
+    QList<CheckedKey> checkedKeys;
+    // Numbered forms: the unique key whose only component is the record's LONG number. The
+    // record is added with the next number when the form opens for an insert.
+    int numberKey = -1;
+
+    // Priming of a new record (none for most forms).
+    std::function<void(void *record)> prime;
+
+    // The file's integrity procedures. Empty hooks take the plain ones: snapshot nothing, write
+    // with put() (89 -> warning 38 and the other station's version, other errors -> warning 15)
+    // and delete with remove() (failure -> warning 17); results as the integrity procedures.
+    SnapHook riSnap;
+    DeleteHook riDelete;
+    UpdateHook riUpdate;
+
+    // Requests the form offers; another request shows warning 19, 20 or 21.
+    bool allowInsert = true;
+    bool allowChange = true;
+    bool allowDelete = true;
+
+    // The controls bound to fields, declared on a FormBuilder (fieldbinding.h); set through
+    // FormDescriptionOf<File>::setFields(), which types them by the file.
+    std::function<void(FormBuilder &)> fields;
+
+    template <class F> static FormDescriptionOf<F> of(const QString &procedure);
+};
+
+// A form description while it is declared, typed by its file: the fields and the priming
+// take the file's own identifiers and record, so nothing is cast unchecked.
+//   auto d = FormDescription::of<Terms>(u"TermsForm"_s);
+//   d.insertCaption = ...;
+//   d.setFields([](FormFields<Terms> &f) { f.text(TER::Terms, tr("Terms:")); });
+template <class F> struct FormDescriptionOf : FormDescription {
+    void setPriming(std::function<void(typename F::Record &)> priming) {
+        prime = [priming](void *record) { priming(*static_cast<typename F::Record *>(record)); };
+    }
+    // The file's own integrity procedures (IntegrityOf<F>) in place of the plain writes.
+    void useIntegrity() {
+        riSnap = IntegrityOf<F>::snap;
+        riUpdate = IntegrityOf<F>::update;
+        if constexpr (requires { IntegrityOf<F>::remove; })
+            riDelete = IntegrityOf<F>::remove;
+    }
+    void setFields(std::function<void(FormFields<F> &)> declare) {
+        fields = [declare](FormBuilder &builder) {
+            FormFields<F> typed(builder);
+            declare(typed);
+        };
+    }
+};
+
+template <class F> FormDescriptionOf<F> FormDescription::of(const QString &procedure) {
+    FormDescriptionOf<F> d;
+    d.procedure = procedure;
+    d.file = &F::def();
+    d.useFiles = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
+    return d;
+}
+
+} // namespace vtrgl

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Built by the compile_* tests: the well-formed binding must build, each faulty one must not.
+#include "vtrgl/framework/formdescription.h"
+#include "vtrgl/records/salesmen.h"
+#include "vtrgl/records/terms.h"
+#include "vtrgl/ui/form/fieldbinding.h"
+
+using namespace vtrgl;
+
+void declareSalespersonFields() {
+    auto d = FormDescription::of<Salesmen>(QStringLiteral("SalespersonForm"));
+    d.setFields([](FormFields<Salesmen> &f) {
+#if defined(VTR_CASE_OTHER_FILE)
+        f.text(TER::Terms, QString());
+#elif defined(VTR_CASE_MISSPELT)
+        f.text(SP::Initals, QString());
+#elif defined(VTR_CASE_WRONG_TYPE)
+        f.check(SP::Initials, QString());
+#else
+        f.text(SP::Initials, QString());
+        f.check(SP::ACTIVE, QString());
+#endif
+    });
+}

@@ -7,8 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <unistd.h>
 
@@ -599,13 +597,7 @@ void TstStore::badInput() {
     QTemporaryDir dir;
     const QString path = dir.filePath("vantorra.db");
     if (content == "foreign") {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)");
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("foreign");
+        QVERIFY(test::RawConnection(path).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)"));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

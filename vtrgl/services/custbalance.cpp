@@ -11,43 +11,42 @@ namespace vtrgl {
 
 namespace {
 
-// Adds `amount` of every record of the customer's run at the start of `key` (linking value =
-// customer, flag 0, date 0 onwards) until the customer or the flag changes. A filter the
-// caller left on the instance would hide records, so the walk reads without it.
-template <class F, class Amount, class Flag>
-Decimal sumOpen(File<F> &file, int key, const QString &customer, Flag flag, Amount amount) {
-    const Filter callerFilter = file.filter();
-    file.setFilter({});
-    Decimal sum = Decimal::fromScaled(0, 2);
+// The total of `amount` over the customer's records whose `flag` is 0, summed by the store in
+// one statement. Linking values compare as the keys do: ASCII letter case and trailing blanks
+// ignored. The caller's position and filter stay as they were; the buffer is cleared.
+Decimal openTotal(RecordFile &file, int customerField, int flag, int amount,
+                  const QString &customer) {
+    qint64 total = 0;
+    file.sum(amount,
+             Filter()
+                 .where(customerField, Filter::Compare::Equal, customer)
+                 .where(flag, Filter::Compare::Equal, 0),
+             total);
     file.clear();
-    file.rec().Customer = customer;
-    if (file.setAt(key) == Condition::Ok) {
-        while (file.next() == Condition::Ok) {
-            // Keys compare text without letter case, so a child is the customer's on that test.
-            if (!sameText(file.rec().Customer, customer, Qt::CaseInsensitive) ||
-                file.rec().*flag != 0)
-                break;
-            sum += file.rec().*amount;
-        }
-    }
-    file.clear();
-    file.setFilter(callerFilter);
-    return sum;
+    return Decimal::fromScaled(total, 2);
+}
+
+int fieldOf(const FileDef &def, const char *name) {
+    return def.fieldIndex(QString::fromLatin1(name));
 }
 
 } // namespace
 
 Decimal customerBalance(ThreadContext &ctx, const QString &name) {
+    static const int chgCustomer = fieldOf(Charges::def(), "Customer");
+    static const int chgPaid = fieldOf(Charges::def(), "Paid");
+    static const int chgUnpaid = fieldOf(Charges::def(), "UNPAIDBAL");
+    static const int payCustomer = fieldOf(Payments::def(), "Customer");
+    static const int payApplied = fieldOf(Payments::def(), "Applied");
+    static const int payUnapplied = fieldOf(Payments::def(), "UNAPPAMT");
     const QString customer = Text<35>(name);
     FileUse use(ctx);
     auto &payments = use.use<Payments>();
     auto &charges = use.use<Charges>();
     if (!use.ok())
         return Decimal::fromScaled(0, 2);
-    const Decimal owed = sumOpen(charges, Charges::byCustPaidDate, customer, &ChargesRecord::Paid,
-                                 &ChargesRecord::UNPAIDBAL);
-    const Decimal credit = sumOpen(payments, Payments::byCustAppDate, customer,
-                                   &PaymentsRecord::Applied, &PaymentsRecord::UNAPPAMT);
+    const Decimal owed = openTotal(charges, chgCustomer, chgPaid, chgUnpaid, customer);
+    const Decimal credit = openTotal(payments, payCustomer, payApplied, payUnapplied, customer);
     return owed - credit;
 }
 

@@ -35,6 +35,8 @@ public:
     explicit Bare(const QString &path) {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_db, 2000);
+        // The store's page cache, so that the figures compare the layers, not the caches.
+        exec("PRAGMA cache_size=-65536");
     }
     ~Bare() {
         for (sqlite3_stmt *s : m_statements)

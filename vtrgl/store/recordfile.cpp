@@ -37,6 +37,13 @@ bool sameFilter(const Filter &a, const Filter &b) {
     }
     return true;
 }
+// Texts are stored without trailing blanks, so a value compared with them goes without too.
+QVariant boundValue(const FileDef &def, const Filter::Term &term) {
+    if (def.fields.at(term.field).type == FieldType::Text &&
+        term.value.typeId() == QMetaType::QString)
+        return rightTrimmed(term.value.toString());
+    return term.value;
+}
 } // namespace
 
 RecordFile::RecordFile(Database &db, const FileDef &def)
@@ -74,7 +81,7 @@ void RecordFile::setFilter(const Filter &filter) {
     m_filterShape = filterShape(filter);
     m_filterValues.clear();
     for (const Filter::Term &t : std::as_const(filter.terms))
-        m_filterValues.append(t.value);
+        m_filterValues.append(boundValue(m_def, t));
 }
 
 template <class Build> sqlite3_stmt *RecordFile::statement(quint64 id, Build &&build) {
@@ -496,7 +503,7 @@ Condition RecordFile::sum(int field, const Filter &where, qint64 &total) {
         return condition();
     int i = 1;
     for (const Filter::Term &t : where.terms)
-        Database::bind(st, i++, t.value);
+        Database::bind(st, i++, boundValue(m_def, t));
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
         total = sqlite3_column_int64(st, 0);

@@ -260,8 +260,10 @@ QString sharedJournal() {
 }
 
 QStringList connectionSettings() {
-    // Links are by value and kept by the system's own integrity rules.
-    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+    // Links are by value and kept by the system's own integrity rules. A page cache of up to
+    // 64 MiB keeps positioning in a large file from going back to the disk for every row.
+    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("PRAGMA cache_size=-65536")};
 }
 
 QString lockWait(int milliseconds) {

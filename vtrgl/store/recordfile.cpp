@@ -26,17 +26,6 @@ enum StatementKind : quint32 {
 constexpr int batchSizes[] = {20, 100, 1000};
 constexpr int batchSteps = int(std::size(batchSizes));
 
-bool sameFilter(const Filter &a, const Filter &b) {
-    if (a.terms.size() != b.terms.size())
-        return false;
-    for (qsizetype i = 0; i < a.terms.size(); ++i) {
-        const Filter::Term &x = a.terms.at(i);
-        const Filter::Term &y = b.terms.at(i);
-        if (x.field != y.field || x.compare != y.compare || x.value != y.value)
-            return false;
-    }
-    return true;
-}
 // Texts are stored without trailing blanks, so a value compared with them goes without too.
 QVariant boundValue(const FileDef &def, const Filter::Term &term) {
     if (def.fields.at(term.field).type == FieldType::Text &&
@@ -74,7 +63,7 @@ int RecordFile::filterShape(const Filter &filter) {
 
 void RecordFile::setFilter(const Filter &filter) {
     // Setting the same filter again (a view does before every read) keeps the rows read ahead.
-    if (sameFilter(filter, m_filter))
+    if (filter == m_filter)
         return;
     dropAhead(true);
     m_filter = filter;

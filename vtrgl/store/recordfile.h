@@ -21,6 +21,7 @@ struct Filter {
         int field = -1;
         Compare compare = Compare::Equal;
         QVariant value;
+        friend bool operator==(const Term &, const Term &) = default;
     };
     QList<Term> terms;
 
@@ -29,6 +30,7 @@ struct Filter {
         return *this;
     }
     bool isEmpty() const { return terms.isEmpty(); }
+    friend bool operator==(const Filter &, const Filter &) = default;
 };
 
 // Where a read stands in a key (or in physical order when key is -1). Taken with position()

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void walksAcrossBatches();
     void filterChangeKeepsStatements();
     void sumMatchesWalk();
+    void walkMeetsWrites();
 };
 
 namespace {
@@ -961,4 +962,71 @@ void TstStore::sumMatchesWalk() {
     QCOMPARE(chg.rec().Id, 1);
     QCOMPARE(chg.next(), Condition::Ok);
     QCOMPARE(chg.rec().Id, 2);
+}
+
+// A write through the station drops what a walk read ahead, so the walk goes on with what the
+// file now holds; another station's writes never make it skip or repeat a record that stays.
+void TstStore::walkMeetsWrites() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    {
+        Transaction t(data.db());
+        for (int id = 1; id <= 300; ++id) {
+            fill(chg, QStringLiteral("Id=%1;Customer=Same").arg(id));
+            QCOMPARE(chg.add(), Condition::Ok);
+        }
+        QVERIFY(t.commit().ok());
+    }
+    FileContext mine(data.db());
+    auto &writer = mine.file<Charges>();
+    QCOMPARE(writer.open(), Condition::Ok);
+    const auto byId = [](RecordFile &f, int id) {
+        f.clear();
+        static_cast<File<Charges> &>(f).rec().Id = id;
+        return f.get(Charges::byId);
+    };
+
+    chg.set(Charges::byCustomer);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(byId(writer, 6), Condition::Ok);
+    writer.rec().REASON = "changed";
+    QCOMPARE(writer.put(), Condition::Ok);
+    QCOMPARE(byId(writer, 7), Condition::Ok);
+    QCOMPARE(writer.remove(), Condition::Ok);
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 6);
+    QCOMPARE(chg.rec().REASON.str(), "changed");
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 8);
+
+    Status opened;
+    const auto station = data.openStation(&opened);
+    QVERIFY(opened.ok());
+    FileContext theirs(*station);
+    auto &other = theirs.file<Charges>();
+    QCOMPARE(other.open(), Condition::Ok);
+    QList<int> read;
+    chg.set(Charges::byCustomer);
+    while (chg.next() == Condition::Ok) {
+        read.append(chg.rec().Id);
+        if (read.size() == 150) {
+            for (int id : {100, 149, 151, 170, 250, 290}) {
+                QCOMPARE(byId(other, id), Condition::Ok);
+                QCOMPARE(other.remove(), Condition::Ok);
+            }
+            fill(other, QStringLiteral("Id=301;Customer=Same"));
+            QCOMPARE(other.add(), Condition::Ok);
+        }
+    }
+    QCOMPARE(chg.condition(), Condition::NoRecord);
+    QSet<int> seen;
+    for (int id : std::as_const(read)) {
+        QVERIFY2(!seen.contains(id), qPrintable(QString::number(id)));
+        seen.insert(id);
+    }
+    for (int id = 1; id <= 300; ++id)
+        if (id != 7 && !QList<int>{100, 149, 151, 170, 250, 290}.contains(id))
+            QVERIFY2(seen.contains(id), qPrintable(QString::number(id)));
 }

@@ -66,8 +66,8 @@ void locate(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(firstPage)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(locate)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(firstPage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(locate)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

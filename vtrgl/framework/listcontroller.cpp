@@ -11,17 +11,6 @@ namespace vtrgl {
 
 namespace {
 
-bool sameFilter(const Filter &a, const Filter &b) {
-    if (a.terms.size() != b.terms.size())
-        return false;
-    for (int i = 0; i < a.terms.size(); ++i) {
-        const Filter::Term &x = a.terms.at(i);
-        const Filter::Term &y = b.terms.at(i);
-        if (x.field != y.field || x.compare != y.compare || x.value != y.value)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -56,9 +45,9 @@ Filter ListController::filterOf(int sortOrder) const {
 }
 
 void ListController::openView() {
-    // Setting a filter drops the file's prepared reads, so only a changed one is set.
+    // A changed filter drops the rows the file read ahead; the same one keeps them.
     const Filter filter = filterOf(m_current);
-    if (!sameFilter(m_file.filter(), filter))
+    if (m_file.filter() != filter)
         m_file.setFilter(filter);
 }
 
@@ -100,7 +89,7 @@ void ListController::display(int sortOrder, bool force) {
     const ListSortOrder &s = m_description.sortOrders.at(sortOrder);
     const Filter filter = filterOf(sortOrder);
     const std::optional<Filter> &shown = m_orders.at(sortOrder).shownFilter;
-    const bool filterChanged = shown && !sameFilter(*shown, filter);
+    const bool filterChanged = shown && *shown != filter;
     // A select-mode list opens on the caller's value, so that value is kept.
     if (changed && s.locator == LocatorKind::Incremental) {
         m_orders[sortOrder].locator.clear();

@@ -11,27 +11,19 @@ namespace vtrgl {
 
 namespace {
 
-// Adds `amount` of every record of the customer's run at the start of `key` (linking value =
-// customer, flag 0, date 0 onwards) until the customer or the flag changes. A filter the
-// caller left on the instance would hide records, so the walk reads without it.
-template <class F, class Amount, class Flag>
-Decimal sumOpen(File<F> &file, int key, const QString &customer, Flag flag, Amount amount) {
-    const Filter callerFilter = file.filter();
-    file.setFilter({});
-    Decimal sum = Decimal::fromScaled(0, 2);
+// The total of `amount` over the customer's records whose `flag` is 0, summed by the store in
+// one statement. Linking values compare as the keys do: ASCII letter case and trailing blanks
+// ignored. The caller's position and filter stay as they were; the buffer is cleared.
+Decimal openTotal(RecordFile &file, int customerField, int flag, int amount,
+                  const QString &customer) {
+    qint64 total = 0;
+    file.sum(amount,
+             Filter()
+                 .where(customerField, Filter::Compare::Equal, customer)
+                 .where(flag, Filter::Compare::Equal, 0),
+             total);
     file.clear();
-    file.rec().Customer = customer;
-    if (file.setAt(key) == Condition::Ok) {
-        while (file.next() == Condition::Ok) {
-            // A charge or payment is the customer's when the key takes it for the same name.
-            if (!sameTextIgnoringCase(file.rec().Customer.str(), customer) || file.rec().*flag != 0)
-                break;
-            sum += file.rec().*amount;
-        }
-    }
-    file.clear();
-    file.setFilter(callerFilter);
-    return sum;
+    return Decimal::fromScaled(total, 2);
 }
 
 } // namespace
@@ -43,10 +35,10 @@ Decimal customerBalance(ThreadContext &ctx, const QString &name) {
     auto &charges = use.use<Charges>();
     if (!use.ok())
         return Decimal::fromScaled(0, 2);
-    const Decimal owed = sumOpen(charges, Charges::byCustPaidDate, customer, &ChargesRecord::Paid,
-                                 &ChargesRecord::UNPAIDBAL);
-    const Decimal credit = sumOpen(payments, Payments::byCustAppDate, customer,
-                                   &PaymentsRecord::Applied, &PaymentsRecord::UNAPPAMT);
+    const Decimal owed =
+        openTotal(charges, CHG::Customer.index, CHG::Paid.index, CHG::UNPAIDBAL.index, customer);
+    const Decimal credit =
+        openTotal(payments, PAY::Customer.index, PAY::Applied.index, PAY::UNAPPAMT.index, customer);
     return owed - credit;
 }
 

@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QUuid>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -24,46 +22,80 @@ const QByteArray checkPlain = QByteArrayLiteral("vantorra-defaults");
 // Above this size a file's pages are not checked when it is opened.
 constexpr qint64 pageCheckLimit = 256 * 1024 * 1024;
 
-enum SqliteCode {
-    Perm = 3,
-    Busy = 5,
-    Locked = 6,
-    ReadOnly = 8,
-    IoErr = 10,
-    Corrupt = 11,
-    CantOpen = 14,
-    Constraint = 19,
-    Auth = 23,
-    NotADb = 26
-};
+QVariant columnValue(sqlite3_stmt *st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, c);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)),
+                          sqlite3_column_bytes(st, c));
+    default:
+        return {};
+    }
+}
 } // namespace
 
-Database::Database()
-    : m_connectionName(QStringLiteral("vtr-") + QUuid::createUuid().toString(QUuid::Id128)) {}
+StatementCache::StatementCache(Database &db)
+    : m_db(&db) {
+    m_db->m_caches.push_back(this);
+}
+
+StatementCache::~StatementCache() {
+    clear();
+    if (m_db)
+        std::erase(m_db->m_caches, this);
+}
+
+void StatementCache::clear() {
+    for (auto &[id, statement] : m_statements)
+        sqlite3_finalize(statement);
+    m_statements.clear();
+}
+
+sqlite3_stmt *StatementCache::add(quint64 id, const QString &sql, Status &status) {
+    if (!m_db || !m_db->isOpen()) {
+        status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
+        return nullptr;
+    }
+    sqlite3_stmt *statement = m_db->prepare(sql, status);
+    if (statement)
+        m_statements.emplace(id, statement);
+    return statement;
+}
+
+Database::Database() = default;
 
 Database::~Database() {
     close();
+    for (StatementCache *cache : m_caches)
+        cache->m_db = nullptr;
 }
 
-Status Database::statusOf(const QSqlError &error) {
-    const int native = error.nativeErrorCode().toInt();
-    Status s{Condition::DriverError, native, error.databaseText()};
-    switch (native & 0xff) {
-    case Constraint:
-        if (error.databaseText().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+Status Database::statusOf(int code) const {
+    const QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                                  : QString::fromUtf8(sqlite3_errstr(code));
+    Status s{Condition::DriverError, code, text};
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
             s.condition = Condition::DuplicateKey;
         break;
-    case Busy:
-    case Locked:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         s.condition = Condition::RecordHeld;
         break;
-    case Perm:
-    case ReadOnly:
-    case CantOpen:
-    case Auth:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
         s.condition = Condition::AccessDenied;
         break;
-    case NotADb:
+    case SQLITE_NOTADB:
         s.condition = Condition::BadLayout;
         break;
     default:
@@ -72,28 +104,75 @@ Status Database::statusOf(const QSqlError &error) {
     return s;
 }
 
+int Database::bind(sqlite3_stmt *statement, int index, const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(statement, index);
+    case QMetaType::QString: {
+        // A blank text is bound as '' (never NULL), so it compares as blank.
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, utf8.isNull() ? "" : utf8.constData(),
+                                 int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.isNull() ? "" : bytes.constData(),
+                                 int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    default:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    }
+}
+
+Status Database::run(sqlite3_stmt *statement) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? Status{} : statusOf(sqlite3_extended_errcode(m_handle));
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql, Status &status) {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v3(m_handle, utf8.constData(), int(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        status = statusOf(sqlite3_extended_errcode(m_handle));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
 void Database::close() {
     if (m_inTransaction)
         rollback();
+    for (StatementCache *cache : m_caches)
+        cache->clear();
+    for (auto &[sql, statement] : m_statements)
+        sqlite3_finalize(statement);
     m_statements.clear();
-    if (QSqlDatabase::contains(m_connectionName)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    if (m_handle)
+        sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
     m_open = false;
 }
 
 Status Database::openConnection(const QString &path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (!db.isValid())
-        return {Condition::DriverError, 0, QStringLiteral("the SQLite driver is not available")};
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open())
-        return statusOf(db.lastError());
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const Status s = statusOf(rc);
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        return s;
+    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    sqlite3_busy_timeout(m_handle, 2000);
     m_open = true;
     return {};
 }
@@ -297,6 +376,7 @@ Status Database::prepareStore(Installation *installation, const QString &ownerPa
 }
 
 Database::Result Database::exec(const QString &sql, const QVariantList &values, bool forwardOnly) {
+    Q_UNUSED(forwardOnly); // rows are always read forward
     Result result;
     if (!m_open) {
         result.status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
@@ -304,42 +384,32 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
     }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
-        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-        q.setForwardOnly(forwardOnly);
-        if (!q.prepare(sql)) {
-            result.status = statusOf(q.lastError());
+        sqlite3_stmt *statement = prepare(sql, result.status);
+        if (!statement)
             return result;
-        }
-        it = m_statements.emplace(sql, Statement{std::move(q), -1}).first;
+        it = m_statements.emplace(sql, statement).first;
     }
-    QSqlQuery &q = it->second.query;
+    sqlite3_stmt *st = it->second;
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        result.status = statusOf(q.lastError());
-        q.finish();
-        return result;
+        bind(st, i + 1, values.at(i));
+    const int columns = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(columnValue(st, c));
+        result.rows.append(std::move(row));
     }
-    if (q.isSelect()) {
-        // Describing the columns costs more than reading a row: do it once per statement.
-        if (it->second.columns < 0)
-            it->second.columns = q.record().count();
-        const int columns = it->second.columns;
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.append(q.value(c));
-            result.rows.append(std::move(row));
-        }
-        if (q.lastError().isValid())
-            result.status = statusOf(q.lastError());
-    } else {
+    if (rc != SQLITE_DONE)
+        result.status = statusOf(sqlite3_extended_errcode(m_handle));
+    if (columns == 0) {
         ++m_writeGeneration;
-        result.rowsAffected = q.numRowsAffected();
-        result.lastInsertId = q.lastInsertId();
+        result.rowsAffected = sqlite3_changes64(m_handle);
+        result.lastInsertId = qint64(sqlite3_last_insert_rowid(m_handle));
     }
-    q.finish();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return result;
 }
 
@@ -420,7 +490,7 @@ Status Database::rebuildKeys(const FileDef &def) {
         return r.status;
     for (const QVariantList &row : std::as_const(r.rows)) {
         Status s = exec(Sql::dropIndex(row.at(0).toString())).status;
-        if ((s.driverCode & 0xff) == Corrupt) {
+        if ((s.driverCode & 0xff) == SQLITE_CORRUPT) {
             // This removes every key of the file.
             s = dropDamagedKeys(def);
             if (!s.ok())

@@ -9,15 +9,42 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariantList>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vtrgl {
 
 class Installation;
+class Database;
+
+// The statements one user of the connection (a file instance) prepares once and keeps, each
+// under an id of its choosing. All are finalized when the connection closes.
+class VTRGL_EXPORT StatementCache {
+public:
+    explicit StatementCache(Database &db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // The statement under `id`, prepared from build() the first time; null (and status set)
+    // when it cannot be prepared.
+    template <class Build> sqlite3_stmt *get(quint64 id, Build &&build, Status &status) {
+        const auto it = m_statements.find(id);
+        return it != m_statements.end() ? it->second : add(id, build(), status);
+    }
+    void clear();
+
+private:
+    friend class Database;
+    sqlite3_stmt *add(quint64 id, const QString &sql, Status &status);
+    Database *m_db;
+    std::unordered_map<quint64, sqlite3_stmt *> m_statements;
+};
 
 // One station's connection to the data folder's "vantorra.db". All windows of the program
 // share one Database on the GUI thread; a second Database on the same folder behaves as
@@ -56,6 +83,8 @@ public:
     Status setLockWait(int milliseconds);
 
     // Runs one statement with bound values; rows are read whole, so statements never overlap.
+    // For the paths that run rarely (opening, checking, repairs); file reads and writes use
+    // their own prepared statements.
     struct Result {
         Status status;
         QList<QVariantList> rows;
@@ -74,10 +103,19 @@ public:
     // Counts the writes (and transaction ends) of this station, so that rows read ahead are
     // dropped once anything may have changed them.
     quint64 writeGeneration() const { return m_writeGeneration; }
-    // The condition a failed statement reports.
-    static Status statusOf(const QSqlError &error);
+    void noteWrite() { ++m_writeGeneration; }
+    // The condition a failed statement reports, from the connection's last error.
+    Status statusOf(int code) const;
+
+    // The open connection, for the store's own prepared statements; null when closed.
+    sqlite3 *handle() const { return m_handle; }
+    // Binds a value travelling as QVariant (text, integer, bytes, null) at 1-based `index`.
+    static int bind(sqlite3_stmt *statement, int index, const QVariant &value);
+    // Runs a statement to its end and resets it; the rows are dropped.
+    Status run(sqlite3_stmt *statement);
 
 private:
+    friend class StatementCache;
     struct StoreMarks;
     Status openConnection(const QString &path);
     Status openWith(const QString &folder, Installation *installation, const QString &password);
@@ -88,8 +126,9 @@ private:
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
     Status damagedKeys(const FileDef &def);
     Status dropDamagedKeys(const FileDef &def);
+    sqlite3_stmt *prepare(const QString &sql, Status &status);
 
-    QString m_connectionName;
+    sqlite3 *m_handle = nullptr;
     QString m_folder;
     bool m_open = false;
     bool m_inTransaction = false;
@@ -97,14 +136,11 @@ private:
     QSet<QString> m_sound;
     quint64 m_writeGeneration = 0;
     Cipher m_cipher;
-    struct Statement {
-        QSqlQuery query;
-        int columns;
-    };
     struct StatementHash {
         size_t operator()(const QString &s) const { return qHash(s); }
     };
-    std::unordered_map<QString, Statement, StatementHash> m_statements;
+    std::unordered_map<QString, sqlite3_stmt *, StatementHash> m_statements;
+    std::vector<StatementCache *> m_caches;
 };
 
 // Frames a multi-file write: commit explicitly; the destructor rolls back otherwise.

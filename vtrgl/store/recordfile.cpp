@@ -4,7 +4,7 @@
 
 #include "vtrgl/store/sqldialect.h"
 
-#include <limits>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,27 +12,78 @@ namespace vtrgl {
 
 using Sql::Direction;
 
+namespace {
+// Statement ids: the shape in the low half, the filter's shape above it.
+enum StatementKind : quint32 {
+    GetKind = 0x80000000u,
+    DuplicateKind = 0x81000000u,
+    InsertKind = 0x82000000u,
+    UpdateKind = 0x83000000u,
+    ByRidKind = 0x84000000u,
+    RemoveKind = 0x85000000u,
+    SumKind = 0x86000000u
+};
+constexpr int batchSizes[] = {20, 100, 1000};
+constexpr int batchSteps = int(std::size(batchSizes));
+
+// Texts are stored without trailing blanks, so a value compared with them goes without too.
+QVariant boundValue(const FileDef &def, const Filter::Term &term) {
+    if (def.fields.at(term.field).type == FieldType::Text &&
+        term.value.typeId() == QMetaType::QString)
+        return rightTrimmed(term.value.toString());
+    return term.value;
+}
+} // namespace
+
 RecordFile::RecordFile(Database &db, const FileDef &def)
     : m_db(db)
     , m_def(def)
     , m_buffer(def.create())
     , m_blank(def.create())
-    , m_storedFields(Sql::storedFields(def)) {}
-
-void RecordFile::setFilter(const Filter &filter) {
-    m_ahead.clear();
-    m_filter = filter;
-    m_sql.clear();
+    , m_statements(db) {
+    for (int f : Sql::storedFields(def)) {
+        const FieldDef &field = def.fields.at(f);
+        const ColumnKind kind = !Sql::storedPlain(def, f) ? ColumnKind::Sealed
+                                : field.isText()          ? ColumnKind::Text
+                                                          : ColumnKind::Integer;
+        m_columns.push_back({&field, f, kind});
+    }
 }
 
-const QString &RecordFile::cachedSql(quint32 shape, const std::function<QString()> &build) {
-    auto it = m_sql.find(shape);
-    if (it == m_sql.end())
-        it = m_sql.insert(shape, build());
-    return it.value();
+int RecordFile::filterShape(const Filter &filter) {
+    QList<std::pair<int, int>> shape;
+    for (const Filter::Term &t : filter.terms)
+        shape.append({t.field, int(t.compare)});
+    const qsizetype i = m_filterShapes.indexOf(shape);
+    if (i >= 0)
+        return int(i);
+    m_filterShapes.append(shape);
+    return int(m_filterShapes.size() - 1);
+}
+
+void RecordFile::setFilter(const Filter &filter) {
+    // Setting the same filter again (a view does before every read) keeps the rows read ahead.
+    if (filter == m_filter)
+        return;
+    dropAhead(true);
+    m_filter = filter;
+    m_filterShape = filterShape(filter);
+    m_filterValues.clear();
+    for (const Filter::Term &t : std::as_const(filter.terms))
+        m_filterValues.append(boundValue(m_def, t));
+}
+
+template <class Build> sqlite3_stmt *RecordFile::statement(quint64 id, Build &&build) {
+    Status status;
+    sqlite3_stmt *st = m_statements.get(id, std::forward<Build>(build), status);
+    if (!st)
+        fail(status);
+    return st;
 }
 
 RecordFile::~RecordFile() {
+    for (void *record : m_pool)
+        m_def.destroy(record);
     m_def.destroy(m_buffer);
     m_def.destroy(const_cast<void *>(m_blank));
 }
@@ -73,7 +124,7 @@ Condition RecordFile::create() {
 }
 
 Condition RecordFile::close() {
-    m_ahead.clear();
+    dropAhead(false);
     if (!m_open)
         return fail(Condition::NotOpen);
     m_open = false;
@@ -88,9 +139,13 @@ void RecordFile::clear() {
 }
 
 QVariantList RecordFile::keyValues(int key) const {
+    return keyValuesOf(m_buffer, key);
+}
+
+QVariantList RecordFile::keyValuesOf(const void *record, int key) const {
     QVariantList values;
     for (const KeyComponent &c : m_def.keys.at(key).components)
-        values.append(m_def.value(c.field, m_buffer));
+        values.append(m_def.value(c.field, record));
     return values;
 }
 
@@ -100,19 +155,6 @@ bool RecordFile::keyIsBlank(int key) const {
             return false;
     }
     return true;
-}
-
-QVariant RecordFile::storedValue(int field) const {
-    const FieldDef &f = m_def.fields.at(field);
-    QVariant v = m_def.value(field, m_buffer);
-    // A blank text is stored as '' (never NULL), so it compares and indexes as blank.
-    if (f.isText() && v.toString().isNull())
-        v = QStringLiteral("");
-    if (Sql::storedPlain(m_def, field) || v.isNull())
-        return v;
-    const QByteArray plain =
-        f.isText() ? v.toString().toUtf8() : QByteArray::number(v.toLongLong());
-    return m_db.cipher().seal(plain);
 }
 
 bool RecordFile::loadValue(int field, const QVariant &stored) {
@@ -132,33 +174,90 @@ bool RecordFile::loadValue(int field, const QVariant &stored) {
 }
 
 bool RecordFile::loadRow(const QVariantList &row) {
-    const QList<int> &fields = m_storedFields;
-    if (row.size() != fields.size() + 2)
+    if (row.size() != qsizetype(m_columns.size()) + 2)
         return false;
     m_def.copy(m_buffer, m_blank);
-    for (int i = 0; i < fields.size(); ++i)
-        if (!loadValue(fields.at(i), row.at(i + 2)))
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (!loadValue(m_columns[i].index, row.at(qsizetype(i) + 2)))
             return false;
     m_rid = row.at(0).toLongLong();
     m_version = row.at(1).toLongLong();
     return true;
 }
 
-bool RecordFile::bindRecord(QVariantList &values) {
-    for (int f : std::as_const(m_storedFields)) {
-        QVariant v = storedValue(f);
-        if (v.isNull()) {
-            fail(Condition::DriverError,
-                 QStringLiteral("value out of range in ") + m_def.qualifiedName(f));
-            return false;
+bool RecordFile::decodeRow(sqlite3_stmt *st, void *record) {
+    int c = 2;
+    for (const Column &column : m_columns) {
+        const FieldDef &f = *column.field;
+        switch (column.kind) {
+        case ColumnKind::Integer:
+            f.setInteger(record, sqlite3_column_int64(st, c));
+            break;
+        case ColumnKind::Text: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            f.setText(record, QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+            break;
         }
-        values.append(std::move(v));
+        case ColumnKind::Sealed: {
+            const auto *data = static_cast<const char *>(sqlite3_column_blob(st, c));
+            const auto plain = m_db.cipher().open(
+                QByteArray::fromRawData(data ? data : "", sqlite3_column_bytes(st, c)));
+            if (!plain)
+                return false;
+            if (f.isText())
+                f.setText(record, QString::fromUtf8(*plain));
+            else
+                f.setInteger(record, plain->toLongLong());
+            break;
+        }
+        }
+        ++c;
     }
     return true;
 }
 
+bool RecordFile::bindRecord(sqlite3_stmt *st) {
+    m_bound.clear();
+    m_bound.reserve(m_columns.size());
+    int i = 1;
+    for (const Column &column : m_columns) {
+        const FieldDef &f = *column.field;
+        qint64 number = 0;
+        QByteArray bytes;
+        if (f.isText()) {
+            bytes = f.getText(m_buffer).toUtf8();
+        } else if (!f.getInteger(m_buffer, number)) {
+            fail(Condition::DriverError,
+                 QStringLiteral("value out of range in ") + m_def.qualifiedName(column.index));
+            return false;
+        }
+        if (column.kind == ColumnKind::Sealed) {
+            bytes = m_db.cipher().seal(f.isText() ? bytes : QByteArray::number(number));
+            m_bound.push_back(std::move(bytes));
+            sqlite3_bind_blob(st, i, m_bound.back().constData(), int(m_bound.back().size()),
+                              SQLITE_STATIC);
+        } else if (column.kind == ColumnKind::Text) {
+            m_bound.push_back(std::move(bytes));
+            // A blank text is stored as '' (never NULL), so it compares and indexes as blank.
+            const QByteArray &text = m_bound.back();
+            sqlite3_bind_text(st, i, text.isNull() ? "" : text.constData(), int(text.size()),
+                              SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(st, i, number);
+        }
+        ++i;
+    }
+    return true;
+}
+
+int RecordFile::bindValues(sqlite3_stmt *st, int first, const QVariantList &values) {
+    for (const QVariant &v : values)
+        Database::bind(st, first++, v);
+    return first;
+}
+
 Condition RecordFile::set(int key) {
-    m_ahead.clear();
+    dropAhead(false);
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
@@ -168,21 +267,20 @@ Condition RecordFile::set(int key) {
 }
 
 Condition RecordFile::setAt(int key) {
-    m_ahead.clear();
+    dropAhead(false);
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = key;
     m_mode = Mode::Bound;
     m_values = keyValues(key);
-    m_ridForward = 0;
-    m_ridBackward = std::numeric_limits<qint64>::max();
+    m_wholeRun = true;
     m_inclusive = false;
     return succeed();
 }
 
 Condition RecordFile::setPhysical() {
-    m_ahead.clear();
+    dropAhead(false);
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = -1;
@@ -195,33 +293,132 @@ Position RecordFile::position() const {
 }
 
 Condition RecordFile::reset(const Position &position) {
-    m_ahead.clear();
+    dropAhead(false);
     if (!m_open)
         return fail(Condition::NotOpen);
     m_key = position.key;
     m_mode = Mode::Bound;
     m_values = position.values;
-    m_ridForward = m_ridBackward = position.rid;
+    m_ridBound = position.rid;
     m_inclusive = true;
+    m_wholeRun = false;
     return succeed();
 }
 
-Condition RecordFile::readRows(const QString &sql, const QVariantList &values) {
-    m_ahead.clear();
-    Database::Result r = m_db.exec(sql, values);
-    if (!r.status.ok())
-        return fail(r.status);
-    if (r.rows.isEmpty())
-        return fail(Condition::NoRecord);
-    if (!loadRow(r.rows.first()))
-        return fail(Condition::DriverError,
-                    QStringLiteral("cannot read a record of ") + m_def.physicalName);
-    // Rows beyond the first are the next ones in the same direction: kept for the next reads
-    // until anything is written through this station.
-    r.rows.removeFirst();
-    m_ahead = std::move(r.rows);
-    m_aheadGeneration = m_db.writeGeneration();
+void RecordFile::dropAhead(bool keepPosition) {
+    if (keepPosition && m_lastSlot >= 0 && m_key >= 0)
+        m_values = keyValuesOf(m_pool[size_t(m_lastSlot)], m_key);
+    m_lastSlot = -1;
+    m_aheadCount = m_aheadNext = 0;
+    m_batchStep = 0;
+}
+
+int RecordFile::stepInto(sqlite3_stmt *st, int limit, Status &status) {
+    int rc = SQLITE_DONE;
+    int read = 0;
+    while (m_aheadCount < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const size_t slot = size_t(m_aheadCount);
+        if (slot == m_pool.size()) {
+            m_pool.push_back(m_def.create());
+            m_poolIds.emplace_back();
+        }
+        if (!decodeRow(st, m_pool[slot])) {
+            status = {Condition::DriverError, 0,
+                      QStringLiteral("cannot read a record of ") + m_def.physicalName};
+            break;
+        }
+        m_poolIds[slot] = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+        ++m_aheadCount;
+        ++read;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        status = m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
+    sqlite3_reset(st);
+    return read;
+}
+
+Condition RecordFile::deliver() {
+    const size_t slot = size_t(m_aheadNext++);
+    m_def.copy(m_buffer, m_pool[slot]);
+    m_rid = m_poolIds[slot].first;
+    m_version = m_poolIds[slot].second;
+    m_lastSlot = int(slot);
+    m_mode = Mode::Bound;
+    m_ridBound = m_rid;
+    m_inclusive = false;
+    m_wholeRun = false;
     return succeed();
+}
+
+Condition RecordFile::readAhead(bool forward) {
+    // The position must outlive the slots the next batch overwrites.
+    if (m_lastSlot >= 0 && m_key >= 0)
+        m_values = keyValuesOf(m_pool[size_t(m_lastSlot)], m_key);
+    m_lastSlot = -1;
+    m_aheadCount = m_aheadNext = 0;
+    const int limit = batchSizes[m_batchStep];
+    if (m_batchStep + 1 < batchSteps)
+        ++m_batchStep;
+    m_aheadForward = forward;
+    m_aheadGeneration = m_db.writeGeneration();
+
+    const Direction dir = forward ? Direction::Forward : Direction::Backward;
+    const auto extra = [&] { return Sql::filterTerms(m_def, m_filterShapes.at(m_filterShape)); };
+    // Statement shapes: direction, start or level, inclusive, key; the filter's shape above.
+    const auto shape = [&](int level, bool inclusive) {
+        return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
+               quint64(m_key + 1) << 10 | quint64(m_filterShape) << 32;
+    };
+    // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
+    Status status;
+    const auto run = [&](sqlite3_stmt *st, const QVariantList &values) {
+        if (!st)
+            return false;
+        int i = bindValues(st, 1, values);
+        i = bindValues(st, i, m_filterValues);
+        sqlite3_bind_int(st, i, limit - m_aheadCount);
+        stepInto(st, limit, status);
+        return status.ok();
+    };
+    bool ok = true;
+    if (m_mode == Mode::Start) {
+        sqlite3_stmt *st =
+            m_key < 0 ? statement(shape(-1, false),
+                                  [&] { return Sql::physicalSeek(m_def, dir, true, extra(), -1); })
+                      : statement(shape(-1, false), [&] {
+                            return Sql::seek(m_def, m_key, dir, -1, false, extra(), -1);
+                        });
+        ok = run(st, {});
+    } else if (m_key < 0) {
+        qint64 bound = m_ridBound;
+        if (m_inclusive)
+            bound += forward ? -1 : 1;
+        ok = run(statement(shape(0, false),
+                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), -1); }),
+                 {bound});
+    } else {
+        // The records beyond the position: first those with every component equal (by rid),
+        // then with all but the last equal, and so on; each step is one index seek however
+        // long the runs of equal values are, and the batch fills across them.
+        const int n = int(m_def.keys.at(m_key).components.size());
+        const int top = m_wholeRun ? n - 1 : n;
+        for (int level = top; level >= 0 && ok && m_aheadCount < limit; --level) {
+            QVariantList values = m_values.mid(0, level);
+            values.append(level == n ? QVariant(m_ridBound) : m_values.value(level));
+            const bool inclusive = level == top && (m_inclusive || m_wholeRun);
+            ok = run(statement(shape(level, inclusive),
+                               [&] {
+                                   return Sql::seek(m_def, m_key, dir, level, inclusive, extra(),
+                                                    -1);
+                               }),
+                     values);
+        }
+    }
+    if (!ok)
+        return status.ok() ? condition() : fail(status);
+    if (m_aheadCount == 0)
+        return fail(Condition::NoRecord);
+    return deliver();
 }
 
 Condition RecordFile::read(bool forward) {
@@ -229,79 +426,12 @@ Condition RecordFile::read(bool forward) {
         return fail(Condition::NotOpen);
     if (m_mode == Mode::None)
         return fail(Condition::NoRecord);
+    // A turn, or anything written through this station meanwhile, goes back to the file.
     if (m_aheadForward != forward || m_aheadGeneration != m_db.writeGeneration())
-        m_ahead.clear();
-    m_aheadForward = forward;
-    if (!m_ahead.isEmpty()) {
-        if (!loadRow(m_ahead.takeFirst()))
-            return fail(Condition::DriverError,
-                        QStringLiteral("cannot read a record of ") + m_def.physicalName);
-        m_values = m_key >= 0 ? keyValues(m_key) : QVariantList();
-        m_ridForward = m_ridBackward = m_rid;
-        m_inclusive = false;
-        return succeed();
-    }
-    const Direction dir = forward ? Direction::Forward : Direction::Backward;
-    QList<std::pair<int, int>> filterShape;
-    QVariantList filterValues;
-    for (const Filter::Term &t : std::as_const(m_filter.terms)) {
-        filterShape.append({t.field, int(t.compare)});
-        filterValues.append(t.value);
-    }
-    const auto extra = [&] { return Sql::filterTerms(m_def, filterShape); };
-    // Statement shapes: direction, start or level, inclusive, key.
-    const auto shape = [&](int level, bool inclusive) {
-        return quint32(forward) | quint32(inclusive) << 1 | quint32(level + 1) << 2 |
-               quint32(m_key + 1) << 10;
-    };
-    Condition c = Condition::NoRecord;
-    if (m_key < 0) {
-        if (m_mode == Mode::Start) {
-            c = readRows(
-                cachedSql(shape(-1, false),
-                          [&] { return Sql::physicalSeek(m_def, dir, true, extra(), readAhead); }),
-                filterValues);
-        } else {
-            qint64 bound = forward ? m_ridForward : m_ridBackward;
-            if (m_inclusive)
-                bound += forward ? -1 : 1;
-            c = readRows(
-                cachedSql(shape(0, false),
-                          [&] { return Sql::physicalSeek(m_def, dir, false, extra(), readAhead); }),
-                QVariantList{bound} + filterValues);
-        }
-    } else if (m_mode == Mode::Start) {
-        c = readRows(
-            cachedSql(shape(-1, false),
-                      [&] { return Sql::seek(m_def, m_key, dir, -1, false, extra(), readAhead); }),
-            filterValues);
-    } else {
-        // The first record beyond the position: first among records with every component
-        // equal (by rid), then with all but the last equal, and so on; each step is one
-        // index seek however long the runs of equal values are.
-        const int n = int(m_def.keys.at(m_key).components.size());
-        for (int level = n; level >= 0; --level) {
-            QVariantList values = m_values.mid(0, level);
-            values.append(level == n ? QVariant(forward ? m_ridForward : m_ridBackward)
-                                     : m_values.at(level));
-            const bool inclusive = level == n && m_inclusive;
-            c = readRows(cachedSql(shape(level, inclusive),
-                                   [&] {
-                                       return Sql::seek(m_def, m_key, dir, level, inclusive,
-                                                        extra(), readAhead);
-                                   }),
-                         values + filterValues);
-            if (c != Condition::NoRecord)
-                break;
-        }
-    }
-    if (c != Condition::Ok)
-        return c;
-    m_mode = Mode::Bound;
-    m_values = m_key >= 0 ? keyValues(m_key) : QVariantList();
-    m_ridForward = m_ridBackward = m_rid;
-    m_inclusive = false;
-    return c;
+        dropAhead(true);
+    if (m_aheadNext < m_aheadCount)
+        return deliver();
+    return readAhead(forward);
 }
 
 Condition RecordFile::next() {
@@ -312,29 +442,80 @@ Condition RecordFile::previous() {
     return read(false);
 }
 
+Condition RecordFile::readOne(sqlite3_stmt *st) {
+    const int rc = sqlite3_step(st);
+    Condition c = Condition::Ok;
+    if (rc == SQLITE_ROW) {
+        if (decodeRow(st, m_buffer)) {
+            m_rid = sqlite3_column_int64(st, 0);
+            m_version = sqlite3_column_int64(st, 1);
+            succeed();
+        } else {
+            c = fail(Condition::DriverError,
+                     QStringLiteral("cannot read a record of ") + m_def.physicalName);
+        }
+    } else if (rc == SQLITE_DONE) {
+        c = fail(Condition::NoRecord);
+    } else {
+        c = fail(m_db.statusOf(sqlite3_extended_errcode(m_db.handle())));
+    }
+    sqlite3_reset(st);
+    return c;
+}
+
 Condition RecordFile::get(int key) {
     Q_ASSERT(key >= 0 && key < m_def.keys.size());
+    dropAhead(true);
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_def.keys.at(key).excludesBlank() && keyIsBlank(key))
         return fail(Condition::NotFound);
-    const Condition c = readRows(
-        cachedSql(0x80000000u | quint32(key), [&] { return Sql::findEqual(m_def, key, false); }),
-        keyValues(key));
+    sqlite3_stmt *st =
+        statement(GetKind | quint32(key), [&] { return Sql::findEqual(m_def, key, false); });
+    if (!st)
+        return condition();
+    bindValues(st, 1, keyValues(key));
+    const Condition c = readOne(st);
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
+}
+
+Condition RecordFile::sum(int field, const Filter &where, qint64 &total) {
+    total = 0;
+    if (!m_open)
+        return fail(Condition::NotOpen);
+    Q_ASSERT(!m_def.fields.at(field).isText() && Sql::storedPlain(m_def, field));
+    const int shape = filterShape(where);
+    sqlite3_stmt *st = statement(quint64(shape) << 32 | SumKind | quint32(field), [&] {
+        return Sql::sum(m_def, field, Sql::filterTerms(m_def, m_filterShapes.at(shape)));
+    });
+    if (!st)
+        return condition();
+    int i = 1;
+    for (const Filter::Term &t : where.terms)
+        Database::bind(st, i++, boundValue(m_def, t));
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        total = sqlite3_column_int64(st, 0);
+    const Status s =
+        rc == SQLITE_ROW ? Status{} : m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
+    sqlite3_reset(st);
+    return fail(s);
 }
 
 bool RecordFile::duplicate(int key) {
     if (!m_open || (m_def.keys.at(key).excludesBlank() && keyIsBlank(key)))
         return false;
-    QVariantList values = keyValues(key);
-    if (m_rid != 0)
-        values.append(m_rid);
-    const Database::Result r =
-        m_db.exec(cachedSql(0x81000000u | quint32(m_rid != 0) << 16 | quint32(key),
-                            [&] { return Sql::findEqual(m_def, key, m_rid != 0); }),
-                  values);
-    return r.status.ok() && !r.rows.isEmpty();
+    const bool other = m_rid != 0;
+    sqlite3_stmt *st = statement(DuplicateKind | quint32(other) << 16 | quint32(key),
+                                 [&] { return Sql::findEqual(m_def, key, other); });
+    if (!st)
+        return false;
+    const int i = bindValues(st, 1, keyValues(key));
+    if (other)
+        sqlite3_bind_int64(st, i, m_rid);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return found;
 }
 
 int RecordFile::findDuplicateKey() {
@@ -348,19 +529,19 @@ Condition RecordFile::add() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_duplicateKey = -1;
-    QVariantList values;
-    if (!bindRecord(values))
+    sqlite3_stmt *st = statement(InsertKind, [&] { return Sql::insert(m_def); });
+    if (!st || !bindRecord(st))
         return condition();
-    const Database::Result r =
-        m_db.exec(cachedSql(0x82000000u, [&] { return Sql::insert(m_def); }), values);
-    if (!r.status.ok()) {
-        if (r.status.condition == Condition::DuplicateKey) {
+    m_db.noteWrite();
+    const Status s = m_db.run(st);
+    if (!s.ok()) {
+        if (s.condition == Condition::DuplicateKey) {
             m_rid = 0; // nothing was added: every other record counts
             m_duplicateKey = findDuplicateKey();
         }
-        return fail(r.status);
+        return fail(s);
     }
-    m_rid = r.lastInsertId.toLongLong();
+    m_rid = sqlite3_last_insert_rowid(m_db.handle());
     m_version = 1;
     return succeed();
 }
@@ -371,23 +552,32 @@ Condition RecordFile::put() {
     if (m_rid == 0)
         return fail(Condition::NoRecord);
     m_duplicateKey = -1;
-    QVariantList values;
-    if (!bindRecord(values))
+    sqlite3_stmt *st = statement(UpdateKind, [&] { return Sql::update(m_def); });
+    if (!st || !bindRecord(st))
         return condition();
-    values << m_rid << m_version;
-    const Database::Result r =
-        m_db.exec(cachedSql(0x83000000u, [&] { return Sql::update(m_def); }), values);
-    if (!r.status.ok()) {
-        if (r.status.condition == Condition::DuplicateKey)
+    const int i = int(m_columns.size()) + 1;
+    sqlite3_bind_int64(st, i, m_rid);
+    sqlite3_bind_int64(st, i + 1, m_version);
+    m_db.noteWrite();
+    const Status s = m_db.run(st);
+    if (!s.ok()) {
+        if (s.condition == Condition::DuplicateKey)
             m_duplicateKey = findDuplicateKey();
-        return fail(r.status);
+        return fail(s);
     }
-    if (r.rowsAffected == 0) {
-        const Database::Result now =
-            m_db.exec(cachedSql(0x84000000u, [&] { return Sql::selectByRid(m_def); }), {m_rid});
-        if (!now.status.ok())
-            return fail(now.status);
-        return now.rows.isEmpty()
+    if (sqlite3_changes(m_db.handle()) == 0) {
+        sqlite3_stmt *now = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
+        if (!now)
+            return condition();
+        sqlite3_bind_int64(now, 1, m_rid);
+        const int rc = sqlite3_step(now);
+        const Status found = rc == SQLITE_ROW || rc == SQLITE_DONE
+                                 ? Status{}
+                                 : m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
+        sqlite3_reset(now);
+        if (!found.ok())
+            return fail(found);
+        return rc == SQLITE_DONE
                    ? fail(Condition::NotFound)
                    : fail(Condition::ChangedByOther,
                           m_def.physicalName + QStringLiteral(" was changed by another station"));
@@ -401,11 +591,15 @@ Condition RecordFile::remove() {
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    const Database::Result r =
-        m_db.exec(cachedSql(0x85000000u, [&] { return Sql::remove(m_def); }), {m_rid});
-    if (!r.status.ok())
-        return fail(r.status);
-    if (r.rowsAffected == 0)
+    sqlite3_stmt *st = statement(RemoveKind, [&] { return Sql::remove(m_def); });
+    if (!st)
+        return condition();
+    sqlite3_bind_int64(st, 1, m_rid);
+    m_db.noteWrite();
+    const Status s = m_db.run(st);
+    if (!s.ok())
+        return fail(s);
+    if (sqlite3_changes(m_db.handle()) == 0)
         return fail(Condition::NotFound);
     m_rid = 0;
     m_version = 0;
@@ -413,12 +607,16 @@ Condition RecordFile::remove() {
 }
 
 Condition RecordFile::reget() {
+    dropAhead(true);
     if (!m_open)
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    const Condition c =
-        readRows(cachedSql(0x84000000u, [&] { return Sql::selectByRid(m_def); }), {m_rid});
+    sqlite3_stmt *st = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
+    if (!st)
+        return condition();
+    sqlite3_bind_int64(st, 1, m_rid);
+    const Condition c = readOne(st);
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
 }
 

@@ -9,7 +9,7 @@
 
 #include <QHash>
 #include <QVariantList>
-#include <functional>
+#include <vector>
 
 namespace vtrgl {
 
@@ -21,6 +21,7 @@ struct Filter {
         int field = -1;
         Compare compare = Compare::Equal;
         QVariant value;
+        friend bool operator==(const Term &, const Term &) = default;
     };
     QList<Term> terms;
 
@@ -33,6 +34,7 @@ struct Filter {
         return where(field.index, compare, value);
     }
     bool isEmpty() const { return terms.isEmpty(); }
+    friend bool operator==(const Filter &, const Filter &) = default;
 };
 
 // Where a read stands in a key (or in physical order when key is -1). Taken with position()
@@ -79,6 +81,9 @@ public:
 
     // The first record with the buffer's value of every component of the key; 35 when none.
     Condition get(int key);
+    // The sum of a numeric field over every record where `where` holds (0 when none), run by
+    // the store in one statement; neither the buffer nor the reading position changes.
+    Condition sum(int field, const Filter &where, qint64 &total);
     Condition add();    // 40 when a unique key would be duplicated
     Condition put();    // the record last read; 89 when another station changed it meanwhile
     Condition remove(); // the record last read
@@ -121,12 +126,27 @@ protected:
 
 private:
     enum class Mode { None, Start, Bound };
+    enum class ColumnKind : quint8 { Integer, Text, Sealed };
+    struct Column {
+        const FieldDef *field;
+        int index;
+        ColumnKind kind;
+    };
     Condition read(bool forward);
+    Condition readAhead(bool forward);
+    Condition deliver();
+    // Forgets the rows read ahead; with keepPosition the walk still goes on from the record
+    // last read.
+    void dropAhead(bool keepPosition);
+    int stepInto(sqlite3_stmt *statement, int limit, Status &status);
+    Condition readOne(sqlite3_stmt *statement);
+    bool decodeRow(sqlite3_stmt *statement, void *record);
+    bool bindRecord(sqlite3_stmt *statement);
+    int bindValues(sqlite3_stmt *statement, int first, const QVariantList &values);
+    template <class Build> sqlite3_stmt *statement(quint64 id, Build &&build);
     int findDuplicateKey(); // the first unique key the buffer's values would duplicate
-    Condition readRows(const QString &sql, const QVariantList &values);
-    bool bindRecord(QVariantList &values);
-    QVariant storedValue(int field) const;
-    const QString &cachedSql(quint32 shape, const std::function<QString()> &build);
+    int filterShape(const Filter &filter);
+    QVariantList keyValuesOf(const void *record, int key) const;
     bool loadValue(int field, const QVariant &value);
 
     Database &m_db;
@@ -143,18 +163,31 @@ private:
 
     Mode m_mode = Mode::None;
     int m_key = -1;
+    // The walk's position: the key values and rid of the record last read, or the values a
+    // setAt or reset starts from (all of the run of equal values with m_wholeRun).
     QVariantList m_values;
-    qint64 m_ridForward = 0;
-    qint64 m_ridBackward = 0;
+    qint64 m_ridBound = 0;
     bool m_inclusive = false;
+    bool m_wholeRun = false;
     Filter m_filter;
+    QVariantList m_filterValues;
+    int m_filterShape = 0;
+    QList<QList<std::pair<int, int>>> m_filterShapes{{}};
+
     // Rows read ahead in the current direction, valid while nothing was written meanwhile.
-    QList<QVariantList> m_ahead;
+    // Batches grow while a walk reads on: a page costs one short statement, a whole walk few.
+    std::vector<void *> m_pool;                       // record buffers, reused
+    std::vector<std::pair<qint64, qint64>> m_poolIds; // rid, version
+    int m_aheadCount = 0;
+    int m_aheadNext = 0;
+    int m_lastSlot = -1; // the slot the buffer was read from, while its values stand
+    int m_batchStep = 0;
     bool m_aheadForward = true;
     quint64 m_aheadGeneration = 0;
-    static constexpr int readAhead = 20;
-    QList<int> m_storedFields;
-    QHash<quint32, QString> m_sql; // reading statements by shape, for the current filter
+
+    std::vector<Column> m_columns;
+    std::vector<QByteArray> m_bound; // texts bound to a write, alive until it has run
+    StatementCache m_statements;
 };
 
 // A record file with its typed record buffer: file<Customer>().rec().Name.

@@ -33,6 +33,13 @@ struct FieldDef {
     int offset = 0;
     QVariant (*get)(const void *record) = nullptr;
     void (*set)(void *record, const QVariant &value) = nullptr; // null for overlay members
+    // The same access without QVariant, for the store's row path (null for overlay members):
+    // numbers as integers (a decimal scaled; false when it holds an out-of-range value) ...
+    bool (*getInteger)(const void *record, qint64 &value) = nullptr;
+    void (*setInteger)(void *record, qint64 value) = nullptr;
+    // ... and texts and memos.
+    const QString &(*getText)(const void *record) = nullptr;
+    void (*setText)(void *record, const QString &value) = nullptr;
 
     bool isOverlay() const { return !overlayOf.isEmpty(); }
     bool isText() const { return type == FieldType::Text || type == FieldType::Memo; }
@@ -133,12 +140,22 @@ template <> struct FieldTraits<Byte> {
     static constexpr int size = 1, places = 0;
     static QVariant get(const Byte &v) { return int(v); }
     static void set(Byte &v, const QVariant &x) { v = Byte(x.toInt()); }
+    static bool getInteger(const Byte &v, qint64 &x) {
+        x = v;
+        return true;
+    }
+    static void setInteger(Byte &v, qint64 x) { v = Byte(x); }
 };
 template <> struct FieldTraits<Long> {
     static constexpr FieldType type = FieldType::Signed32;
     static constexpr int size = 4, places = 0;
     static QVariant get(const Long &v) { return int(v); }
     static void set(Long &v, const QVariant &x) { v = Long(x.toLongLong()); }
+    static bool getInteger(const Long &v, qint64 &x) {
+        x = v;
+        return true;
+    }
+    static void setInteger(Long &v, qint64 x) { v = Long(x); }
 };
 template <int D, int P> struct FieldTraits<DecimalField<D, P>> {
     static constexpr FieldType type = FieldType::Decimal;
@@ -147,6 +164,11 @@ template <int D, int P> struct FieldTraits<DecimalField<D, P>> {
         return v.isValid() ? QVariant(v.scaled()) : QVariant();
     }
     static void set(DecimalField<D, P> &v, const QVariant &x) { v.setScaled(x.toLongLong()); }
+    static bool getInteger(const DecimalField<D, P> &v, qint64 &x) {
+        x = v.scaled();
+        return v.isValid();
+    }
+    static void setInteger(DecimalField<D, P> &v, qint64 x) { v.setScaled(x); }
 };
 template <int N> struct FieldTraits<Text<N>> {
     static constexpr FieldType type = FieldType::Text;
@@ -172,6 +194,20 @@ template <class R, auto Member> FieldDef fieldDef(const char *name) {
     f.set = [](void *r, const QVariant &v) {
         FieldTraits<T>::set(static_cast<R *>(r)->*Member, v);
     };
+    if constexpr (FieldTraits<T>::type == FieldType::Text ||
+                  FieldTraits<T>::type == FieldType::Memo) {
+        f.getText = [](const void *r) -> const QString & {
+            return (static_cast<const R *>(r)->*Member).str();
+        };
+        f.setText = [](void *r, const QString &v) { static_cast<R *>(r)->*Member = v; };
+    } else {
+        f.getInteger = [](const void *r, qint64 &v) {
+            return FieldTraits<T>::getInteger(static_cast<const R *>(r)->*Member, v);
+        };
+        f.setInteger = [](void *r, qint64 v) {
+            FieldTraits<T>::setInteger(static_cast<R *>(r)->*Member, v);
+        };
+    }
     return f;
 }
 

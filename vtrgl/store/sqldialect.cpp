@@ -151,6 +151,10 @@ QString orderBy(const FileDef &def, int key, Direction dir) {
     return parts.join(u", "_s);
 }
 
+static QString limitClause(int limit) {
+    return limit < 0 ? u"?"_s : QString::number(limit);
+}
+
 static QString joinWhere(QStringList terms) {
     terms.removeAll(QString());
     return terms.isEmpty() ? QString() : u" WHERE "_s + terms.join(u" AND "_s);
@@ -178,8 +182,8 @@ QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool in
     }
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms), orderBy(def, key, dir))
-        .arg(limit);
+        .arg(selectList(def), quoted(def.table), joinWhere(terms), orderBy(def, key, dir),
+             limitClause(limit));
 }
 
 QString findEqual(const FileDef &def, int key, bool excludeRid) {
@@ -201,8 +205,8 @@ QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QS
         terms.append(back ? u"rid < ?"_s : u"rid > ?"_s);
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rid %4 LIMIT %5")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms), back ? u"DESC"_s : u"ASC"_s)
-        .arg(limit);
+        .arg(selectList(def), quoted(def.table), joinWhere(terms), back ? u"DESC"_s : u"ASC"_s,
+             limitClause(limit));
 }
 
 QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare) {
@@ -213,6 +217,11 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
         terms.append(column(def, field) + u' ' + QLatin1StringView(ops[compare]) + u" ?"_s);
     }
     return terms.join(u" AND "_s);
+}
+
+QString sum(const FileDef &def, int field, const QString &where) {
+    return QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2%3")
+        .arg(column(def, field), quoted(def.table), joinWhere({where}));
 }
 
 QString tableColumns(const QString &table) {
@@ -251,8 +260,10 @@ QString sharedJournal() {
 }
 
 QStringList connectionSettings() {
-    // Links are by value and kept by the system's own integrity rules.
-    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+    // Links are by value and kept by the system's own integrity rules. A page cache of up to
+    // 64 MiB keeps positioning in a large file from going back to the disk for every row.
+    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("PRAGMA cache_size=-65536")};
 }
 
 QString lockWait(int milliseconds) {

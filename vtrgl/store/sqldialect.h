@@ -39,13 +39,16 @@ QString orderBy(const FileDef &def, int key, Direction dir);
 // values and, at position equalCount, lies strictly (or, with inclusive, also equally) beyond
 // the bound value; equalCount == number of components means the tie-break on rid.
 // With equalCount == -1 it reads the first record of the key. `extraWhere` (with its own
-// bound values appended after these) narrows it further.
+// bound values appended after these) narrows it further. A negative limit is bound last.
 QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
              const QString &extraWhere = {}, int limit = 1);
 // A record whose key equals the bound values (all components), optionally other than rid.
 QString findEqual(const FileDef &def, int key, bool excludeRid);
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
                      int limit);
+
+// The sum of a numeric field over the records where `where` (bound values) holds; 0 for none.
+QString sum(const FileDef &def, int field, const QString &where);
 
 // The WHERE terms of a filter over the file's fields, for seek() and physicalSeek().
 QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare);

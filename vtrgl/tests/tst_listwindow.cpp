@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -578,14 +576,7 @@ void TstListWindow::readErrorClosesList() {
     Fixture f;
     f.fill(200);
     QVERIFY(f.open());
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
-        raw.setDatabaseName(f.data.folder() + "/vantorra.db");
-        QVERIFY(raw.open());
-        QVERIFY(QSqlQuery(raw).exec("DROP TABLE \"Salesmen\""));
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase("raw");
+    QVERIFY(test::RawConnection(f.data.folder() + "/vantorra.db").exec("DROP TABLE \"Salesmen\""));
     f.key(Qt::Key_PageDown);
     QVERIFY(f.finished());
     QCOMPARE(f.ctx.GlobalResponse, 2);

@@ -7,9 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace vtrgl;
@@ -84,6 +84,11 @@ private Q_SLOTS:
     void filteredRead();
     void joinedView();
     void stationLocks();
+    void walksAcrossBatches_data();
+    void walksAcrossBatches();
+    void filterChangeKeepsStatements();
+    void sumMatchesWalk();
+    void walkMeetsWrites();
 };
 
 namespace {
@@ -603,13 +608,7 @@ void TstStore::badInput() {
     QTemporaryDir dir;
     const QString path = dir.filePath("vantorra.db");
     if (content == "foreign") {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)");
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("foreign");
+        QVERIFY(test::RawConnection(path).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)"));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -758,3 +757,280 @@ void TstStore::stationLocks() {
 
 QTEST_GUILESS_MAIN(TstStore)
 #include "tst_store.moc"
+
+namespace {
+
+// Charges in runs of equal customers, one run much longer than any batch, added out of key
+// order; each entry is Id, Customer, Paid, Date.
+struct Charge {
+    int id;
+    QString customer;
+    int paid;
+    int date;
+};
+
+std::vector<Charge> addRuns(File<Charges> &chg) {
+    std::vector<Charge> all;
+    const std::pair<const char *, int> runs[] = {
+        {"Ames", 1}, {"Best", 1250}, {"Cole", 30}, {"Dunn", 1}};
+    for (const auto &[customer, count] : runs)
+        for (int i = 0; i < count; ++i)
+            all.push_back({0, QString::fromLatin1(customer), i % 3 == 0, 80000 + i % 7});
+    // Added in a scrambled order: rids (and Ids) differ from key order.
+    std::vector<Charge> added;
+    for (size_t i = 0; i < all.size(); ++i)
+        added.push_back(all[(i * 7919) % all.size()]);
+    Transaction t(chg.database());
+    for (size_t i = 0; i < added.size(); ++i) {
+        added[i].id = int(i) + 1;
+        chg.clear();
+        chg.rec().Id = added[i].id;
+        chg.rec().Customer = added[i].customer;
+        chg.rec().Paid = Byte(added[i].paid);
+        chg.rec().Date = added[i].date;
+        if (chg.add() != Condition::Ok)
+            return {};
+    }
+    t.commit();
+    return added;
+}
+
+} // namespace
+
+void TstStore::walksAcrossBatches_data() {
+    QTest::addColumn<QString>("from"); // setAt on this customer; the start of the key if empty
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("paid");      // a filter on Paid; -1 for none
+    QTest::addColumn<int>("turnAfter"); // reads this many, then turns round; -1 never
+    QTest::newRow("forward") << QString() << true << -1 << -1;
+    QTest::newRow("backward") << QString() << false << -1 << -1;
+    QTest::newRow("from a value") << QStringLiteral("best") << true << -1 << -1;
+    QTest::newRow("back from a value") << QStringLiteral("Cole") << false << -1 << -1;
+    QTest::newRow("filtered") << QString() << true << 0 << -1;
+    QTest::newRow("turn inside the long run") << QString() << true << -1 << 1130;
+    QTest::newRow("turn after a batch edge") << QString() << false << 1 << 121;
+}
+
+// However batches fall on runs of equal values, a walk reads every record once in key order.
+void TstStore::walksAcrossBatches() {
+    QFETCH(QString, from);
+    QFETCH(bool, forward);
+    QFETCH(int, paid);
+    QFETCH(int, turnAfter);
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    std::vector<Charge> model = addRuns(chg);
+    QVERIFY(!model.empty());
+
+    // Key order: customer (ignoring case), paid, date, then the order of adding.
+    std::stable_sort(model.begin(), model.end(), [](const Charge &a, const Charge &b) {
+        const int c = a.customer.compare(b.customer, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : std::tie(a.paid, a.date) < std::tie(b.paid, b.date);
+    });
+    if (!forward)
+        std::reverse(model.begin(), model.end());
+    QList<int> expected;
+    for (const Charge &c : model) {
+        if (paid >= 0 && c.paid != paid)
+            continue;
+        if (!from.isEmpty()) {
+            const int cmp = c.customer.compare(from, Qt::CaseInsensitive);
+            if (forward ? cmp < 0 : cmp > 0)
+                continue;
+        }
+        expected.append(c.id);
+    }
+    if (turnAfter >= 0) {
+        expected = expected.mid(0, turnAfter);
+        for (qsizetype i = turnAfter - 2; i >= 0; --i)
+            expected.append(expected.at(i));
+    }
+
+    if (paid >= 0)
+        chg.setFilter(Filter().where(chg.def().fieldIndex(u"Paid"), Filter::Compare::Equal, paid));
+    if (from.isEmpty()) {
+        chg.set(Charges::byCustPaidDate);
+    } else {
+        // Before the customer's first record going forward, after its last going back.
+        chg.clear();
+        chg.rec().Customer = from;
+        chg.rec().Paid = forward ? 0 : 9;
+        chg.rec().Date = forward ? 0 : 99999;
+        chg.setAt(Charges::byCustPaidDate);
+    }
+    QList<int> read;
+    bool ahead = forward;
+    while ((ahead ? chg.next() : chg.previous()) == Condition::Ok) {
+        read.append(chg.rec().Id);
+        // The walk goes on from the record read, whatever the buffer holds meanwhile.
+        chg.rec().Customer = QStringLiteral("Zed");
+        chg.rec().Paid = 5;
+        if (read.size() == turnAfter)
+            ahead = !ahead;
+    }
+    QCOMPARE(chg.condition(), Condition::NoRecord);
+    QCOMPARE(read, expected);
+}
+
+// A filter of the same shape binds its new values to the statements it has; a new shape adds
+// its own, and going back to an earlier shape prepares nothing again.
+void TstStore::filterChangeKeepsStatements() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    fill(chg, QStringLiteral("Id=1;Customer=Acme;Paid=0"));
+    QCOMPARE(chg.add(), Condition::Ok);
+    fill(chg, QStringLiteral("Id=2;Customer=Best;Paid=1"));
+    QCOMPARE(chg.add(), Condition::Ok);
+    fill(chg, QStringLiteral("Id=3;Customer=acme;Paid=1"));
+    QCOMPARE(chg.add(), Condition::Ok);
+    const auto statements = [&] {
+        int n = 0;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(data.db().handle(), nullptr); s;
+             s = sqlite3_next_stmt(data.db().handle(), s))
+            ++n;
+        return n;
+    };
+    const int customer = chg.def().fieldIndex(u"Customer");
+    const auto byCustomer = [&](const char *name) {
+        return Filter().where(customer, Filter::Compare::Equal, QString::fromLatin1(name));
+    };
+
+    chg.setFilter(byCustomer("ACME"));
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), (QStringList{"1", "3"}));
+    const int prepared = statements();
+    chg.setFilter(byCustomer("best"));
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList{"2"});
+    QCOMPARE(statements(), prepared);
+    chg.setFilter(Filter().where(chg.def().fieldIndex(u"Paid"), Filter::Compare::Equal, 1));
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), (QStringList{"2", "3"}));
+    const int twoShapes = statements();
+    QVERIFY(twoShapes > prepared);
+    chg.setFilter(byCustomer("acme"));
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), (QStringList{"1", "3"}));
+    QCOMPARE(statements(), twoShapes);
+}
+
+// The store's sum is what a walk over the same records adds up: linking values ignore ASCII
+// letter case and trailing blanks, not other letters' case. It leaves the walk where it was.
+void TstStore::sumMatchesWalk() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    const char *rows[] = {"Acme/0/10.00", "ACME/0/2.50",   "acme /1/99.00",
+                          "Best/0/7.25",  "acme/0/0.25",   "Émile/0/1.00",
+                          "émile/0/2.00", "Acmes/0/50.00", "Acme/0/-3.00"};
+    int id = 0;
+    for (const char *row : rows) {
+        const QStringList parts = QString::fromUtf8(row).split(u'/');
+        chg.clear();
+        chg.rec().Id = ++id;
+        chg.rec().Customer = parts.at(0);
+        chg.rec().Paid = Byte(parts.at(1).toInt());
+        chg.rec().UNPAIDBAL = Decimal::fromString(parts.at(2), 2);
+        QCOMPARE(chg.add(), Condition::Ok);
+    }
+    const int customer = chg.def().fieldIndex(u"Customer");
+    const int paid = chg.def().fieldIndex(u"Paid");
+    const int unpaid = chg.def().fieldIndex(u"UNPAIDBAL");
+    const auto asciiLower = [](QString s) {
+        for (QChar &c : s)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return s;
+    };
+
+    FileContext other(data.db());
+    auto &walk = other.file<Charges>();
+    QCOMPARE(walk.open(), Condition::Ok);
+    chg.set(Charges::byId);
+    QCOMPARE(chg.next(), Condition::Ok);
+    for (const QString &name : {QStringLiteral("aCME  "), QStringLiteral("Best"),
+                                QString::fromUtf8("émile"), QStringLiteral("Nobody")}) {
+        qint64 walked = 0;
+        const QString wanted = asciiLower(rightTrimmed(name));
+        walk.setPhysical();
+        while (walk.next() == Condition::Ok)
+            if (asciiLower(walk.rec().Customer) == wanted && walk.rec().Paid == 0)
+                walked += walk.rec().UNPAIDBAL.scaled();
+        qint64 summed = -1;
+        QCOMPARE(chg.sum(unpaid,
+                         Filter()
+                             .where(customer, Filter::Compare::Equal, name)
+                             .where(paid, Filter::Compare::Equal, 0),
+                         summed),
+                 Condition::Ok);
+        QCOMPARE(summed, walked);
+    }
+    QCOMPARE(chg.rec().Id, 1);
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 2);
+}
+
+// A write through the station drops what a walk read ahead, so the walk goes on with what the
+// file now holds; another station's writes never make it skip or repeat a record that stays.
+void TstStore::walkMeetsWrites() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    {
+        Transaction t(data.db());
+        for (int id = 1; id <= 300; ++id) {
+            fill(chg, QStringLiteral("Id=%1;Customer=Same").arg(id));
+            QCOMPARE(chg.add(), Condition::Ok);
+        }
+        QVERIFY(t.commit().ok());
+    }
+    FileContext mine(data.db());
+    auto &writer = mine.file<Charges>();
+    QCOMPARE(writer.open(), Condition::Ok);
+    const auto byId = [](RecordFile &f, int id) {
+        f.clear();
+        static_cast<File<Charges> &>(f).rec().Id = id;
+        return f.get(Charges::byId);
+    };
+
+    chg.set(Charges::byCustomer);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(byId(writer, 6), Condition::Ok);
+    writer.rec().REASON = "changed";
+    QCOMPARE(writer.put(), Condition::Ok);
+    QCOMPARE(byId(writer, 7), Condition::Ok);
+    QCOMPARE(writer.remove(), Condition::Ok);
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 6);
+    QCOMPARE(chg.rec().REASON.str(), "changed");
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 8);
+
+    Status opened;
+    const auto station = data.openStation(&opened);
+    QVERIFY(opened.ok());
+    FileContext theirs(*station);
+    auto &other = theirs.file<Charges>();
+    QCOMPARE(other.open(), Condition::Ok);
+    QList<int> read;
+    chg.set(Charges::byCustomer);
+    while (chg.next() == Condition::Ok) {
+        read.append(chg.rec().Id);
+        if (read.size() == 150) {
+            for (int id : {100, 149, 151, 170, 250, 290}) {
+                QCOMPARE(byId(other, id), Condition::Ok);
+                QCOMPARE(other.remove(), Condition::Ok);
+            }
+            fill(other, QStringLiteral("Id=301;Customer=Same"));
+            QCOMPARE(other.add(), Condition::Ok);
+        }
+    }
+    QCOMPARE(chg.condition(), Condition::NoRecord);
+    QSet<int> seen;
+    for (int id : std::as_const(read)) {
+        QVERIFY2(!seen.contains(id), qPrintable(QString::number(id)));
+        seen.insert(id);
+    }
+    for (int id = 1; id <= 300; ++id)
+        if (id != 7 && !QList<int>{100, 149, 151, 170, 250, 290}.contains(id))
+            QVERIFY2(seen.contains(id), qPrintable(QString::number(id)));
+}

@@ -12,8 +12,6 @@
 #include <QMainWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <thread>
@@ -25,15 +23,10 @@ namespace {
 
 // Runs SQL on a connection of its own, as another program on the same data would.
 void rawSql(const QString &folder, const QStringList &statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
-        db.setDatabaseName(folder + "/vantorra.db");
-        QVERIFY(db.open());
-        for (const QString &sql : statements)
-            QVERIFY2(QSqlQuery(db).exec(sql), qPrintable(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("raw");
+    RawConnection db(folder + "/vantorra.db");
+    QVERIFY(db.isOpen());
+    for (const QString &sql : statements)
+        QVERIFY2(db.exec(sql), qPrintable(sql));
 }
 
 // Catches the end of the program instead of exiting.
@@ -247,20 +240,13 @@ void TstThreads::openRecoversLockedFile() {
     // the middle of a write does until its lock is cleared.
     std::atomic<bool> locked = false;
     std::thread holder([folder, &locked] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
-            db.setDatabaseName(folder + "/vantorra.db");
-            db.open();
-            QSqlQuery q(db);
-            q.exec("PRAGMA locking_mode=EXCLUSIVE");
-            q.exec("BEGIN EXCLUSIVE");
-            q.exec("INSERT INTO \"Terms\" (\"Terms\") VALUES ('held')");
-            locked = true;
-            QThread::msleep(3000);
-            q.exec("COMMIT");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("holder");
+        RawConnection db(folder + "/vantorra.db");
+        db.exec("PRAGMA locking_mode=EXCLUSIVE");
+        db.exec("BEGIN EXCLUSIVE");
+        db.exec("INSERT INTO \"Terms\" (\"Terms\") VALUES ('held')");
+        locked = true;
+        QThread::msleep(3000);
+        db.exec("COMMIT");
     });
     const auto joinHolder = qScopeGuard([&] { holder.join(); });
     while (!locked)

@@ -7,10 +7,28 @@
 #include <QStringList>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vtrgl::test {
+
+RawConnection::RawConnection(const QString &path) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+RawConnection::~RawConnection() {
+    sqlite3_close_v2(m_handle);
+}
+
+bool RawConnection::exec(const QString &sql) {
+    return m_handle &&
+           sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 TempData::TempData() {
     m_status = m_db.open(m_dir.path(), m_installation);

@@ -9,7 +9,23 @@
 #include <QTemporaryDir>
 #include <memory>
 
+struct sqlite3;
+
 namespace vtrgl::test {
+
+// A connection of its own to an SQLite file, as another program on the same data would have.
+class RawConnection {
+public:
+    explicit RawConnection(const QString &path);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+    bool isOpen() const { return m_handle != nullptr; }
+    bool exec(const QString &sql); // every statement of `sql`, rows dropped
+
+private:
+    sqlite3 *m_handle = nullptr;
+};
 
 // A fresh data folder with its installation settings and an open database (one station).
 class TempData {

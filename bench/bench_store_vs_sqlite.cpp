@@ -1,0 +1,329 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The store against the bare SQLite C API on the same file: key and physical walks, a first
+// page, a locator, customer balances and a bulk insert. Each operation prints the store's
+// median, the bare median and "ratio <operation> <store/bare>".
+//   bench_store_vs_sqlite [--charges N] [--rounds R]
+#include "dataset.h"
+
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/custbalance.h"
+#include "vtrgl/services/threadcontext.h"
+#include "vtrgl/tests/support/fixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace vtrgl;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A bare connection with prepared statements whose rows are read into plain strings and
+// integers, as a program written straight on the C API does.
+class Bare {
+public:
+    explicit Bare(const QString &path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 2000);
+        // The store's page cache, so that the figures compare the layers, not the caches.
+        exec("PRAGMA cache_size=-65536");
+    }
+    ~Bare() {
+        for (sqlite3_stmt *s : m_statements)
+            sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+    sqlite3_stmt *prepare(const QString &sql) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &s,
+                               nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+            std::exit(1);
+        }
+        m_statements.push_back(s);
+        return s;
+    }
+    void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+    struct Row {
+        std::vector<std::string> text;
+        std::vector<sqlite3_int64> number;
+    };
+    // Steps `s` up to `limit` rows (all when negative), reading every column; the rows read.
+    static int read(sqlite3_stmt *s, Row &row, int limit = -1) {
+        const int columns = sqlite3_column_count(s);
+        row.text.resize(size_t(columns));
+        row.number.resize(size_t(columns));
+        int rows = 0;
+        while (rows != limit && sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                    row.text[size_t(c)].assign(
+                        reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                        size_t(sqlite3_column_bytes(s, c)));
+                else
+                    row.number[size_t(c)] = sqlite3_column_int64(s, c);
+            }
+            ++rows;
+        }
+        sqlite3_reset(s);
+        return rows;
+    }
+    static void bindText(sqlite3_stmt *s, int i, const std::string &text) {
+        sqlite3_bind_text(s, i, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements;
+};
+
+int rounds = 5;
+volatile qint64 sink = 0;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Milliseconds per call of one round of `repeat` calls; the median of the rounds. The two
+// sides alternate round by round, so that drift in the machine touches both alike.
+void compare(const char *operation, int repeat, const std::function<void(int)> &store,
+             const std::function<void(int)> &bare, const std::function<void()> &prepare = {}) {
+    std::vector<double> storeTimes, bareTimes;
+    const auto time = [&](const std::function<void(int)> &f) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < repeat; ++i)
+            f(i);
+        return double(t.nsecsElapsed()) / 1e6 / repeat;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        storeTimes.push_back(time(store));
+        bareTimes.push_back(time(bare));
+    }
+    const double s = median(storeTimes), b = median(bareTimes);
+    std::printf("%s store %.4f ms\n%s sqlite %.4f ms\nratio %s %.2f\n", operation, s, operation, b,
+                operation, s / b);
+    std::fflush(stdout);
+}
+
+std::string utf8(const QString &s) {
+    return s.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int charges = 1000000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray option(argv[i]);
+        if (option == "--charges")
+            charges = std::max(100, QByteArray(argv[i + 1]).toInt());
+        else if (option == "--rounds")
+            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
+    }
+
+    test::TempData data;
+    if (!data.ok()) {
+        std::fprintf(stderr, "cannot open a data folder\n");
+        return 1;
+    }
+    ThreadContext ctx(data.db());
+    QElapsedTimer built;
+    built.start();
+    const bench::DataSet set = bench::buildDataSet(ctx, charges);
+    std::printf("data set: %d customers, %d charges, %d payments, built in %.1f s\n", set.customers,
+                set.charges, set.payments, double(built.elapsed()) / 1000);
+
+    FileUse use(ctx);
+    auto &chg = use.use<Charges>();
+    use.use<Payments>();
+    Bare bare(data.folder() + u'/' + Database::fileName());
+    Bare::Row row;
+    const FileDef &cd = Charges::def();
+    const QString table = u'"' + cd.table + u'"';
+    QStringList names;
+    for (const FieldDef &f : cd.fields)
+        names.append(u'"' + f.name + u'"');
+    const QString columns = u"rid, rec_version, "_s + names.join(u", "_s);
+    const QString insertSql = u"INSERT INTO "_s + table + u" (rec_version, "_s +
+                              names.join(u", "_s) + u") VALUES (1"_s +
+                              u", ?"_s.repeated(names.size()) + u')';
+
+    // Full walks.
+    sqlite3_stmt *byKey = bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table +
+                                       u" ORDER BY \"Customer\", \"Paid\", \"Date\", rid"_s);
+    // Both sides must read every record: a walk that stops early is no figure.
+    qint64 storeRows = 0, bareRows = 0;
+    const auto walked = [&](const char *operation) {
+        if (storeRows == bareRows && storeRows == set.charges)
+            return true;
+        std::fprintf(stderr, "%s: the store read %lld records, the bare walk %lld\n", operation,
+                     storeRows, bareRows);
+        return false;
+    };
+    compare(
+        "walk", 1,
+        [&](int) {
+            storeRows = 0;
+            chg.set(Charges::byCustPaidDate);
+            while (chg.next() == Condition::Ok)
+                ++storeRows;
+        },
+        [&](int) { bareRows = Bare::read(byKey, row); });
+    if (!walked("walk"))
+        return 1;
+    sqlite3_stmt *physical =
+        bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table + u" ORDER BY rid"_s);
+    compare(
+        "walk-physical", 1,
+        [&](int) {
+            storeRows = 0;
+            chg.setPhysical();
+            while (chg.next() == Condition::Ok)
+                ++storeRows;
+        },
+        [&](int) { bareRows = Bare::read(physical, row); });
+    if (!walked("walk-physical"))
+        return 1;
+
+    // A page of 20, and a locator jump with the 20 rows after it.
+    compare(
+        "first-page", 2000,
+        [&](int) {
+            chg.set(Charges::byCustPaidDate);
+            for (int i = 0; i < 20; ++i)
+                chg.next();
+        },
+        [&](int) { sink = Bare::read(byKey, row, 20); });
+    sqlite3_stmt *locate = bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table +
+                                        u" WHERE \"Customer\" >= ? ORDER BY \"Customer\", rid "
+                                        u"LIMIT 20"_s);
+    std::vector<QString> targets;
+    std::vector<std::string> bareTargets;
+    for (int i = 0; i < 2000; ++i) {
+        targets.push_back(bench::customerName(int((qint64(i) * 7919) % set.customers)));
+        bareTargets.push_back(utf8(targets.back()));
+    }
+    compare(
+        "locator", 2000,
+        [&](int i) {
+            chg.clear();
+            chg.rec().Customer = targets[size_t(i)];
+            chg.setAt(Charges::byCustomer);
+            for (int k = 0; k < 20; ++k)
+                chg.next();
+        },
+        [&](int i) {
+            Bare::bindText(locate, 1, bareTargets[size_t(i)]);
+            sink = Bare::read(locate, row);
+        });
+
+    // A customer's balance: unpaid charges less unapplied payments.
+    sqlite3_stmt *owed = bare.prepare(
+        u"SELECT COALESCE(SUM(\"UNPAIDBAL\"), 0) FROM \"Charges\" WHERE \"Customer\" = ? AND "
+        u"\"Paid\" = 0"_s);
+    sqlite3_stmt *credit = bare.prepare(
+        u"SELECT COALESCE(SUM(\"UNAPPAMT\"), 0) FROM \"Payments\" WHERE \"Customer\" = ? AND "
+        u"\"Applied\" = 0"_s);
+    const auto bareBalance = [&](const std::string &customer) {
+        sqlite3_int64 total = 0;
+        for (sqlite3_stmt *s : {owed, credit}) {
+            Bare::bindText(s, 1, customer);
+            sqlite3_step(s);
+            total += (s == owed ? 1 : -1) * sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+        }
+        return total;
+    };
+    for (const auto &[operation, customer, repeat] :
+         {std::tuple{"balance-10", set.smallCustomer, 5000},
+          std::tuple{"balance-10000", set.bigCustomer, 200}}) {
+        const std::string bareCustomer = utf8(customer);
+        if (customerBalance(ctx, customer).scaled() != bareBalance(bareCustomer)) {
+            std::fprintf(stderr, "%s: the store and the bare sum differ\n", operation);
+            return 1;
+        }
+        compare(
+            operation, repeat,
+            [&, customer = customer](int) { sink = customerBalance(ctx, customer).scaled(); },
+            [&](int) { sink = bareBalance(bareCustomer); });
+    }
+
+    // Bulk insert into empty files made by the store, one transaction each.
+    const int inserts = std::min(100000, std::max(1000, charges / 10));
+    std::vector<ChargesRecord> input(static_cast<size_t>(inserts));
+    for (int i = 0; i < inserts; ++i)
+        bench::fillCharge(input[size_t(i)], i, i % 1000);
+    // Bulk insert into an empty file made by the store, in one transaction; each round empties
+    // the two targets first.
+    test::TempData storeTarget, bareTarget;
+    ThreadContext storeCtx(storeTarget.db());
+    auto &target = storeCtx.file<Charges>();
+    target.open();
+    bareTarget.db().close();
+    Bare bareTo(bareTarget.folder() + u'/' + Database::fileName());
+    bareTo.exec("PRAGMA synchronous=NORMAL");
+    sqlite3_stmt *insert = bareTo.prepare(insertSql);
+    const QString empty = u"DELETE FROM "_s + table;
+    std::vector<std::string> customers(static_cast<size_t>(inserts));
+    std::vector<std::string> reasons(static_cast<size_t>(inserts));
+    for (int i = 0; i < inserts; ++i) {
+        customers[size_t(i)] = utf8(input[size_t(i)].Customer);
+        reasons[size_t(i)] = utf8(input[size_t(i)].REASON);
+    }
+    compare(
+        "insert", 1,
+        [&](int) {
+            storeRows = 0;
+            Transaction t(storeTarget.db());
+            for (const ChargesRecord &r : input) {
+                target.rec() = r;
+                storeRows += target.add() == Condition::Ok;
+            }
+            t.commit();
+        },
+        [&](int) {
+            bareTo.exec("BEGIN IMMEDIATE");
+            for (int i = 0; i < inserts; ++i) {
+                const ChargesRecord &r = input[size_t(i)];
+                int c = 1;
+                sqlite3_bind_int64(insert, c++, r.Id);
+                Bare::bindText(insert, c++, customers[size_t(i)]);
+                sqlite3_bind_int64(insert, c++, r.InvoiceNum);
+                sqlite3_bind_int64(insert, c++, r.Paid);
+                sqlite3_bind_int64(insert, c++, r.Date);
+                Bare::bindText(insert, c++, reasons[size_t(i)]);
+                sqlite3_bind_int64(insert, c++, r.AMOUNT.scaled());
+                sqlite3_bind_int64(insert, c++, r.UNPAIDBAL.scaled());
+                for (; c <= 15; ++c)
+                    sqlite3_bind_int64(insert, c, 0);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            bareTo.exec("COMMIT");
+        },
+        [&] {
+            storeTarget.db().exec(empty);
+            bareTo.exec(empty.toUtf8().constData());
+        });
+    if (storeRows != inserts) {
+        std::fprintf(stderr, "insert: the store added %lld of %d records\n", storeRows, inserts);
+        return 1;
+    }
+    return 0;
+}

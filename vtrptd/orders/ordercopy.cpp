@@ -47,13 +47,13 @@ bool copyOrderConfirmed() {
                    Message::Button::Yes) == code(Message::Button::Yes);
 }
 
-Long CopyOrderRecords(ThreadContext &ctx) {
+bool CopyOrderRecords(ThreadContext &ctx) {
     FileUse files(ctx);
     File<IteRef> &sourceLines = files.use<IteRef>();
     File<ItemsOrd> &lines = files.use<ItemsOrd>();
     File<Orders> &orders = files.use<Orders>();
     if (!files.ok())
-        return 2;
+        return false;
     const OrdersRecord shown = orders.rec();
     const RecordFile::Watch shownWatch = orders.watch();
 
@@ -64,15 +64,15 @@ Long CopyOrderRecords(ThreadContext &ctx) {
 
     Transaction t(ctx.database());
     // Nothing is shown while the transaction is open: roll back first, then tell.
-    const auto fail = [&](const QString &text) -> Long {
+    const auto fail = [&](const QString &text) {
         t.rollback();
         putBack();
         message({}, text);
-        return 2;
+        return false;
     };
     if (!t.started()) {
         message({}, Texts::tr("Files cannot be locked"));
-        return 2;
+        return false;
     }
 
     // The stored order is what is copied: the window may have shown it a while ago.
@@ -81,7 +81,7 @@ Long CopyOrderRecords(ThreadContext &ctx) {
         t.rollback();
         putBack();
         static_cast<void>(ctx.warning(35, orders.def().label));
-        return 2;
+        return false;
     }
     const OrdersRecord source = orders.rec();
 
@@ -123,7 +123,7 @@ Long CopyOrderRecords(ThreadContext &ctx) {
     if (!t.commit().ok())
         return fail(Texts::tr("Error adding new order"));
     message(Texts::tr("SUCCESS"), Texts::tr("Order copied successfully"));
-    return 1;
+    return true;
 }
 
 } // namespace vtrptd

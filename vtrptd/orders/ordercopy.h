@@ -19,9 +19,9 @@ bool copyOrderConfirmed();
 
 // Adds, in one transaction over Orders and ItemsOrd, a quotation numbered one above the
 // highest order on file with the order's record, notes and lines (new line numbers, taken one
-// by one); serial numbers, stock and receivables are not touched. Returns the window's answer:
-// 1 when copied (the Orders buffer then holds the new quotation), 2 when not; a failure has
-// been rolled back and shown, and the Orders buffer is as it was.
-vtrgl::Long CopyOrderRecords(vtrgl::ThreadContext &ctx);
+// by one); serial numbers, stock and receivables are not touched. True when copied (the window
+// answers 1; the Orders buffer holds the new quotation); a failure has been rolled back and
+// shown, and the Orders buffer is as it was.
+bool CopyOrderRecords(vtrgl::ThreadContext &ctx);
 
 } // namespace vtrptd

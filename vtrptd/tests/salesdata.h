@@ -132,6 +132,15 @@ struct SalesData {
         QCOMPARE(f.add(), Condition::Ok);
     }
 
+    // The stored order.
+    OrdersRecord order(Long ordNum) {
+        auto &f = file<Orders>();
+        f.clear();
+        f.rec().OrdNum = ordNum;
+        [&] { QCOMPARE(f.get(Orders::byOrdNum), Condition::Ok); }();
+        return f.rec();
+    }
+
     // Every record of a file in the order it was added, one text each.
     template <class F, class Show> QString rows(Show show) {
         auto &f = file<F>();

@@ -50,13 +50,6 @@ struct Invoice : SalesData {
         ctx.OrdNum = ordNum;
     }
 
-    OrdersRecord order(Long ordNum) {
-        auto &f = file<Orders>();
-        f.clear();
-        f.rec().OrdNum = ordNum;
-        [&] { QCOMPARE(f.get(Orders::byOrdNum), Condition::Ok); }();
-        return f.rec();
-    }
     // "line:delivered" of every line.
     QString deliveries() {
         return rows<ItemsOrd>([](const ItemsOrdRecord &l) {

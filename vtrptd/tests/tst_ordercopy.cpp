@@ -37,13 +37,6 @@ struct Orders5 : SalesData {
         ctx.OrdNum = 5;
     }
 
-    OrdersRecord order(Long ordNum) {
-        auto &f = file<Orders>();
-        f.clear();
-        f.rec().OrdNum = ordNum;
-        [&] { QCOMPARE(f.get(Orders::byOrdNum), Condition::Ok); }();
-        return f.rec();
-    }
     // The lines of an order in the order of ITE:byOrdNum.
     QList<ItemsOrdRecord> lines(Long ordNum) {
         auto &f = file<ItemsOrd>();
@@ -80,7 +73,7 @@ void TstOrderCopy::copiesIntoNewQuotation() {
     const QString serials = d.serials(), rows = d.applications();
     const QList<ItemsOrdRecord> sourceLines = d.lines(5);
 
-    QCOMPARE(CopyOrderRecords(d.ctx), 1);
+    QVERIFY(CopyOrderRecords(d.ctx));
     QCOMPARE(d.answers.captions(), QStringList{"SUCCESS"});
     QCOMPARE(d.answers.last().text, "Order copied successfully");
     QVERIFY(!d.data.db().inTransaction());
@@ -118,7 +111,7 @@ void TstOrderCopy::orderWithoutLines() {
     d.addOrder(7, "Q", 0);
     d.ctx.OrdNum = 7;
     QVERIFY(readOrderToCopy(d.ctx));
-    QCOMPARE(CopyOrderRecords(d.ctx), 1);
+    QVERIFY(CopyOrderRecords(d.ctx));
     QCOMPARE(d.order(10).REFERENCE.str(), "order 7");
     QCOMPARE(d.lines(10).size(), 0);
 }
@@ -150,7 +143,7 @@ void TstOrderCopy::failureAddsNothing() {
     if (!trap.isEmpty())
         held.rollback();
 
-    QCOMPARE(CopyOrderRecords(d.ctx), 2);
+    QVERIFY(!CopyOrderRecords(d.ctx));
     QCOMPARE(d.answers.texts(), QStringList{told});
     QCOMPARE(d.answers.last().caption, QString());
     QCOMPARE(d.answers.last().icon, Message::Icon::None);
@@ -170,7 +163,7 @@ void TstOrderCopy::orderNoLongerThere() {
     const QString warning = "Error: (Record not found (35)) attempting to access a record from "
                             "the Orders file.  Returning to previous window.";
 
-    QCOMPARE(CopyOrderRecords(d.ctx), 2);
+    QVERIFY(!CopyOrderRecords(d.ctx));
     QCOMPARE(d.answers.texts(), QStringList{warning});
     QCOMPARE(dumpTables(d.data.db()), before);
 

@@ -1,0 +1,129 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderconvert.h"
+
+#include "vtrgl/core/text.h"
+#include "vtrgl/records/applied.h"
+#include "vtrgl/records/charges.h"
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/records/orders.h"
+#include "vtrgl/records/payments.h"
+#include "vtrgl/records/products.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/services/messages.h"
+#include "vtrgl/services/receivables.h"
+#include "vtrptd/orders/orderreads.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+using namespace vtrgl;
+
+namespace vtrptd {
+
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ConvertInvoiceToQuote)
+};
+
+using Failure = std::optional<QString>;
+
+// Each line is undelivered and its quantity goes back to its product's stock.
+Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNum) {
+    const AllRecords all(lines);
+    lines.clear();
+    lines.rec().OrdNum = ordNum;
+    Condition c = lines.setAt(ItemsOrd::byOrdNum);
+    while (c == Condition::Ok) {
+        c = lines.next();
+        if (c != Condition::Ok || lines.rec().OrdNum != ordNum)
+            break;
+        lines.rec().QTYDELIVERED = Decimal::fromScaled(0, 2);
+        if (lines.put() != Condition::Ok)
+            return Texts::tr("Error Updating Items Ordered File");
+        products.clear();
+        products.rec().PartNum = lines.rec().PartNum;
+        const Condition found = products.get(Products::byPartNum);
+        // A product deleted since the sale has no stock to take the quantity back.
+        if (found == Condition::NotFound || (found == Condition::Ok && !products.rec().ADJUSTSTOCK))
+            continue;
+        if (found != Condition::Ok)
+            return Texts::tr("Error Products File");
+        products.rec().OnHand = products.rec().OnHand.value() + lines.rec().QTY.value();
+        if (products.put() != Condition::Ok)
+            return Texts::tr("Error Products File");
+    }
+    if (c != Condition::Ok && c != Condition::NoRecord)
+        return Texts::tr("Error Updating Items Ordered File");
+    return std::nullopt;
+}
+
+} // namespace
+
+bool convertToQuoteConfirmed() {
+    const QString text = Texts::tr("Converting an Invoice to a Quote will add all quantities sold "
+                                   "on this invoice back into Inventory.  Any payments made on "
+                                   "this invoice will become customer credits.") +
+                         u'|' + Texts::tr("Do you want to Continue?");
+    return message(Texts::tr("Convert back to Quote"), text, Message::Icon::Question,
+                   Message::Button::Yes | Message::Button::No,
+                   Message::Button::No) == code(Message::Button::Yes);
+}
+
+bool ConvertInvoiceToQuote(ThreadContext &ctx) {
+    FileUse files(ctx);
+    File<Orders> &orders = files.use<Orders>();
+    File<ItemsOrd> &lines = files.use<ItemsOrd>();
+    File<Products> &products = files.use<Products>();
+    files.use<Charges>();
+    files.use<Payments>();
+    files.use<Applied>();
+    if (!files.ok())
+        return false;
+    const OrdersRecord shown = orders.rec();
+    const RecordFile::Watch shownWatch = orders.watch();
+    const auto tell = [](const QString &text) {
+        message(Texts::tr("ERROR"), text, Message::Icon::Exclamation);
+    };
+
+    Transaction t(ctx.database());
+    if (!t.started()) {
+        tell(Texts::tr("Files cannot be locked"));
+        return false;
+    }
+    const auto converted = [&]() -> Failure {
+        orders.clear();
+        orders.rec().OrdNum = ctx.OrdNum;
+        if (orders.get(Orders::byOrdNum) != Condition::Ok)
+            return Texts::tr("Error getting current order");
+        // Another station (or an earlier conversion) may have turned it back already: its stock
+        // must not come back twice.
+        if (!sameTextIgnoringCase(orders.rec().Status.str(), u"I") || orders.rec().InvoiceNum <= 0)
+            return Texts::tr("This order is no longer an invoice.  Nothing was changed.");
+        globals().InvoiceNum = orders.rec().InvoiceNum;
+        orders.rec().Status = "Q";
+        orders.rec().InvoiceNum = 0;
+        orders.rec().DOWNPAYMENT = Decimal::fromScaled(0, 2);
+        if (orders.put() != Condition::Ok)
+            return Texts::tr("Error Updating Orders File");
+        if (Failure failed = restoreLines(lines, products, orders.rec().OrdNum))
+            return failed;
+        const ReceivablesPosting withdrawn = withdrawInvoiceCharge(ctx, globals().InvoiceNum);
+        if (!withdrawn.ok())
+            return withdrawn.errorText();
+        if (!t.commit().ok())
+            return Texts::tr("Error Updating Orders File");
+        return std::nullopt;
+    };
+    if (const Failure failed = converted()) {
+        t.rollback();
+        orders.rec() = shown;
+        orders.restoreWatch(shownWatch);
+        tell(*failed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vtrptd

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/startup.h"
 
+#include "vtrptd/tr.h"
+
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
@@ -23,8 +25,7 @@ namespace vtrptd {
 QString dataFolder(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QApplication::translate("vtrptd", "Use DIR as the data folder."),
+    const QCommandLineOption data(QStringLiteral("data"), Tr::tr("Use DIR as the data folder."),
                                   QStringLiteral("DIR"));
     parser.addOption(data);
     parser.process(arguments);
@@ -32,7 +33,7 @@ QString dataFolder(const QStringList &arguments) {
 }
 
 static int fail(const QString &text) {
-    vtrgl::message(QApplication::translate("vtrptd", "Vantorra"), text, vtrgl::Message::Icon::Hand);
+    vtrgl::message(Tr::tr("Vantorra"), text, vtrgl::Message::Icon::Hand);
     return vtrgl::fatalExitCode;
 }
 
@@ -88,7 +89,7 @@ int run(QApplication &app, const QStringList &arguments) {
     vtrgl::StationLock station;
     vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);
     if (!s.ok())
-        return fail(QApplication::translate("vtrptd", "The data folder %1 cannot be used.\n%2")
+        return fail(Tr::tr("The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     vtrgl::Installation installation;
     vtrgl::Database db;
@@ -97,9 +98,9 @@ int run(QApplication &app, const QStringList &arguments) {
         return refuseData(s, installation);
 
     QMainWindow frame;
-    frame.setWindowTitle(QApplication::translate("vtrptd", "Vantorra"));
+    frame.setWindowTitle(Tr::tr("Vantorra"));
     // The master lists that exist so far, each a single-instance window on its own thread.
-    QMenu *lists = frame.menuBar()->addMenu(QApplication::translate("vtrptd", "&Master Lists"));
+    QMenu *lists = frame.menuBar()->addMenu(Tr::tr("&Master Lists"));
     const struct {
         const char *text;
         vtrgl::SystemThread::Procedure procedure;
@@ -109,7 +110,7 @@ int run(QApplication &app, const QStringList &arguments) {
                  {QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowse}};
     for (const auto &item : items) {
         const auto procedure = item.procedure;
-        lists->addAction(QApplication::translate("vtrptd", item.text), &frame,
+        lists->addAction(Tr::tr(item.text), &frame,
                          [&db, procedure] { vtrgl::startSingleInstance(db, procedure); });
     }
     frame.setCentralWidget(new QMdiArea(&frame));

@@ -3,20 +3,16 @@
 #include "vtrgl/report/reportrun.h"
 
 #include "vtrgl/core/datetime.h"
+#include "vtrgl/core/tr.h"
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/messages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace vtrgl {
 
 namespace {
-
-struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(vtrgl::ReportRun)
-};
 
 using Button = Message::Button;
 using Icon = Message::Icon;
@@ -225,7 +221,8 @@ void ReportRun::cancel() {
 void ReportRun::readFailed() {
     {
         Asking asking(m_asking);
-        const WarningResult shown = m_ctx.warning(Warning::RecordRetrievalError, m_primary->def().physicalName);
+        const WarningResult shown =
+            m_ctx.warning(Warning::RecordRetrievalError, m_primary->def().physicalName);
         Q_UNUSED(shown)
     }
     // Records are missing from what was made: never a finished report.

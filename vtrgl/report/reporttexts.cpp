@@ -1,16 +1,11 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/report/reporttexts.h"
-
-#include <QCoreApplication>
+#include "vtrgl/core/tr.h"
 
 namespace vtrgl {
 
 namespace {
-
-struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(vtrgl::ReportTexts)
-};
 
 struct Key {
     const char *name;

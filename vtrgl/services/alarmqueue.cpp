@@ -2,21 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/alarmqueue.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/records/schedule.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
 
-#include <QCoreApplication>
 #include <qcoro/qcorotimer.h>
 #include <tuple>
 
 namespace vtrgl {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(AlarmQueue)
-};
 
 constexpr Long responseCompleted = 1;
 constexpr Long responseCancelled = 2;
@@ -157,8 +153,8 @@ QCoro::Task<Long> AlarmQueueLoader::load() {
         }
     }
     if (response == responseCancelled)
-        message(Texts::tr("Loading Incomplete"),
-                Texts::tr("Loading schedule is incomplete.  All alarms may not be set."),
+        message(Tr::tr("Loading Incomplete"),
+                Tr::tr("Loading schedule is incomplete.  All alarms may not be set."),
                 Message::Icon::Exclamation);
     RefreshNextAlarm();
     runningLoad = nullptr;

@@ -13,8 +13,8 @@
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrptd/orders/orderreads.h"
+#include "vtrptd/tr.h"
 
-#include <QCoreApplication>
 #include <optional>
 
 using namespace vtrgl;
@@ -22,10 +22,6 @@ using namespace vtrgl;
 namespace vtrptd {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(ConvertInvoiceToQuote)
-};
 
 using Failure = std::optional<QString>;
 
@@ -41,7 +37,7 @@ Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNu
             break;
         lines.rec().QTYDELIVERED = Decimal::fromScaled(0, 2);
         if (lines.put() != Condition::Ok)
-            return Texts::tr("Error Updating Items Ordered File");
+            return vtrptd::Tr::tr("Error Updating Items Ordered File");
         products.clear();
         products.rec().PartNum = lines.rec().PartNum;
         const Condition found = products.get(Products::byPartNum);
@@ -49,24 +45,25 @@ Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNu
         if (found == Condition::NotFound || (found == Condition::Ok && !products.rec().ADJUSTSTOCK))
             continue;
         if (found != Condition::Ok)
-            return Texts::tr("Error Products File");
+            return vtrptd::Tr::tr("Error Products File");
         products.rec().OnHand = products.rec().OnHand.value() + lines.rec().QTY.value();
         if (products.put() != Condition::Ok)
-            return Texts::tr("Error Products File");
+            return vtrptd::Tr::tr("Error Products File");
     }
     if (c != Condition::Ok && c != Condition::NoRecord)
-        return Texts::tr("Error Updating Items Ordered File");
+        return vtrptd::Tr::tr("Error Updating Items Ordered File");
     return std::nullopt;
 }
 
 } // namespace
 
 bool convertToQuoteConfirmed() {
-    const QString text = Texts::tr("Converting an Invoice to a Quote will add all quantities sold "
-                                   "on this invoice back into Inventory.  Any payments made on "
-                                   "this invoice will become customer credits.") +
-                         u'|' + Texts::tr("Do you want to Continue?");
-    return message(Texts::tr("Convert back to Quote"), text, Message::Icon::Question,
+    const QString text =
+        vtrptd::Tr::tr("Converting an Invoice to a Quote will add all quantities sold "
+                       "on this invoice back into Inventory.  Any payments made on "
+                       "this invoice will become customer credits.") +
+        u'|' + vtrptd::Tr::tr("Do you want to Continue?");
+    return message(vtrptd::Tr::tr("Convert back to Quote"), text, Message::Icon::Question,
                    Message::Button::Yes | Message::Button::No,
                    Message::Button::No) == code(Message::Button::Yes);
 }
@@ -84,36 +81,36 @@ bool ConvertInvoiceToQuote(ThreadContext &ctx) {
     const OrdersRecord shown = orders.rec();
     const RecordFile::Watch shownWatch = orders.watch();
     const auto tell = [](const QString &text) {
-        message(Texts::tr("ERROR"), text, Message::Icon::Exclamation);
+        message(vtrptd::Tr::tr("ERROR"), text, Message::Icon::Exclamation);
     };
 
     Transaction t(ctx.database());
     if (!t.started()) {
-        tell(Texts::tr("Files cannot be locked"));
+        tell(vtrptd::Tr::tr("Files cannot be locked"));
         return false;
     }
     const auto converted = [&]() -> Failure {
         orders.clear();
         orders.rec().OrdNum = ctx.OrdNum;
         if (orders.get(Orders::byOrdNum) != Condition::Ok)
-            return Texts::tr("Error getting current order");
+            return vtrptd::Tr::tr("Error getting current order");
         // Another station (or an earlier conversion) may have turned it back already: its stock
         // must not come back twice.
         if (!sameTextIgnoringCase(orders.rec().Status.str(), u"I") || orders.rec().InvoiceNum <= 0)
-            return Texts::tr("This order is no longer an invoice.  Nothing was changed.");
+            return vtrptd::Tr::tr("This order is no longer an invoice.  Nothing was changed.");
         globals().InvoiceNum = orders.rec().InvoiceNum;
         orders.rec().Status = "Q";
         orders.rec().InvoiceNum = 0;
         orders.rec().DOWNPAYMENT = Decimal::fromScaled(0, 2);
         if (orders.put() != Condition::Ok)
-            return Texts::tr("Error Updating Orders File");
+            return vtrptd::Tr::tr("Error Updating Orders File");
         if (Failure failed = restoreLines(lines, products, orders.rec().OrdNum))
             return failed;
         const ReceivablesPosting withdrawn = withdrawInvoiceCharge(ctx, globals().InvoiceNum);
         if (!withdrawn.ok())
             return withdrawn.errorText();
         if (!t.commit().ok())
-            return Texts::tr("Error Updating Orders File");
+            return vtrptd::Tr::tr("Error Updating Orders File");
         return std::nullopt;
     };
     if (const Failure failed = converted()) {

@@ -7,18 +7,13 @@
 #include "vtrgl/records/orders.h"
 #include "vtrgl/services/messages.h"
 #include "vtrptd/orders/orderreads.h"
-
-#include <QCoreApplication>
+#include "vtrptd/tr.h"
 
 using namespace vtrgl;
 
 namespace vtrptd {
 
 namespace {
-
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(CopyOrder)
-};
 
 // Reads the order ctx.OrdNum into the buffer; the error stays with the thread.
 Condition readOrder(ThreadContext &ctx, File<Orders> &orders) {
@@ -36,14 +31,14 @@ bool readOrderToCopy(ThreadContext &ctx) {
         return false;
     if (readOrder(ctx, orders) == Condition::Ok)
         return true;
-    static_cast<void>(ctx.warning(35, orders.def().label));
+    static_cast<void>(ctx.warning(Warning::RecordRetrievalError, orders.def().label));
     return false;
 }
 
 bool copyOrderConfirmed() {
-    return message(Texts::tr("Are you sure?"),
-                   Texts::tr("Are you sure you want to copy this order?"), Message::Icon::Question,
-                   Message::Button::Yes | Message::Button::No,
+    return message(vtrptd::Tr::tr("Are you sure?"),
+                   vtrptd::Tr::tr("Are you sure you want to copy this order?"),
+                   Message::Icon::Question, Message::Button::Yes | Message::Button::No,
                    Message::Button::Yes) == code(Message::Button::Yes);
 }
 
@@ -71,7 +66,7 @@ bool CopyOrderRecords(ThreadContext &ctx) {
         return false;
     };
     if (!t.started()) {
-        message({}, Texts::tr("Files cannot be locked"));
+        message({}, vtrptd::Tr::tr("Files cannot be locked"));
         return false;
     }
 
@@ -80,14 +75,14 @@ bool CopyOrderRecords(ThreadContext &ctx) {
         ctx.saveFileError();
         t.rollback();
         putBack();
-        static_cast<void>(ctx.warning(35, orders.def().label));
+        static_cast<void>(ctx.warning(Warning::RecordRetrievalError, orders.def().label));
         return false;
     }
     const OrdersRecord source = orders.rec();
 
     Long highest = 0;
     if (highestNumber(orders, Orders::byOrdNum, &OrdersRecord::OrdNum, highest) != Condition::Ok)
-        return fail(Texts::tr("No Orders to copy"));
+        return fail(vtrptd::Tr::tr("No Orders to copy"));
     const Long newOrder = highest + 1;
     const Long now = DateTime::today();
     orders.rec() = source;
@@ -98,7 +93,7 @@ bool CopyOrderRecords(ThreadContext &ctx) {
     orders.rec().LASTMODDATE = now;
     orders.rec().OrdDate = now;
     if (orders.add() != Condition::Ok)
-        return fail(Texts::tr("Error adding new order"));
+        return fail(vtrptd::Tr::tr("Error adding new order"));
 
     const AllRecords allSourceLines(sourceLines);
     sourceLines.clear();
@@ -110,19 +105,19 @@ bool CopyOrderRecords(ThreadContext &ctx) {
             break;
         if (highestNumber(lines, ItemsOrd::byIteNum, &ItemsOrdRecord::IteNum, highest) !=
             Condition::Ok)
-            return fail(Texts::tr("Error getting new item number"));
+            return fail(vtrptd::Tr::tr("Error getting new item number"));
         lines.rec() = sourceLines.rec();
         lines.rec().IteNum = highest + 1;
         lines.rec().OrdNum = newOrder;
         if (lines.add() != Condition::Ok)
-            return fail(Texts::tr("Error adding new item"));
+            return fail(vtrptd::Tr::tr("Error adding new item"));
     }
     if (c != Condition::Ok && c != Condition::NoRecord)
-        return fail(Texts::tr("Error adding new item"));
+        return fail(vtrptd::Tr::tr("Error adding new item"));
 
     if (!t.commit().ok())
-        return fail(Texts::tr("Error adding new order"));
-    message(Texts::tr("SUCCESS"), Texts::tr("Order copied successfully"));
+        return fail(vtrptd::Tr::tr("Error adding new order"));
+    message(vtrptd::Tr::tr("SUCCESS"), vtrptd::Tr::tr("Order copied successfully"));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/ledgercheck.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QHash>
@@ -167,59 +168,7 @@ struct Ledger {
         return out.join(u',');
     }
 
-    // Where the files break the ledger's rules: each remainder is the amount less the
-    // applications, a flag is set exactly when its remainder is 0 (a charge of 0.00 nothing
-    // has met yet may still be unpaid), and every application joins a payment and a charge of
-    // one customer.
-    QStringList faults() {
-        QStringList out;
-        QHash<Long, Decimal> toCharge, fromPayment;
-        QHash<Long, QString> chargeOwner, paymentOwner;
-        auto &app = opened<Applied>(files());
-        auto &chg = opened<Charges>(files());
-        auto &pay = opened<Payments>(files());
-        QList<AppliedRecord> rows;
-        app.setPhysical();
-        while (app.next() == Condition::Ok) {
-            rows.append(app.rec());
-            toCharge[app.rec().ChgId] =
-                toCharge.value(app.rec().ChgId, money("0")) + app.rec().AMOUNT.value();
-            fromPayment[app.rec().PayId] =
-                fromPayment.value(app.rec().PayId, money("0")) + app.rec().AMOUNT.value();
-        }
-        chg.set(Charges::byId);
-        while (chg.next() == Condition::Ok) {
-            const ChargesRecord &c = chg.rec();
-            chargeOwner.insert(c.Id, c.Customer.str().toLower());
-            const Decimal unpaid = c.AMOUNT.value() - toCharge.value(c.Id, money("0"));
-            if (!(c.UNPAIDBAL == unpaid))
-                out.append(QString("charge %1 unpaid %2, not %3")
-                               .arg(c.Id)
-                               .arg(c.UNPAIDBAL.value().toString(), unpaid.toString()));
-            const bool zeroUnmet = c.AMOUNT.value().isZero() && !toCharge.contains(c.Id);
-            if (c.Paid != (unpaid.isZero() ? 1 : 0) && !(zeroUnmet && c.Paid == 0))
-                out.append(QString("charge %1 paid flag %2").arg(c.Id).arg(c.Paid));
-        }
-        pay.set(Payments::byId);
-        while (pay.next() == Condition::Ok) {
-            const PaymentsRecord &p = pay.rec();
-            paymentOwner.insert(p.Id, p.Customer.str().toLower());
-            const Decimal left = p.AMOUNT.value() - fromPayment.value(p.Id, money("0"));
-            if (!(p.UNAPPAMT == left))
-                out.append(QString("payment %1 unapplied %2, not %3")
-                               .arg(p.Id)
-                               .arg(p.UNAPPAMT.value().toString(), left.toString()));
-            if (p.Applied != (left.isZero() ? 1 : 0))
-                out.append(QString("payment %1 applied flag %2").arg(p.Id).arg(p.Applied));
-        }
-        for (const AppliedRecord &r : rows) {
-            if (!chargeOwner.contains(r.ChgId) || !paymentOwner.contains(r.PayId))
-                out.append(QString("p%1>c%2 joins nothing").arg(r.PayId).arg(r.ChgId));
-            else if (chargeOwner.value(r.ChgId) != paymentOwner.value(r.PayId))
-                out.append(QString("p%1>c%2 joins two customers").arg(r.PayId).arg(r.ChgId));
-        }
-        return out;
-    }
+    QStringList faults() { return ledgerFaults(files()); }
 };
 
 #define CHECK_LEDGER(ledger)                                                                       \

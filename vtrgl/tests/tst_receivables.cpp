@@ -21,13 +21,6 @@ Decimal money(const QString &text) {
     return Decimal::fromString(text, 2);
 }
 
-template <class F> File<F> &opened(FileContext &files) {
-    File<F> &f = files.file<F>();
-    if (!f.isOpen())
-        f.open();
-    return f;
-}
-
 const char *resultName(LedgerResult r) {
     switch (r) {
     case LedgerResult::Done:
@@ -69,7 +62,7 @@ struct Ledger {
     // "100.00", "-20.00:5" (dated 5), "40.00@other:1" (another customer); undated ones are
     // dated 10, 20, ... in order.
     void addCharges(const QString &charges) {
-        auto &f = opened<Charges>(files());
+        auto &f = openedFile<Charges>(files());
         int n = 0;
         for (const QString &token : charges.split(u',', Qt::SkipEmptyParts)) {
             ++n;
@@ -92,7 +85,7 @@ struct Ledger {
     }
 
     void addPayment(const QString &amount, const QString &customer = "acme") {
-        auto &f = opened<Payments>(files());
+        auto &f = openedFile<Payments>(files());
         f.clear();
         f.rec().Id = Long(f.records()) + 1;
         f.rec().Customer = customer;
@@ -146,7 +139,7 @@ struct Ledger {
     }
     template <class F, class Amount, class Flag> QString remainders(Amount amount, Flag flag) {
         QStringList out;
-        auto &f = opened<F>(files());
+        auto &f = openedFile<F>(files());
         f.set(0);
         while (f.next() == Condition::Ok)
             out.append(QString("%1:%2/%3")
@@ -158,7 +151,7 @@ struct Ledger {
     // "p1>c1:60.00,...": every Applied row in the order written.
     QString applications() {
         QStringList out;
-        auto &f = opened<Applied>(files());
+        auto &f = openedFile<Applied>(files());
         f.setPhysical();
         while (f.next() == Condition::Ok)
             out.append(QString("p%1>c%2:%3")
@@ -180,7 +173,7 @@ struct Ledger {
 // 30.00 to c2, then its remaining 60.00 to c1; p2 of 50.00 applied 20.00 to c3.
 void addFamily(Ledger &l) {
     l.addCharges("100.00,30.00,20.00");
-    auto &chg = opened<Charges>(l.files());
+    auto &chg = openedFile<Charges>(l.files());
     chg.clear();
     chg.rec().Id = 1;
     QCOMPARE(chg.get(Charges::byId), Condition::Ok);
@@ -487,7 +480,7 @@ void TstReceivables::renumberCarries() {
         pay.rec().Id = newId;
         pay.rec().CCNUM = "4111111111111111";
         QCOMPARE(RIUpdatePayments(l.ctx, 0), RIDone);
-        auto &stored = opened<Payments>(l.files());
+        auto &stored = openedFile<Payments>(l.files());
         stored.clear();
         stored.rec().Id = newId;
         QCOMPARE(stored.get(Payments::byId), Condition::Ok);
@@ -736,7 +729,7 @@ void TstReceivables::invoiceCharge() {
     Ledger l;
     if (!applied.isEmpty()) {
         l.addCharges("100.00");
-        auto &chg = opened<Charges>(l.files());
+        auto &chg = openedFile<Charges>(l.files());
         QCOMPARE(chg.get(Charges::byId), Condition::Ok);
         chg.rec().InvoiceNum = 7;
         QCOMPARE(chg.put(), Condition::Ok);
@@ -762,7 +755,7 @@ void TstReceivables::invoiceCharge() {
     QCOMPARE(l.charges(), chargesAfter);
     QCOMPARE(l.payments(), paymentsAfter);
     QCOMPARE(l.applications(), rows);
-    auto &chg = opened<Charges>(l.files());
+    auto &chg = openedFile<Charges>(l.files());
     chg.clear();
     chg.rec().Id = 1;
     QCOMPARE(chg.get(Charges::byId), Condition::Ok);
@@ -770,7 +763,7 @@ void TstReceivables::invoiceCharge() {
     QCOMPARE(chg.rec().AMOUNT.value(), money(total));
     QCOMPARE(chg.rec().Date, 500);
     if (!initial.isEmpty()) {
-        auto &pay = opened<Payments>(l.files());
+        auto &pay = openedFile<Payments>(l.files());
         pay.clear();
         pay.rec().Id = posted.paymentId;
         QCOMPARE(pay.get(Payments::byId), Condition::Ok);
@@ -805,7 +798,7 @@ void TstReceivables::invoiceWithdrawn() {
 
 void TstReceivables::balanceStored() {
     Ledger l;
-    auto &cus = opened<Customer>(l.files());
+    auto &cus = openedFile<Customer>(l.files());
     cus.clear();
     cus.rec().Name = "acme";
     QCOMPARE(cus.add(), Condition::Ok);

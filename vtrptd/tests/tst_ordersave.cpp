@@ -29,17 +29,10 @@ Decimal money(const QString &text) {
     return Decimal::fromString(text, 2);
 }
 
-template <class F> File<F> &opened(FileContext &files) {
-    File<F> &f = files.file<F>();
-    if (!f.isOpen())
-        f.open();
-    return f;
-}
-
 // Every record of a file in key order, one text each.
 template <class F, class Show> QStringList rows(FileContext &files, Show show, int key = 0) {
     QStringList out;
-    auto &f = opened<F>(files);
+    auto &f = openedFile<F>(files);
     f.set(key);
     while (f.next() == Condition::Ok)
         out.append(show(f.rec()));
@@ -172,7 +165,7 @@ struct Shop {
     TransactionWatch watch{data.db()};
 
     explicit Shop(const QString &policy = "I") {
-        auto &def = opened<Defaults>(files());
+        auto &def = openedFile<Defaults>(files());
         def.clear();
         def.rec().CompanyNum = 1;
         def.rec().COMPANYNAME = "Acme Supply";
@@ -188,14 +181,14 @@ struct Shop {
     FileContext &files() { return data.context(); }
 
     void addCustomer(const QString &name, const QString &limit) {
-        auto &f = opened<Customer>(files());
+        auto &f = openedFile<Customer>(files());
         f.clear();
         f.rec().Name = name;
         f.rec().CREDITLIMIT = money(limit);
         QCOMPARE(f.add(), Condition::Ok);
     }
     void addProduct(const QString &part, Byte adjust, const QString &onHand) {
-        auto &f = opened<Products>(files());
+        auto &f = openedFile<Products>(files());
         f.clear();
         f.rec().PartNum = part;
         f.rec().COST = Decimal::fromString(u"5.5", 4);

@@ -5,6 +5,7 @@
 #include "vtrgl/records/applied.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/payments.h"
+#include "vtrgl/tests/support/fixtures.h"
 
 #include <QHash>
 
@@ -12,15 +13,8 @@ namespace vtrgl::test {
 
 namespace {
 
-Decimal money(QStringView text) {
-    return Decimal::fromString(text, 2);
-}
-
-template <class F> File<F> &opened(FileContext &files) {
-    File<F> &f = files.file<F>();
-    if (!f.isOpen())
-        f.open();
-    return f;
+Decimal none() {
+    return Decimal::fromScaled(0, 2);
 }
 
 } // namespace
@@ -29,23 +23,23 @@ QStringList ledgerFaults(FileContext &files) {
     QStringList out;
     QHash<Long, Decimal> toCharge, fromPayment;
     QHash<Long, QString> chargeOwner, paymentOwner;
-    auto &app = opened<Applied>(files);
-    auto &chg = opened<Charges>(files);
-    auto &pay = opened<Payments>(files);
+    auto &app = openedFile<Applied>(files);
+    auto &chg = openedFile<Charges>(files);
+    auto &pay = openedFile<Payments>(files);
     QList<AppliedRecord> rows;
     app.setPhysical();
     while (app.next() == Condition::Ok) {
         rows.append(app.rec());
         toCharge[app.rec().ChgId] =
-            toCharge.value(app.rec().ChgId, money(u"0")) + app.rec().AMOUNT.value();
+            toCharge.value(app.rec().ChgId, none()) + app.rec().AMOUNT.value();
         fromPayment[app.rec().PayId] =
-            fromPayment.value(app.rec().PayId, money(u"0")) + app.rec().AMOUNT.value();
+            fromPayment.value(app.rec().PayId, none()) + app.rec().AMOUNT.value();
     }
     chg.set(Charges::byId);
     while (chg.next() == Condition::Ok) {
         const ChargesRecord &c = chg.rec();
         chargeOwner.insert(c.Id, c.Customer.str().toLower());
-        const Decimal unpaid = c.AMOUNT.value() - toCharge.value(c.Id, money(u"0"));
+        const Decimal unpaid = c.AMOUNT.value() - toCharge.value(c.Id, none());
         if (!(c.UNPAIDBAL == unpaid))
             out.append(QStringLiteral("charge %1 unpaid %2, not %3")
                            .arg(c.Id)
@@ -58,7 +52,7 @@ QStringList ledgerFaults(FileContext &files) {
     while (pay.next() == Condition::Ok) {
         const PaymentsRecord &p = pay.rec();
         paymentOwner.insert(p.Id, p.Customer.str().toLower());
-        const Decimal left = p.AMOUNT.value() - fromPayment.value(p.Id, money(u"0"));
+        const Decimal left = p.AMOUNT.value() - fromPayment.value(p.Id, none());
         if (!(p.UNAPPAMT == left))
             out.append(QStringLiteral("payment %1 unapplied %2, not %3")
                            .arg(p.Id)

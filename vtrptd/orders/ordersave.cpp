@@ -424,7 +424,7 @@ QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool 
 
     const DefaultsRecord &company = defaults.rec();
     const QString policy = company.CREDITLIMIT.str();
-    if (invoice && policy != QStringLiteral("I"))
+    if (policy != QStringLiteral("I"))
         GETCUSTBALANCE(ctx, orders.rec().CustName.str());
 
     // The initial payment entered in this save; a retry with the same amount takes it again.

@@ -6,6 +6,7 @@
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/ledgercheck.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QHash>
@@ -18,13 +19,6 @@ namespace {
 
 Decimal money(const QString &text) {
     return Decimal::fromString(text, 2);
-}
-
-template <class F> File<F> &opened(FileContext &files) {
-    File<F> &f = files.file<F>();
-    if (!f.isOpen())
-        f.open();
-    return f;
 }
 
 const char *resultName(LedgerResult r) {
@@ -68,7 +62,7 @@ struct Ledger {
     // "100.00", "-20.00:5" (dated 5), "40.00@other:1" (another customer); undated ones are
     // dated 10, 20, ... in order.
     void addCharges(const QString &charges) {
-        auto &f = opened<Charges>(files());
+        auto &f = openedFile<Charges>(files());
         int n = 0;
         for (const QString &token : charges.split(u',', Qt::SkipEmptyParts)) {
             ++n;
@@ -91,7 +85,7 @@ struct Ledger {
     }
 
     void addPayment(const QString &amount, const QString &customer = "acme") {
-        auto &f = opened<Payments>(files());
+        auto &f = openedFile<Payments>(files());
         f.clear();
         f.rec().Id = Long(f.records()) + 1;
         f.rec().Customer = customer;
@@ -145,7 +139,7 @@ struct Ledger {
     }
     template <class F, class Amount, class Flag> QString remainders(Amount amount, Flag flag) {
         QStringList out;
-        auto &f = opened<F>(files());
+        auto &f = openedFile<F>(files());
         f.set(0);
         while (f.next() == Condition::Ok)
             out.append(QString("%1:%2/%3")
@@ -157,7 +151,7 @@ struct Ledger {
     // "p1>c1:60.00,...": every Applied row in the order written.
     QString applications() {
         QStringList out;
-        auto &f = opened<Applied>(files());
+        auto &f = openedFile<Applied>(files());
         f.setPhysical();
         while (f.next() == Condition::Ok)
             out.append(QString("p%1>c%2:%3")
@@ -167,59 +161,7 @@ struct Ledger {
         return out.join(u',');
     }
 
-    // Where the files break the ledger's rules: each remainder is the amount less the
-    // applications, a flag is set exactly when its remainder is 0 (a charge of 0.00 nothing
-    // has met yet may still be unpaid), and every application joins a payment and a charge of
-    // one customer.
-    QStringList faults() {
-        QStringList out;
-        QHash<Long, Decimal> toCharge, fromPayment;
-        QHash<Long, QString> chargeOwner, paymentOwner;
-        auto &app = opened<Applied>(files());
-        auto &chg = opened<Charges>(files());
-        auto &pay = opened<Payments>(files());
-        QList<AppliedRecord> rows;
-        app.setPhysical();
-        while (app.next() == Condition::Ok) {
-            rows.append(app.rec());
-            toCharge[app.rec().ChgId] =
-                toCharge.value(app.rec().ChgId, money("0")) + app.rec().AMOUNT.value();
-            fromPayment[app.rec().PayId] =
-                fromPayment.value(app.rec().PayId, money("0")) + app.rec().AMOUNT.value();
-        }
-        chg.set(Charges::byId);
-        while (chg.next() == Condition::Ok) {
-            const ChargesRecord &c = chg.rec();
-            chargeOwner.insert(c.Id, c.Customer.str().toLower());
-            const Decimal unpaid = c.AMOUNT.value() - toCharge.value(c.Id, money("0"));
-            if (!(c.UNPAIDBAL == unpaid))
-                out.append(QString("charge %1 unpaid %2, not %3")
-                               .arg(c.Id)
-                               .arg(c.UNPAIDBAL.value().toString(), unpaid.toString()));
-            const bool zeroUnmet = c.AMOUNT.value().isZero() && !toCharge.contains(c.Id);
-            if (c.Paid != (unpaid.isZero() ? 1 : 0) && !(zeroUnmet && c.Paid == 0))
-                out.append(QString("charge %1 paid flag %2").arg(c.Id).arg(c.Paid));
-        }
-        pay.set(Payments::byId);
-        while (pay.next() == Condition::Ok) {
-            const PaymentsRecord &p = pay.rec();
-            paymentOwner.insert(p.Id, p.Customer.str().toLower());
-            const Decimal left = p.AMOUNT.value() - fromPayment.value(p.Id, money("0"));
-            if (!(p.UNAPPAMT == left))
-                out.append(QString("payment %1 unapplied %2, not %3")
-                               .arg(p.Id)
-                               .arg(p.UNAPPAMT.value().toString(), left.toString()));
-            if (p.Applied != (left.isZero() ? 1 : 0))
-                out.append(QString("payment %1 applied flag %2").arg(p.Id).arg(p.Applied));
-        }
-        for (const AppliedRecord &r : rows) {
-            if (!chargeOwner.contains(r.ChgId) || !paymentOwner.contains(r.PayId))
-                out.append(QString("p%1>c%2 joins nothing").arg(r.PayId).arg(r.ChgId));
-            else if (chargeOwner.value(r.ChgId) != paymentOwner.value(r.PayId))
-                out.append(QString("p%1>c%2 joins two customers").arg(r.PayId).arg(r.ChgId));
-        }
-        return out;
-    }
+    QStringList faults() { return ledgerFaults(files()); }
 };
 
 #define CHECK_LEDGER(ledger)                                                                       \
@@ -231,7 +173,7 @@ struct Ledger {
 // 30.00 to c2, then its remaining 60.00 to c1; p2 of 50.00 applied 20.00 to c3.
 void addFamily(Ledger &l) {
     l.addCharges("100.00,30.00,20.00");
-    auto &chg = opened<Charges>(l.files());
+    auto &chg = openedFile<Charges>(l.files());
     chg.clear();
     chg.rec().Id = 1;
     QCOMPARE(chg.get(Charges::byId), Condition::Ok);
@@ -538,7 +480,7 @@ void TstReceivables::renumberCarries() {
         pay.rec().Id = newId;
         pay.rec().CCNUM = "4111111111111111";
         QCOMPARE(RIUpdatePayments(l.ctx, RICaller::Procedure), RIResult::Done);
-        auto &stored = opened<Payments>(l.files());
+        auto &stored = openedFile<Payments>(l.files());
         stored.clear();
         stored.rec().Id = newId;
         QCOMPARE(stored.get(Payments::byId), Condition::Ok);
@@ -787,7 +729,7 @@ void TstReceivables::invoiceCharge() {
     Ledger l;
     if (!applied.isEmpty()) {
         l.addCharges("100.00");
-        auto &chg = opened<Charges>(l.files());
+        auto &chg = openedFile<Charges>(l.files());
         QCOMPARE(chg.get(Charges::byId), Condition::Ok);
         chg.rec().InvoiceNum = 7;
         QCOMPARE(chg.put(), Condition::Ok);
@@ -813,7 +755,7 @@ void TstReceivables::invoiceCharge() {
     QCOMPARE(l.charges(), chargesAfter);
     QCOMPARE(l.payments(), paymentsAfter);
     QCOMPARE(l.applications(), rows);
-    auto &chg = opened<Charges>(l.files());
+    auto &chg = openedFile<Charges>(l.files());
     chg.clear();
     chg.rec().Id = 1;
     QCOMPARE(chg.get(Charges::byId), Condition::Ok);
@@ -821,7 +763,7 @@ void TstReceivables::invoiceCharge() {
     QCOMPARE(chg.rec().AMOUNT.value(), money(total));
     QCOMPARE(chg.rec().Date, 500);
     if (!initial.isEmpty()) {
-        auto &pay = opened<Payments>(l.files());
+        auto &pay = openedFile<Payments>(l.files());
         pay.clear();
         pay.rec().Id = posted.paymentId;
         QCOMPARE(pay.get(Payments::byId), Condition::Ok);
@@ -856,7 +798,7 @@ void TstReceivables::invoiceWithdrawn() {
 
 void TstReceivables::balanceStored() {
     Ledger l;
-    auto &cus = opened<Customer>(l.files());
+    auto &cus = openedFile<Customer>(l.files());
     cus.clear();
     cus.rec().Name = "acme";
     QCOMPARE(cus.add(), Condition::Ok);

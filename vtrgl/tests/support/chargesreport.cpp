@@ -8,19 +8,8 @@
 
 namespace vtrgl::test {
 
-namespace {
-template <class F> RecordFile &opened(FileContext &ctx) {
-    auto &file = ctx.file<F>();
-    if (!file.isOpen() && file.open() != Condition::Ok) {
-        file.create();
-        file.open();
-    }
-    return file;
-}
-} // namespace
-
 void addCompanyDefaults(FileContext &ctx, const QString &companyName) {
-    auto &def = static_cast<File<Defaults> &>(opened<Defaults>(ctx));
+    auto &def = openedFile<Defaults>(ctx);
     def.clear();
     def.rec().CompanyNum = 1;
     def.rec().COMPANYNAME = companyName;
@@ -30,7 +19,7 @@ void addCompanyDefaults(FileContext &ctx, const QString &companyName) {
 
 void addCharges(FileContext &ctx, const QString &customer, const QStringList &amounts,
                 Long firstDate) {
-    auto &chg = static_cast<File<Charges> &>(opened<Charges>(ctx));
+    auto &chg = openedFile<Charges>(ctx);
     Long id = Long(chg.records());
     Transaction transaction(chg.database());
     for (const QString &amount : amounts) {

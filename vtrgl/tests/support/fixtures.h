@@ -48,6 +48,16 @@ private:
     std::unique_ptr<FileContext> m_context;
 };
 
+// The context's instance of a record file, opened (created when missing) on first use.
+template <class F> File<F> &openedFile(FileContext &files) {
+    File<F> &file = files.file<F>();
+    if (!file.isOpen() && file.open() != Condition::Ok) {
+        file.create();
+        file.open();
+    }
+    return file;
+}
+
 // Makes a file unwritable for the user running the test, root included (through the immutable
 // flag, where the system allows it); false when it cannot. makeWritable() undoes it.
 bool makeReadOnly(const QString &path);

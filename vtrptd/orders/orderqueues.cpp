@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderqueues.h"
+
+#include "vtrgl/records/serials.h"
+
+using namespace vtrgl;
+
+namespace vtrptd {
+
+OrderQueues OrderQueues::shared() {
+    return {globals().ITEQ, globals().SERQ};
+}
+
+Unfiltered::Unfiltered(RecordFile &file)
+    : m_file(file)
+    , m_filter(file.filter()) {
+    if (!m_filter.isEmpty())
+        m_file.setFilter({});
+}
+
+Unfiltered::~Unfiltered() {
+    if (!m_filter.isEmpty())
+        m_file.setFilter(m_filter);
+}
+
+void LineRecordToQueue(const ItemsOrdRecord &record, OrderLineQueueEntry &entry) {
+    entry.ITENUM = record.IteNum;
+    entry.ORDNUM = record.OrdNum;
+    entry.PARTNUM = record.PartNum.str();
+    entry.GROUP = record.Group.str();
+    entry.DESCRIPTION = record.DESCRIPTION.str();
+    entry.COST = record.COST;
+    entry.QTY = record.QTY;
+    entry.QTYDELIVERED = record.QTYDELIVERED;
+    entry.PRICE = record.PRICE;
+    entry.TOTAL = record.TOTAL;
+    entry.SALESTAXABLE1 = record.SALESTAXABLE1;
+    entry.SALESTAXABLE2 = record.SALESTAXABLE2;
+    entry.BACKORDDATE = record.BACKORDDATE;
+    entry.DUEDATE = record.DUEDATE;
+    entry.DELIVERYDATE = record.DELIVERYDATE;
+    entry.TRACKSERIAL = record.TRACKSERIAL.str();
+    entry.MARKED = record.MARKED;
+    entry.COMMENTS = record.Comments.str();
+}
+
+void LineQueueToRecord(const OrderLineQueueEntry &entry, Long ordNum, ItemsOrdRecord &record) {
+    record = ItemsOrdRecord{};
+    record.IteNum = entry.ITENUM;
+    record.OrdNum = ordNum;
+    record.PartNum = entry.PARTNUM.str();
+    record.Group = entry.GROUP.str();
+    record.DESCRIPTION = entry.DESCRIPTION.str();
+    record.COST = entry.COST;
+    record.QTY = entry.QTY;
+    record.QTYDELIVERED = entry.QTYDELIVERED;
+    record.PRICE = entry.PRICE;
+    record.TOTAL = entry.TOTAL;
+    record.SALESTAXABLE1 = entry.SALESTAXABLE1;
+    record.SALESTAXABLE2 = entry.SALESTAXABLE2;
+    record.BACKORDDATE = entry.BACKORDDATE;
+    record.DUEDATE = entry.DUEDATE;
+    record.DELIVERYDATE = entry.DELIVERYDATE;
+    record.TRACKSERIAL = entry.TRACKSERIAL.str();
+    record.MARKED = entry.MARKED;
+    record.Comments = entry.COMMENTS.str();
+}
+
+Status LoadOrderLines(ThreadContext &ctx, Long ordNum, const OrderQueues &queues) {
+    queues.lines.clear();
+    queues.serials.clear();
+    FileUse files(ctx);
+    File<ItemsOrd> &lines = files.use<ItemsOrd>();
+    File<Serials> &serials = files.use<Serials>();
+    if (!files.ok())
+        return lines.status();
+
+    lines.clear();
+    lines.rec().OrdNum = ordNum;
+    const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
+    std::optional<Status> failed = walkKey(lines, ItemsOrd::byOrdNum, ofOrder, [&](auto &line) {
+        OrderLineQueueEntry entry;
+        LineRecordToQueue(line.rec(), entry);
+        entry.POSITION = Long(queues.lines.size()) + 1;
+        queues.lines.append(entry);
+        const Long iteNum = line.rec().IteNum;
+        serials.clear();
+        serials.rec().IteNum = iteNum;
+        const auto ofLine = [iteNum](const SerialsRecord &r) { return r.IteNum == iteNum; };
+        return walkKey(serials, Serials::byIteNum, ofLine,
+                       [&](auto &serial) -> std::optional<Status> {
+                           SerialQueueEntry s;
+                           s.ITENUM = iteNum;
+                           s.SERIALNUMBER = serial.rec().SerialNumber.str();
+                           s.ITEQNUM = entry.POSITION;
+                           queues.serials.append(s);
+                           return std::nullopt;
+                       });
+    });
+    return failed.value_or(Status{});
+}
+
+} // namespace vtrptd

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/services/threadcontext.h"
+
+#include <QList>
+#include <optional>
+
+namespace vtrptd {
+
+// An order's lines and serial numbers while it is edited: the order form hands the shared
+// ITEQ and SERQ; another station (or a test) may hand lists of its own.
+struct OrderQueues {
+    QList<vtrgl::OrderLineQueueEntry> &lines;
+    QList<vtrgl::SerialQueueEntry> &serials;
+
+    // The process's ITEQ and SERQ.
+    static OrderQueues shared();
+};
+
+// A list on the thread may have narrowed the file; the order's walks must see every record.
+class Unfiltered {
+public:
+    explicit Unfiltered(vtrgl::RecordFile &file);
+    ~Unfiltered();
+    Unfiltered(const Unfiltered &) = delete;
+    Unfiltered &operator=(const Unfiltered &) = delete;
+
+private:
+    vtrgl::RecordFile &m_file;
+    vtrgl::Filter m_filter;
+};
+
+// Reads `file` forward on `key` from the value the caller put in its buffer, calling
+// visit(file) for every record while sameGroup(record) holds. visit may delete the record and
+// stops the walk by returning a status (of its failure). A failed read is returned as well.
+template <class F, class Same, class Visit>
+std::optional<vtrgl::Status> walkKey(vtrgl::File<F> &file, int key, Same sameGroup, Visit visit) {
+    const Unfiltered plain(file);
+    if (file.setAt(key) != vtrgl::Condition::Ok)
+        return file.status();
+    for (;;) {
+        const vtrgl::Condition c = file.next();
+        if (c == vtrgl::Condition::NoRecord)
+            return std::nullopt;
+        if (c != vtrgl::Condition::Ok)
+            return file.status();
+        if (!sameGroup(file.rec()))
+            return std::nullopt;
+        if (std::optional<vtrgl::Status> failed = visit(file))
+            return failed;
+    }
+}
+
+// The line as the form holds it; only the first 1000 characters of the notes come along.
+void LineRecordToQueue(const vtrgl::ItemsOrdRecord &record, vtrgl::OrderLineQueueEntry &entry);
+// The line as it is stored for order `ordNum`, with the entry's own cost and line number.
+void LineQueueToRecord(const vtrgl::OrderLineQueueEntry &entry, vtrgl::Long ordNum,
+                       vtrgl::ItemsOrdRecord &record);
+
+// Empties the queues, then loads the lines of order `ordNum` in key order at positions 1, 2, ...
+// with each line's serial numbers. The thread's ItemsOrd and Serials buffers are moved; a
+// failed read stops the load and is returned.
+vtrgl::Status LoadOrderLines(vtrgl::ThreadContext &ctx, vtrgl::Long ordNum,
+                             const OrderQueues &queues);
+
+} // namespace vtrptd

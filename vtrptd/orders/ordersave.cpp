@@ -1,0 +1,511 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/ordersave.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/records/applied.h"
+#include "vtrgl/records/customer.h"
+#include "vtrgl/records/defaults.h"
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/records/products.h"
+#include "vtrgl/records/serials.h"
+#include "vtrgl/services/companydefaults.h"
+#include "vtrgl/services/custbalance.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/services/messages.h"
+#include "vtrgl/services/receivables.h"
+#include "vtrptd/tr.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace vtrgl;
+
+namespace vtrptd {
+
+namespace {
+
+constexpr Long completed = 1;
+constexpr Long notCompleted = 2;
+
+Decimal zero() {
+    return Decimal::fromScaled(0, 2);
+}
+
+// The highest value of `field` at the high end of an ascending key; 0 for an empty key.
+template <class F> Status highestOn(File<F> &file, int key, Long F::Record::*field, Long &highest) {
+    const Unfiltered plain(file);
+    highest = 0;
+    file.set(key);
+    const Condition c = file.previous();
+    if (c == Condition::NoRecord)
+        return {};
+    if (c != Condition::Ok)
+        return file.status();
+    highest = file.rec().*field;
+    return {};
+}
+
+// Why one attempt of the transaction did not commit. The message is shown only after the
+// rollback.
+struct Failure {
+    enum Kind {
+        CannotLock,      // the transaction could not start
+        DuplicateNumber, // the order's add or write met a number in use
+        Refused,         // shown as it stands, caption "Error"
+    } kind;
+    QString text;
+    int duplicateKey = -1;
+};
+using Attempt = std::optional<Failure>;
+
+Failure refused(const QString &text) {
+    return {Failure::Refused, text};
+}
+
+// The order's own add or write failed.
+Failure orderWriteFailed(const RecordFile &orders) {
+    if (orders.condition() == Condition::DuplicateKey)
+        return {Failure::DuplicateNumber, {}, orders.duplicateKey()};
+    return refused(
+        vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(orders.condition())));
+}
+
+// The files and working values of one save.
+struct Save {
+    ThreadContext &ctx;
+    SaveOrderDialogs &dialogs;
+    bool invoice;
+    Long request;
+    File<Orders> &orders;
+    File<ItemsOrd> &lines;
+    File<IteRef> &otherLines;
+    File<Serials> &serials;
+    File<Products> &products;
+    const DefaultsRecord &company;
+    // The lines as this attempt numbers them; the form's queue gets the numbers on commit.
+    QList<OrderLineQueueEntry> numbered;
+    const QList<SerialQueueEntry> &serialNumbers;
+    const PaymentsRecord *initialPayment = nullptr;
+
+    // Deletes the stored lines of the order with their serial numbers.
+    Attempt removeOldLines(Long ordNum) {
+        lines.clear();
+        lines.rec().OrdNum = ordNum;
+        std::optional<Failure> failure;
+        const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
+        const std::optional<Status> broken =
+            walkKey(lines, ItemsOrd::byOrdNum, ofOrder, [&](File<ItemsOrd> &line) {
+                const Long iteNum = line.rec().IteNum;
+                serials.clear();
+                serials.rec().IteNum = iteNum;
+                const auto ofLine = [iteNum](const SerialsRecord &r) { return r.IteNum == iteNum; };
+                std::optional<Status> failed = walkKey(
+                    serials, Serials::byIteNum, ofLine,
+                    [&](File<Serials> &serial) -> std::optional<Status> {
+                        if (serial.remove() == Condition::Ok)
+                            return std::nullopt;
+                        failure = refused(vtrptd::Tr::tr("Error deleting Serial Numbers in "
+                                                         "Serials.tps.  Please repair database."));
+                        return serial.status();
+                    });
+                if (!failed && line.remove() != Condition::Ok)
+                    failed = line.status();
+                if (failed && !failure)
+                    failure = refused(vtrptd::Tr::tr(
+                        "Error deleting items in ItemsOrd.tps.  Please repair database."));
+                return failed;
+            });
+        if (broken && !failure)
+            failure = refused(
+                vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database."));
+        return failure;
+    }
+
+    Attempt writeOrder() {
+        OrdersRecord &order = orders.rec();
+        order.LASTMODDATE = DateTime::today();
+        if (request == 1) {
+            Long ordNum = 0;
+            if (!NextOrderNumber(ctx, ordNum).ok())
+                return orderWriteFailed(ctx.file<OrderRef>());
+            ctx.OrdNum = ordNum;
+            order.OrdNum = ordNum;
+            if (orders.add() != Condition::Ok)
+                return orderWriteFailed(orders);
+            return std::nullopt;
+        }
+        dialogs.showStep(vtrptd::Tr::tr("Removing Old Order Information"));
+        ctx.OrdNum = order.OrdNum;
+        const OrdersRecord edited = order;
+        orders.clear();
+        orders.rec().OrdNum = ctx.OrdNum;
+        if (orders.get(Orders::byOrdNum) != Condition::Ok)
+            return refused(vtrptd::Tr::tr("Error locating original order"));
+        // Another station may have invoiced the quotation since the form read it; its stock
+        // and charge are booked, so the quotation must not overwrite it.
+        if (orders.rec().Status == QStringLiteral("I"))
+            return refused(vtrptd::Tr::tr("Quote %1 has been saved as invoice %2 at another "
+                                          "station.  The quote was not saved.")
+                               .arg(ctx.OrdNum)
+                               .arg(orders.rec().InvoiceNum));
+        if (Attempt failed = removeOldLines(ctx.OrdNum))
+            return failed;
+        dialogs.showStep(vtrptd::Tr::tr("Saving Order Information"));
+        orders.rec() = edited;
+        if (orders.put() != Condition::Ok)
+            return orderWriteFailed(orders);
+        return std::nullopt;
+    }
+
+    Attempt writeLine(OrderLineQueueEntry &entry) {
+        dialogs.showStep(vtrptd::Tr::tr("Saving Items Ordered"));
+        products.clear();
+        products.rec().PartNum = entry.PARTNUM.str();
+        if (products.get(Products::byPartNum) != Condition::Ok)
+            return refused(vtrptd::Tr::tr(
+                "Error finding inventory records (Products).  Please repair database."));
+        const QString addFailed =
+            vtrptd::Tr::tr("Error adding records to ItemsOrd.tps.  Please repair database.");
+        if (entry.ITENUM == 0) {
+            Long highest = 0;
+            if (!highestOn(otherLines, IteRef::byIteNum, &ItemsOrdRecord::IteNum, highest).ok())
+                return refused(addFailed);
+            entry.ITENUM = highest + 1;
+        }
+        LineQueueToRecord(entry, ctx.OrdNum, lines.rec());
+        if (invoice && company.UPDATECOSTSATINV == 1)
+            lines.rec().COST = products.rec().COST;
+        if (lines.add() != Condition::Ok)
+            return refused(addFailed);
+
+        for (const SerialQueueEntry &s : serialNumbers) {
+            if (s.ITEQNUM != entry.POSITION)
+                continue;
+            dialogs.showStep(vtrptd::Tr::tr("Saving Serial Numbers"));
+            serials.clear();
+            serials.rec().IteNum = entry.ITENUM;
+            serials.rec().SerialNumber = s.SERIALNUMBER.str();
+            if (serials.add() != Condition::Ok)
+                return refused(vtrptd::Tr::tr(
+                    "Error adding records to Serials.tps.  Please repair database."));
+        }
+
+        if (invoice) {
+            dialogs.showStep(vtrptd::Tr::tr("Updating Inventory Quantities"));
+            if (products.rec().ADJUSTSTOCK == 1) {
+                products.rec().OnHand = products.rec().OnHand - lines.rec().QTY;
+                if (products.put() != Condition::Ok)
+                    return refused(vtrptd::Tr::tr(
+                        "Error updating inventory records (Products).  Please repair database."));
+            }
+        }
+        return std::nullopt;
+    }
+
+    Attempt writeCharge() {
+        dialogs.showStep(vtrptd::Tr::tr("Adding Charge to A/R"));
+        const OrdersRecord &order = orders.rec();
+        InvoiceCharge charge;
+        charge.customer = order.CustName.str();
+        charge.invoiceNum = order.InvoiceNum;
+        charge.date = order.OrdDate;
+        charge.total = order.TOTAL;
+        const ReceivablesPosting posted = postInvoiceCharge(ctx, charge, initialPayment);
+        if (!posted.ok())
+            return refused(posted.errorText());
+        return std::nullopt;
+    }
+
+    // One attempt: everything is written and committed, or nothing is.
+    Attempt write() {
+        Transaction t(ctx.database());
+        if (!t.started())
+            return Failure{Failure::CannotLock, {}};
+        Attempt failed = writeOrder();
+        for (qsizetype i = 0; !failed && i < numbered.size(); ++i)
+            failed = writeLine(numbered[i]);
+        if (!failed && invoice)
+            failed = writeCharge();
+        if (!failed) {
+            const Status committed = t.commit();
+            if (!committed.ok())
+                failed = refused(vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1")
+                                     .arg(number(committed.condition)));
+        }
+        if (failed)
+            t.rollback();
+        return failed;
+    }
+};
+
+Message errorBox(const QString &text) {
+    Message m;
+    m.caption = vtrptd::Tr::tr("Error");
+    m.text = text;
+    m.icon = Message::Icon::Exclamation;
+    return m;
+}
+
+bool askRetry(const QString &text) {
+    Message m = errorBox(text);
+    m.buttons = Message::Button::Ok | Message::Button::Cancel;
+    m.defaultButton = Message::Button::Ok;
+    return MessageService::current().show(m) == code(Message::Button::Ok);
+}
+
+} // namespace
+
+// --- the dialogs' rules ----------------------------------------------------------------------
+
+InvoiceDetails invoiceDetailsOf(const OrdersRecord &order) {
+    InvoiceDetails d;
+    d.ordNum = order.OrdNum;
+    d.total = order.TOTAL;
+    d.invoiceNum = order.InvoiceNum;
+    d.date = order.OrdDate;
+    d.poNum = order.PONUM.str();
+    d.terms = order.TERMS.str();
+    d.reference = order.REFERENCE.str();
+    d.shipVia = order.SHIPVIA.str();
+    d.shipTrak = order.SHIPTRAK.str();
+    d.downPayment = order.DOWNPAYMENT;
+    d.notes = order.Notes.str();
+    return d;
+}
+
+void applyInvoiceDetails(const InvoiceDetails &details, OrdersRecord &order) {
+    order.InvoiceNum = details.invoiceNum;
+    order.OrdDate = details.date;
+    order.PONUM = details.poNum;
+    order.TERMS = details.terms;
+    order.REFERENCE = details.reference;
+    order.SHIPVIA = details.shipVia;
+    order.SHIPTRAK = details.shipTrak;
+    order.DOWNPAYMENT = details.downPayment;
+    order.Notes = details.notes;
+}
+
+bool validInvoiceNumber(Long invoiceNum) {
+    return invoiceNum > 0;
+}
+
+bool validInitialPayment(const Decimal &payment, const Decimal &total) {
+    if (!payment.isValid() || !total.isValid())
+        return false;
+    const Decimal low = std::min(total, zero());
+    const Decimal high = std::max(total, zero());
+    return low <= payment && payment <= high;
+}
+
+InvoiceField invalidInvoiceField(const InvoiceDetails &details) {
+    if (!validInvoiceNumber(details.invoiceNum))
+        return InvoiceField::InvoiceNumber;
+    if (!validInitialPayment(details.downPayment, details.total))
+        return InvoiceField::InitialPayment;
+    return InvoiceField::None;
+}
+
+QStringList paymentMethods() {
+    return {vtrptd::Tr::tr("Cash"), vtrptd::Tr::tr("Check"), vtrptd::Tr::tr("Credit"),
+            vtrptd::Tr::tr("Accounting"), vtrptd::Tr::tr("Other")};
+}
+
+PaymentDetails paymentDetailsFor(const QString &method) {
+    const QString m = rightTrimmed(method);
+    if (m == QStringLiteral("Check"))
+        return PaymentDetails::Check;
+    if (m == QStringLiteral("Credit"))
+        return PaymentDetails::Card;
+    return PaymentDetails::None;
+}
+
+PaymentField invalidPaymentField(const PaymentsRecord &payment) {
+    if (payment.Method.str().isEmpty())
+        return PaymentField::Method;
+    if (payment.Date == 0)
+        return PaymentField::Date;
+    return PaymentField::None;
+}
+
+// --- numbering and the credit limit ------------------------------------------------------
+
+Status NextInvoiceNumber(ThreadContext &ctx, Long &invoiceNum) {
+    FileUse files(ctx);
+    File<OrderRef> &orders = files.use<OrderRef>();
+    Long highest = 0;
+    const Status read =
+        files.ok() ? highestOn(orders, OrderRef::byInvoiceNum, &OrdersRecord::InvoiceNum, highest)
+                   : orders.status();
+    invoiceNum = highest + 1;
+    return read;
+}
+
+Status NextOrderNumber(ThreadContext &ctx, Long &ordNum) {
+    FileUse files(ctx);
+    File<OrderRef> &orders = files.use<OrderRef>();
+    Long highest = 0;
+    const Status read = files.ok()
+                            ? highestOn(orders, OrderRef::byOrdNum, &OrdersRecord::OrdNum, highest)
+                            : orders.status();
+    ordNum = highest + 1;
+    return read;
+}
+
+bool creditLimitAllows(ThreadContext &ctx, const OrdersRecord &order, const Decimal &paymentTaken,
+                       const QString &policy, const Decimal &balanceDue) {
+    const bool refuse = policy == QStringLiteral("E");
+    if (!refuse && policy != QStringLiteral("W"))
+        return true;
+    FileUse files(ctx);
+    File<Customer> &customers = files.use<Customer>();
+    customers.clear();
+    customers.rec().Name = order.CustName.str();
+    const Decimal limit = files.ok() && customers.get(Customer::byName) == Condition::Ok
+                              ? customers.rec().CREDITLIMIT.value()
+                              : zero();
+    const Decimal owed = order.TOTAL.value() - paymentTaken + balanceDue;
+    if (!(owed > limit))
+        return true;
+    Message m;
+    m.icon = Message::Icon::Exclamation;
+    if (refuse) {
+        m.caption = vtrptd::Tr::tr("CREDIT LIMIT ERROR");
+        m.text = vtrptd::Tr::tr("This invoice will exceed this customers credit limit.");
+        MessageService::current().show(m);
+        return false;
+    }
+    m.caption = vtrptd::Tr::tr("CREDIT LIMIT WARNING");
+    m.text = vtrptd::Tr::tr(
+        "This invoice will exceed this customers credit limit.  Do you wish to continue?");
+    m.buttons = Message::Button::Yes | Message::Button::No;
+    m.defaultButton = Message::Button::No;
+    return MessageService::current().show(m) == code(Message::Button::Yes);
+}
+
+// --- the save ----------------------------------------------------------------------------------
+
+SaveOrderDialogs::~SaveOrderDialogs() = default;
+
+QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool invoice,
+                            Long request, OrderQueues queues) {
+    FileUse files(ctx);
+    File<Orders> &orders = files.use<Orders>();
+    File<ItemsOrd> &lines = files.use<ItemsOrd>();
+    File<IteRef> &otherLines = files.use<IteRef>();
+    File<Serials> &serials = files.use<Serials>();
+    File<Products> &products = files.use<Products>();
+    File<Defaults> &defaults = files.use<Defaults>();
+    files.use<Customer>();
+    files.use<Charges>();
+    files.use<Payments>();
+    files.use<Applied>();
+    if (!files.ok())
+        co_return notCompleted;
+
+    dialogs.showStep(vtrptd::Tr::tr("Saving Quote"));
+    const OrdersRecord before = orders.rec();
+    const RecordFile::Watch watched = orders.watch();
+    const Long ordNumBefore = ctx.OrdNum;
+    const auto end = [&](Long response) {
+        if (response != completed) {
+            orders.rec() = before;
+            orders.restoreWatch(watched);
+            ctx.OrdNum = ordNumBefore;
+        }
+        dialogs.endSteps();
+        return response;
+    };
+
+    const DefaultsRecord &company = defaults.rec();
+    const QString policy = company.CREDITLIMIT.str();
+    if (policy != QStringLiteral("I"))
+        GETCUSTBALANCE(ctx, orders.rec().CustName.str());
+
+    // The initial payment entered in this save; a retry with the same amount takes it again.
+    PaymentsRecord payment;
+    bool paymentEntered = false;
+
+    for (;;) {
+        if (invoice) {
+            dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
+            Long invoiceNum = 0;
+            const Status numbered = NextInvoiceNumber(ctx, invoiceNum);
+            if (!numbered.ok()) {
+                ctx.setLastError(numbered);
+                static_cast<void>(ctx.warning(Warning::RecordRetrievalError, Orders::def().label));
+                co_return end(notCompleted);
+            }
+            orders.rec().InvoiceNum = invoiceNum;
+            InvoiceDetails details = invoiceDetailsOf(orders.rec());
+            details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
+            details.date = DateTime::today();
+            if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
+                invalidInvoiceField(details) != InvoiceField::None)
+                co_return end(notCompleted);
+            applyInvoiceDetails(details, orders.rec());
+            orders.rec().Status = QStringLiteral("I");
+
+            const Decimal downPayment = orders.rec().DOWNPAYMENT;
+            if (!downPayment.isZero() && !(paymentEntered && payment.AMOUNT == downPayment)) {
+                payment = PaymentsRecord{};
+                payment.Customer = orders.rec().CustName.str();
+                payment.Date = orders.rec().OrdDate;
+                payment.AMOUNT = downPayment;
+                payment.Method = QStringLiteral("Cash");
+                paymentEntered = false;
+                if (!co_await dialogs.PostInvoicePayment(ctx, payment) ||
+                    invalidPaymentField(payment) != PaymentField::None)
+                    co_return end(notCompleted);
+                paymentEntered = true;
+            }
+            // Only a payment taken for this invoice lowers what it adds to the account.
+            const Decimal taken = downPayment.isZero() ? zero() : downPayment;
+            if (!creditLimitAllows(ctx, orders.rec(), taken, policy, globals().BalanceDue))
+                co_return end(notCompleted);
+        }
+
+        QList<OrderLineQueueEntry> ordered = queues.lines;
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
+        const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
+        bool anotherInvoiceNumber = false;
+        while (!anotherInvoiceNumber) {
+            Save save{ctx,        dialogs, invoice,  request, orders,  lines,
+                      otherLines, serials, products, company, ordered, queues.serials};
+            save.initialPayment = paying ? &payment : nullptr;
+            const Attempt failed = save.write();
+            if (!failed) {
+                for (OrderLineQueueEntry &entry : queues.lines) {
+                    const auto it = std::find_if(
+                        save.numbered.cbegin(), save.numbered.cend(),
+                        [&entry](const auto &line) { return line.POSITION == entry.POSITION; });
+                    if (it != save.numbered.cend())
+                        entry.ITENUM = it->ITENUM;
+                }
+                co_return end(completed);
+            }
+            switch (failed->kind) {
+            case Failure::CannotLock:
+                message(QString(), vtrptd::Tr::tr("Files cannot be locked"));
+                co_return end(notCompleted);
+            case Failure::Refused: {
+                MessageService::current().show(errorBox(failed->text));
+                co_return end(notCompleted);
+            }
+            case Failure::DuplicateNumber:
+                break;
+            }
+            if (failed->duplicateKey == Orders::byInvoiceNum &&
+                askRetry(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry."))) {
+                anotherInvoiceNumber = true;
+                continue;
+            }
+            if (failed->duplicateKey != Orders::byOrdNum ||
+                !askRetry(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
+                co_return end(notCompleted);
+        }
+    }
+}
+
+} // namespace vtrptd

@@ -1,0 +1,818 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderqueues.h"
+#include "vtrptd/orders/ordersave.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/records/records.h"
+#include "vtrgl/services/companydefaults.h"
+#include "vtrgl/services/custbalance.h"
+#include "vtrgl/tests/support/chargesreport.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/ledgercheck.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+using namespace vtrptd;
+
+namespace {
+
+constexpr Long invoiceDate = 80100;
+
+Decimal money(const QString &text) {
+    return Decimal::fromString(text, 2);
+}
+
+// Every record of a file in key order, one text each.
+template <class F, class Show> QStringList rows(FileContext &files, Show show, int key = 0) {
+    QStringList out;
+    auto &f = openedFile<F>(files);
+    f.set(key);
+    while (f.next() == Condition::Ok)
+        out.append(show(f.rec()));
+    return out;
+}
+
+// The save's two windows as a test drives them: OK unless told otherwise, after `fillInvoice`
+// and `fillPayment` had their say; what the windows were shown is kept.
+class Dialogs final : public SaveOrderDialogs {
+public:
+    std::function<bool(InvoiceDetails &)> fillInvoice = [](InvoiceDetails &) { return true; };
+    std::function<bool(PaymentsRecord &)> fillPayment = [](PaymentsRecord &) { return true; };
+    QList<InvoiceDetails> invoicesShown;
+    QList<PaymentsRecord> paymentsShown;
+    QStringList steps;
+    std::function<void(const QString &)> onStep;
+    int open = 0; // the "Saving....." window
+
+    QCoro::Task<bool> SaveInvoiceForm(ThreadContext &, InvoiceDetails &details) override {
+        invoicesShown.append(details);
+        co_return fillInvoice(details);
+    }
+    QCoro::Task<bool> PostInvoicePayment(ThreadContext &, PaymentsRecord &payment) override {
+        paymentsShown.append(payment);
+        co_return fillPayment(payment);
+    }
+    void showStep(const QString &step) override {
+        if (steps.isEmpty() || steps.constLast() != step)
+            steps.append(step);
+        open = 1;
+        if (onStep)
+            onStep(step);
+    }
+    void endSteps() override { open = 0; }
+};
+
+// Notes every message box shown while the station's transaction is still open.
+class TransactionWatch final : public MessageService {
+public:
+    explicit TransactionWatch(Database &db)
+        : m_db(db)
+        , m_inner(MessageService::setCurrent(this)) {}
+    ~TransactionWatch() override { MessageService::setCurrent(m_inner); }
+    int show(const Message &message) override {
+        if (m_db.inTransaction())
+            ++shownInTransaction;
+        return m_inner->show(message);
+    }
+    int shownInTransaction = 0;
+
+private:
+    Database &m_db;
+    MessageService *m_inner;
+};
+
+// One station's order form: its thread with the form's files open, the company record in the
+// Defaults buffer, and its own lines and serial numbers.
+struct Station {
+    ThreadContext ctx;
+    FileUse form{ctx};
+    Dialogs dialogs;
+    QList<OrderLineQueueEntry> lines;
+    QList<SerialQueueEntry> serials;
+
+    explicit Station(Database &db)
+        : ctx(db) {
+        form.use<Orders>();
+        form.use<Defaults>();
+        form.use<Products>();
+        GETCOMPANYDEFAULTS(ctx, 1);
+    }
+    OrdersRecord &order() { return ctx.file<Orders>().rec(); }
+
+    void newQuote(const QString &customer, const QString &total) {
+        lines.clear();
+        serials.clear();
+        ctx.file<Orders>().clear();
+        order().Status = "Q";
+        order().CustName = customer;
+        order().ENTRYDATE = 80000;
+        order().OrdDate = 80000;
+        order().TOTAL = money(total);
+        order().Notes = "Deliver to the back door";
+    }
+    void addLine(const QString &part, const QString &qty, const QStringList &numbers = {}) {
+        OrderLineQueueEntry e;
+        e.PARTNUM = part;
+        e.DESCRIPTION = part.toLower();
+        e.QTY = money(qty);
+        e.PRICE = Decimal::fromString(u"10", 4);
+        e.TOTAL = money(qty);
+        e.COST = Decimal::fromString(u"4", 4);
+        e.TRACKSERIAL = numbers.isEmpty() ? "NO" : "YES";
+        Long position = 0;
+        for (const auto &l : lines)
+            position = std::max(position, l.POSITION);
+        e.POSITION = position + 1;
+        lines.append(e);
+        for (const QString &n : numbers) {
+            SerialQueueEntry s;
+            s.SERIALNUMBER = n;
+            s.ITEQNUM = e.POSITION;
+            serials.append(s);
+        }
+    }
+    // The order as the quotation list hands it to the form for a change.
+    void loadOrder(Long ordNum) {
+        auto &orders = ctx.file<Orders>();
+        orders.clear();
+        orders.rec().OrdNum = ordNum;
+        QCOMPARE(orders.get(Orders::byOrdNum), Condition::Ok);
+        QVERIFY(LoadOrderLines(ctx, ordNum, {lines, serials}).ok());
+    }
+    Long save(bool invoice, Long request) {
+        return QCoro::waitFor(SaveOrder(ctx, dialogs, invoice, request, {lines, serials}));
+    }
+    QList<Long> lineNumbers() const {
+        QList<Long> out;
+        for (const auto &l : lines)
+            out.append(l.ITENUM);
+        return out;
+    }
+};
+
+// A data folder with the company record, two customers and two products: WIDGET is counted
+// (on hand 10), LABOUR is not (on hand 0).
+struct Shop {
+    TempData data;
+    ScriptedAnswerer answers;
+    TransactionWatch watch{data.db()};
+
+    explicit Shop(const QString &policy = "I") {
+        auto &def = openedFile<Defaults>(files());
+        def.clear();
+        def.rec().CompanyNum = 1;
+        def.rec().COMPANYNAME = "Acme Supply";
+        def.rec().CREDITLIMIT = policy;
+        def.rec().DEFAULTTOAR = 1;
+        def.rec().UPDATECOSTSATINV = 1;
+        QCOMPARE(def.add(), Condition::Ok);
+        addCustomer("Acme Tools", "1000.00");
+        addCustomer("Beta Works", "1000.00");
+        addProduct("WIDGET", 1, "10.00");
+        addProduct("LABOUR", 0, "0.00");
+    }
+    FileContext &files() { return data.context(); }
+
+    void addCustomer(const QString &name, const QString &limit) {
+        auto &f = openedFile<Customer>(files());
+        f.clear();
+        f.rec().Name = name;
+        f.rec().CREDITLIMIT = money(limit);
+        QCOMPARE(f.add(), Condition::Ok);
+    }
+    void addProduct(const QString &part, Byte adjust, const QString &onHand) {
+        auto &f = openedFile<Products>(files());
+        f.clear();
+        f.rec().PartNum = part;
+        f.rec().COST = Decimal::fromString(u"5.5", 4);
+        f.rec().ADJUSTSTOCK = adjust;
+        f.rec().OnHand = money(onHand);
+        QCOMPARE(f.add(), Condition::Ok);
+    }
+
+    QStringList orders() {
+        return rows<Orders>(files(), [](const OrdersRecord &o) {
+            return QString("o%1 %2 inv%3 %4 date%5 po'%6' dp%7 '%8'")
+                .arg(o.OrdNum)
+                .arg(o.Status.str())
+                .arg(o.InvoiceNum)
+                .arg(o.CustName.str())
+                .arg(o.OrdDate)
+                .arg(o.PONUM.str(), o.DOWNPAYMENT.value().toString(), o.Notes.str());
+        });
+    }
+    QStringList lines() {
+        return rows<ItemsOrd>(files(), [](const ItemsOrdRecord &i) {
+            return QString("i%1 o%2 %3 %4 cost%5")
+                .arg(i.IteNum)
+                .arg(i.OrdNum)
+                .arg(i.PartNum.str(), i.QTY.value().toString(), i.COST.value().toString());
+        });
+    }
+    QStringList serials() {
+        return rows<Serials>(files(), [](const SerialsRecord &s) {
+            return QString("i%1:%2").arg(s.IteNum).arg(s.SerialNumber.str());
+        });
+    }
+    QStringList stock() {
+        return rows<Products>(files(), [](const ProductsRecord &p) {
+            return QString("%1 %2").arg(p.PartNum.str(), p.OnHand.value().toString());
+        });
+    }
+    QStringList charges() {
+        return rows<Charges>(files(), [](const ChargesRecord &c) {
+            return QString("c%1 %2 inv%3 %4/%5 paid%6 date%7 '%8'")
+                .arg(c.Id)
+                .arg(c.Customer.str())
+                .arg(c.InvoiceNum)
+                .arg(c.AMOUNT.value().toString(), c.UNPAIDBAL.value().toString())
+                .arg(c.Paid)
+                .arg(c.Date)
+                .arg(c.REASON.str());
+        });
+    }
+    QStringList payments() {
+        return rows<Payments>(files(), [](const PaymentsRecord &p) {
+            return QString("p%1 %2 %3/%4 applied%5 %6 '%7' date%8")
+                .arg(p.Id)
+                .arg(p.Customer.str(), p.AMOUNT.value().toString(), p.UNAPPAMT.value().toString())
+                .arg(p.Applied)
+                .arg(p.Method.str(), p.CCNUM.str())
+                .arg(p.Date);
+        });
+    }
+    QStringList applications() {
+        return rows<Applied>(files(), [](const AppliedRecord &a) {
+            return QString("p%1>c%2:%3 %4/%5")
+                .arg(a.PayId)
+                .arg(a.ChgId)
+                .arg(a.AMOUNT.value().toString())
+                .arg(a.DATEAPPLIED)
+                .arg(a.TIMEAPPLIED);
+        });
+    }
+};
+
+// The quotation most tests start from: 3 counted widgets with two serial numbers, 2 hours of
+// labour, 80.00 in all.
+void quoteForAcme(Station &s) {
+    s.newQuote("Acme Tools", "80.00");
+    s.addLine("WIDGET", "3.00", {"S1", "S2"});
+    s.addLine("LABOUR", "2.00");
+}
+
+// The invoice dialog as a user fills it: the date, a purchase order and an initial payment.
+std::function<bool(InvoiceDetails &)> invoiceWith(const QString &downPayment) {
+    return [downPayment](InvoiceDetails &d) {
+        d.date = invoiceDate;
+        d.poNum = "PO-7";
+        d.downPayment = money(downPayment);
+        return true;
+    };
+}
+
+} // namespace
+
+class TstOrderSave : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void quotationSavedAndChanged();
+    void invoiceFromQuotation_data();
+    void invoiceFromQuotation();
+    void creditLimit_data();
+    void creditLimit();
+    void failureChangesNothing_data();
+    void failureChangesNothing();
+    void filesCannotBeLocked();
+    void twoStationsAtOnce_data();
+    void twoStationsAtOnce();
+    void quotationInvoicedElsewhere_data();
+    void quotationInvoicedElsewhere();
+    void initialPaymentRange_data();
+    void initialPaymentRange();
+    void dialogFields();
+
+private:
+    // A shop under another credit-limit policy; the first one goes before, with its answerer.
+    Shop &reopen(const QString &policy) {
+        m_shop.reset();
+        m_shop = std::make_unique<Shop>(policy);
+        return *m_shop;
+    }
+    std::unique_ptr<Shop> m_shop;
+};
+
+void TstOrderSave::init() {
+    m_shop = std::make_unique<Shop>();
+}
+
+// Whatever a test did, the ledger holds together and no box waited inside a transaction.
+void TstOrderSave::cleanup() {
+    QCOMPARE(ledgerFaults(m_shop->files()), QStringList());
+    QCOMPARE(m_shop->watch.shownInTransaction, 0);
+    m_shop.reset();
+}
+
+void TstOrderSave::quotationSavedAndChanged() {
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    QCOMPARE(form.save(false, 1), 1);
+    QCOMPARE(form.ctx.OrdNum, 1);
+    QCOMPARE(form.order().OrdNum, 1);
+    QCOMPARE(form.order().LASTMODDATE, DateTime::today());
+    QCOMPARE(form.lineNumbers(), QList<Long>({1, 2}));
+    QCOMPARE(form.dialogs.open, 0);
+
+    // Another quotation takes line 3, so a line added to the first gets 4.
+    Station other(shop.data.db());
+    other.newQuote("Beta Works", "10.00");
+    other.addLine("LABOUR", "1.00");
+    QCOMPARE(other.save(false, 1), 1);
+
+    form.loadOrder(1);
+    QCOMPARE(form.lineNumbers(), QList<Long>({1, 2}));
+    QCOMPARE(form.serials.size(), 2);
+    form.lines[1].QTY = money("5.00");
+    form.serials.removeLast();
+    form.addLine("WIDGET", "1.00", {"N1"});
+    form.order().PONUM = "changed";
+    form.dialogs.steps.clear();
+    QCOMPARE(form.save(false, 2), 1);
+    QCOMPARE(form.lineNumbers(), QList<Long>({1, 2, 4}));
+
+    QCOMPARE(
+        shop.orders(),
+        QStringList({"o1 Q inv0 Acme Tools date80000 po'changed' dp0.00 'Deliver to the "
+                     "back door'",
+                     "o2 Q inv0 Beta Works date80000 po'' dp0.00 'Deliver to the back door'"}));
+    // Quotations keep the costs the form had.
+    QCOMPARE(shop.lines(),
+             QStringList({"i1 o1 WIDGET 3.00 cost4.0000", "i2 o1 LABOUR 5.00 cost4.0000",
+                          "i3 o2 LABOUR 1.00 cost4.0000", "i4 o1 WIDGET 1.00 cost4.0000"}));
+    QCOMPARE(shop.serials(), QStringList({"i1:S1", "i4:N1"}));
+    QCOMPARE(shop.stock(), QStringList({"LABOUR 0.00", "WIDGET 10.00"}));
+    QCOMPARE(shop.charges(), QStringList());
+    QCOMPARE(shop.answers.messages().size(), 0);
+    QCOMPARE(form.dialogs.steps, QStringList({"Saving Quote", "Removing Old Order Information",
+                                              "Saving Order Information", "Saving Items Ordered",
+                                              "Saving Serial Numbers", "Saving Items Ordered",
+                                              "Saving Serial Numbers"}));
+}
+
+// Rows: the initial payment, then the charge, payment and application it leaves.
+void TstOrderSave::invoiceFromQuotation_data() {
+    QTest::addColumn<QString>("downPayment");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<QStringList>("payments");
+    QTest::addColumn<QStringList>("applications");
+    QTest::addColumn<QString>("balance");
+
+    QTest::newRow("part paid by card")
+        << "30.00"
+        << "c1 Acme Tools inv1 80.00/50.00 paid0 date80100 'Invoice 1'"
+        << QStringList{"p1 Acme Tools 30.00/0.00 applied1 Credit '************1111' date80100"}
+        << QStringList{"p1>c1:30.00 0/0"} << "50.00";
+    QTest::newRow("paid in full")
+        << "80.00"
+        << "c1 Acme Tools inv1 80.00/0.00 paid1 date80100 'Invoice 1'"
+        << QStringList{"p1 Acme Tools 80.00/0.00 applied1 Credit '************1111' date80100"}
+        << QStringList{"p1>c1:80.00 0/0"} << "0.00";
+    QTest::newRow("all on account") << "0.00"
+                                    << "c1 Acme Tools inv1 80.00/80.00 paid0 date80100 'Invoice 1'"
+                                    << QStringList{} << QStringList{} << "80.00";
+}
+
+void TstOrderSave::invoiceFromQuotation() {
+    QFETCH(QString, downPayment);
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    QCOMPARE(form.save(false, 1), 1);
+
+    form.dialogs.fillInvoice = invoiceWith(downPayment);
+    form.dialogs.fillPayment = [](PaymentsRecord &p) {
+        p.Method = "Credit";
+        p.CCNUM = "4111111111111111";
+        return true;
+    };
+    QCOMPARE(form.save(true, 2), 1);
+
+    // The dialog proposed the next invoice number, today and, as the company says, no payment.
+    QCOMPARE(form.dialogs.invoicesShown.size(), 1);
+    const InvoiceDetails &shown = form.dialogs.invoicesShown.constFirst();
+    QCOMPARE(shown.invoiceNum, 1);
+    QCOMPARE(shown.ordNum, 1);
+    QCOMPARE(shown.date, DateTime::today());
+    QCOMPARE(shown.downPayment.toString(), QString("0.00"));
+    QCOMPARE(shown.total.toString(), QString("80.00"));
+    if (money(downPayment).isZero()) {
+        QCOMPARE(form.dialogs.paymentsShown.size(), 0);
+    } else {
+        QCOMPARE(form.dialogs.paymentsShown.size(), 1);
+        const PaymentsRecord &primed = form.dialogs.paymentsShown.constFirst();
+        QCOMPARE(primed.Customer.str(), QString("Acme Tools"));
+        QCOMPARE(primed.Date, invoiceDate);
+        QCOMPARE(primed.AMOUNT.value().toString(), downPayment);
+        QCOMPARE(primed.Method.str(), QString("Cash"));
+    }
+
+    QCOMPARE(shop.orders(), QStringList({QString("o1 I inv1 Acme Tools date80100 po'PO-7' dp%1 "
+                                                 "'Deliver to the back door'")
+                                             .arg(downPayment)}));
+    QCOMPARE(form.order().InvoiceNum, 1);
+    QCOMPARE(form.order().Status.str(), QString("I"));
+    // The lines keep their numbers and take the product's cost; counted stock goes down.
+    QCOMPARE(shop.lines(),
+             QStringList({"i1 o1 WIDGET 3.00 cost5.5000", "i2 o1 LABOUR 2.00 cost5.5000"}));
+    QCOMPARE(shop.serials(), QStringList({"i1:S1", "i1:S2"}));
+    QCOMPARE(shop.stock(), QStringList({"LABOUR 0.00", "WIDGET 7.00"}));
+    QFETCH(QString, charge);
+    QCOMPARE(shop.charges(), QStringList{charge});
+    QFETCH(QStringList, payments);
+    QCOMPARE(shop.payments(), payments);
+    QFETCH(QStringList, applications);
+    QCOMPARE(shop.applications(), applications);
+    QFETCH(QString, balance);
+    QCOMPARE(customerBalance(form.ctx, "Acme Tools").toString(), balance);
+    QCOMPARE(shop.answers.messages().size(), 0);
+}
+
+// Rows: the policy, the invoice total against a limit of 100.00 with 20.00 already owed and
+// 5.00 paid now, the answer to a warning, and whether the invoice is written.
+void TstOrderSave::creditLimit_data() {
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("written");
+
+    const int none = 0;
+    const int yes = code(Message::Button::Yes);
+    const int no = code(Message::Button::No);
+    const QString error = "CREDIT LIMIT ERROR";
+    const QString warning = "CREDIT LIMIT WARNING";
+    struct Amount {
+        const char *name;
+        const char *total;
+        bool over;
+    };
+    const Amount amounts[] = {{"under", "84.99", false},
+                              {"at the limit", "85.00", false},
+                              {"a cent over", "85.01", true}};
+    for (const Amount &a : amounts) {
+        QTest::addRow("I %s", a.name) << "I" << a.total << none << QString() << true;
+        if (a.over) {
+            QTest::addRow("W %s, yes", a.name) << "W" << a.total << yes << warning << true;
+            QTest::addRow("W %s, no", a.name) << "W" << a.total << no << warning << false;
+            QTest::addRow("E %s", a.name) << "E" << a.total << none << error << false;
+        } else {
+            QTest::addRow("W %s", a.name) << "W" << a.total << none << QString() << true;
+            QTest::addRow("E %s", a.name) << "E" << a.total << none << QString() << true;
+        }
+    }
+}
+
+void TstOrderSave::creditLimit() {
+    QFETCH(QString, policy);
+    QFETCH(QString, total);
+    QFETCH(int, answer);
+    QFETCH(QString, caption);
+    QFETCH(bool, written);
+    Shop &shop = reopen(policy);
+    shop.addCustomer("Limited", "100.00");
+    addCharges(shop.files(), "Limited", {"20.00"});
+
+    Station form(shop.data.db());
+    form.newQuote("Limited", total);
+    form.addLine("LABOUR", "1.00");
+    form.dialogs.fillInvoice = invoiceWith("5.00");
+    if (answer != 0)
+        shop.answers.answer(Message::Button(answer), caption);
+    const QString before = dumpTables(shop.data.db());
+    const OrdersRecord unsaved = form.order();
+
+    QCOMPARE(form.save(true, 1), written ? 1 : 2);
+    QCOMPARE(shop.answers.captions(), caption.isEmpty() ? QStringList() : QStringList{caption});
+    if (written) {
+        QCOMPARE(shop.orders().size(), 1);
+        QCOMPARE(customerBalance(form.ctx, "Limited").toString(),
+                 (money(total) - money("5.00") + money("20.00")).toString());
+    } else {
+        QCOMPARE(dumpTables(shop.data.db()), before);
+        QCOMPARE(form.order().InvoiceNum, unsaved.InvoiceNum);
+        QCOMPARE(form.order().Status, unsaved.Status);
+        QCOMPARE(form.order().DOWNPAYMENT, unsaved.DOWNPAYMENT);
+    }
+}
+
+// Rows: a change to the data (a trap on one write of the save, or a product gone), the save,
+// a dialog cancelled, and the message shown.
+void TstOrderSave::failureChangesNothing_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("invoice");
+    QTest::addColumn<Long>("request");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("text");
+
+    const QString trap =
+        "CREATE TRIGGER trap BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'trap'); END";
+    const QString repair = "  Please repair database.";
+    const QString orders = "Error adding/updating Orders.tps.:90";
+    QTest::newRow("adding the order")
+        << trap.arg("INSERT", "Orders") << true << Long(1) << QString() << orders;
+    QTest::newRow("writing the order")
+        << trap.arg("UPDATE", "Orders") << true << Long(2) << QString() << orders;
+    QTest::newRow("deleting a serial number")
+        << trap.arg("DELETE", "Serials") << true << Long(2) << QString()
+        << "Error deleting Serial Numbers in Serials.tps." + repair;
+    QTest::newRow("deleting a line")
+        << trap.arg("DELETE", "ItemsOrd") << true << Long(2) << QString()
+        << "Error deleting items in ItemsOrd.tps." + repair;
+    QTest::newRow("adding a line") << trap.arg("INSERT", "ItemsOrd") << true << Long(2) << QString()
+                                   << "Error adding records to ItemsOrd.tps." + repair;
+    QTest::newRow("adding a serial number")
+        << trap.arg("INSERT", "Serials") << true << Long(2) << QString()
+        << "Error adding records to Serials.tps." + repair;
+    QTest::newRow("writing the stock")
+        << trap.arg("UPDATE", "Products") << true << Long(2) << QString()
+        << "Error updating inventory records (Products)." + repair;
+    QTest::newRow("adding the charge")
+        << trap.arg("INSERT", "Charges") << true << Long(2) << QString()
+        << "Error updating AR records (Charges)." + repair;
+    QTest::newRow("adding the payment")
+        << trap.arg("INSERT", "Payments") << true << Long(2) << QString()
+        << "Error updating AR records (Payments)." + repair;
+    QTest::newRow("adding the application")
+        << trap.arg("INSERT", "Applied") << true << Long(2) << QString()
+        << "Error updating AR records (Applied)." + repair;
+    QTest::newRow("settling the charge")
+        << trap.arg("UPDATE", "Charges") << true << Long(2) << QString()
+        << "Error updating AR records (Charges)." + repair;
+    const QString productGone = "DELETE FROM Products WHERE PartNum = 'LABOUR'";
+    const QString noProduct = "Error finding inventory records (Products)." + repair;
+    QTest::newRow("a product gone, invoice")
+        << productGone << true << Long(2) << QString() << noProduct;
+    QTest::newRow("a product gone, quotation")
+        << productGone << false << Long(2) << QString() << noProduct;
+    QTest::newRow("a product gone, new quotation")
+        << productGone << false << Long(1) << QString() << noProduct;
+    QTest::newRow("invoice dialog cancelled")
+        << QString() << true << Long(2) << "invoice" << QString();
+    QTest::newRow("payment dialog cancelled")
+        << QString() << true << Long(2) << "payment" << QString();
+}
+
+void TstOrderSave::failureChangesNothing() {
+    QFETCH(QString, sql);
+    QFETCH(bool, invoice);
+    QFETCH(Long, request);
+    QFETCH(QString, cancel);
+    QFETCH(QString, text);
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    if (request == 2) {
+        QCOMPARE(form.save(false, 1), 1);
+        form.order().PONUM = "edited";
+    }
+    form.dialogs.fillInvoice = [&cancel](InvoiceDetails &d) {
+        d.downPayment = money("30.00");
+        return cancel != "invoice";
+    };
+    form.dialogs.fillPayment = [&cancel](PaymentsRecord &) { return cancel != "payment"; };
+    // A line added since the last save is numbered afresh by the next attempt.
+    form.addLine("WIDGET", "1.00", {"N1"});
+    if (!sql.isEmpty())
+        QVERIFY(shop.data.db().exec(sql).status.ok());
+    const QString before = dumpTables(shop.data.db());
+    const OrdersRecord unsaved = form.order();
+    const QList<Long> numbers = form.lineNumbers();
+    const Long ordNum = form.ctx.OrdNum;
+
+    QCOMPARE(form.save(invoice, request), 2);
+    QCOMPARE(dumpTables(shop.data.db()), before);
+    QCOMPARE(form.order().OrdNum, unsaved.OrdNum);
+    QCOMPARE(form.order().InvoiceNum, unsaved.InvoiceNum);
+    QCOMPARE(form.order().Status, unsaved.Status);
+    QCOMPARE(form.order().PONUM, unsaved.PONUM);
+    QCOMPARE(form.order().DOWNPAYMENT, unsaved.DOWNPAYMENT);
+    QCOMPARE(form.ctx.OrdNum, ordNum);
+    QCOMPARE(form.lineNumbers(), numbers);
+    QCOMPARE(form.dialogs.open, 0);
+    if (text.isEmpty()) {
+        QCOMPARE(shop.answers.messages().size(), 0);
+    } else {
+        QCOMPARE(shop.answers.captions(), QStringList{"Error"});
+        QCOMPARE(shop.answers.last().text, text);
+    }
+    if (sql.startsWith("CREATE"))
+        QVERIFY(shop.data.db().exec("DROP TRIGGER trap").status.ok());
+
+    // Once the fault is gone the same form saves.
+    if (sql.isEmpty() || sql.startsWith("CREATE")) {
+        form.dialogs.fillInvoice = invoiceWith("30.00");
+        form.dialogs.fillPayment = [](PaymentsRecord &) { return true; };
+        QCOMPARE(form.save(invoice, request), 1);
+        QCOMPARE(shop.lines().size(), 3);
+        QCOMPARE(shop.serials(), QStringList({"i1:S1", "i1:S2", "i3:N1"}));
+    }
+}
+
+// Another station holds the data: the save gives up after the lock time-out.
+void TstOrderSave::filesCannotBeLocked() {
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    std::unique_ptr<Database> other = shop.data.openStation();
+    QVERIFY(other->begin().ok());
+    const QString before = dumpTables(*other);
+
+    QCOMPARE(form.save(false, 1), 2);
+    other->rollback();
+    QCOMPARE(shop.answers.texts(), QStringList{"Files cannot be locked"});
+    QCOMPARE(dumpTables(shop.data.db()), before);
+    QCOMPARE(form.order().OrdNum, 0);
+}
+
+// Station A takes invoice number 1 for its new order; while its invoice dialog is up, station
+// B invoices an order of its own under the same number. A is asked to retry and takes 2.
+// Rows: the initial payment A's second dialog leaves (the first took 10.00) under a limit of
+// 75.00 for an invoice of 80.00.
+void TstOrderSave::twoStationsAtOnce_data() {
+    QTest::addColumn<QString>("secondDownPayment");
+    QTest::addColumn<Long>("response");
+
+    QTest::newRow("same payment") << "10.00" << Long(1);
+    QTest::newRow("payment dropped, over the limit") << "0.00" << Long(2);
+}
+
+void TstOrderSave::twoStationsAtOnce() {
+    QFETCH(QString, secondDownPayment);
+    QFETCH(Long, response);
+    Shop &shop = reopen("E");
+    shop.addCustomer("Limited", "75.00");
+    std::unique_ptr<Database> otherDb = shop.data.openStation();
+    Station a(shop.data.db());
+    Station b(*otherDb);
+
+    b.newQuote("Beta Works", "60.00");
+    b.addLine("WIDGET", "2.00", {"B1"});
+    b.dialogs.fillInvoice = invoiceWith("0.00");
+    a.newQuote("Limited", "80.00");
+    a.addLine("WIDGET", "1.00", {"A1"});
+    int shown = 0;
+    a.dialogs.fillInvoice = [&](InvoiceDetails &d) {
+        if (++shown == 1)
+            [&] { QCOMPARE(b.save(true, 1), 1); }();
+        invoiceWith(shown == 1 ? "10.00" : secondDownPayment)(d);
+        return true;
+    };
+    shop.answers.answer(Message::Button::Ok, "Error");
+
+    QCOMPARE(a.save(true, 1), response);
+    QCOMPARE(a.dialogs.invoicesShown.size(), 2);
+    QCOMPARE(a.dialogs.invoicesShown.at(0).invoiceNum, 1);
+    QCOMPARE(a.dialogs.invoicesShown.at(1).invoiceNum, 2);
+    // The payment taken in the first attempt is not asked for again.
+    QCOMPARE(a.dialogs.paymentsShown.size(), 1);
+    QCOMPARE(shop.answers.messages().first().text,
+             QString("Duplicate Invoice Number.  Press OK to Retry."));
+
+    if (response == 1) {
+        QCOMPARE(shop.answers.captions(), QStringList{"Error"});
+        QCOMPARE(shop.orders(),
+                 QStringList({"o1 I inv1 Beta Works date80100 po'PO-7' dp0.00 'Deliver to the "
+                              "back door'",
+                              "o2 I inv2 Limited date80100 po'PO-7' dp10.00 'Deliver to the back "
+                              "door'"}));
+        QCOMPARE(shop.lines(),
+                 QStringList({"i1 o1 WIDGET 2.00 cost5.5000", "i2 o2 WIDGET 1.00 cost5.5000"}));
+        QCOMPARE(shop.serials(), QStringList({"i1:B1", "i2:A1"}));
+        QCOMPARE(shop.stock(), QStringList({"LABOUR 0.00", "WIDGET 7.00"}));
+        QCOMPARE(shop.charges(),
+                 QStringList({"c1 Beta Works inv1 60.00/60.00 paid0 date80100 'Invoice 1'",
+                              "c2 Limited inv2 80.00/70.00 paid0 date80100 'Invoice 2'"}));
+        QCOMPARE(shop.applications(), QStringList{"p1>c2:10.00 0/0"});
+        QCOMPARE(a.ctx.OrdNum, 2);
+        QCOMPARE(b.ctx.OrdNum, 1);
+    } else {
+        // Without the payment the invoice goes over the limit: only B's invoice is there.
+        QCOMPARE(shop.answers.captions(), QStringList({"Error", "CREDIT LIMIT ERROR"}));
+        QCOMPARE(shop.orders().size(), 1);
+        QCOMPARE(shop.charges().size(), 1);
+        QCOMPARE(shop.payments(), QStringList());
+        QCOMPARE(shop.stock(), QStringList({"LABOUR 0.00", "WIDGET 8.00"}));
+        QCOMPARE(a.order().OrdNum, 0);
+    }
+}
+
+// A form still holds quotation 1 while another station turns it into an invoice; saving the
+// form afterwards must not overwrite the invoice.
+void TstOrderSave::quotationInvoicedElsewhere_data() {
+    QTest::addColumn<bool>("invoice");
+    QTest::newRow("as a quotation") << false;
+    QTest::newRow("as an invoice") << true;
+}
+
+void TstOrderSave::quotationInvoicedElsewhere() {
+    QFETCH(bool, invoice);
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    QCOMPARE(form.save(false, 1), 1);
+
+    std::unique_ptr<Database> otherDb = shop.data.openStation();
+    Station other(*otherDb);
+    other.loadOrder(1);
+    other.dialogs.fillInvoice = invoiceWith("0.00");
+    QCOMPARE(other.save(true, 2), 1);
+    const QString before = dumpTables(shop.data.db());
+
+    form.order().PONUM = "late";
+    form.dialogs.fillInvoice = invoiceWith("0.00");
+    QCOMPARE(form.save(invoice, 2), 2);
+    QCOMPARE(dumpTables(shop.data.db()), before);
+    QCOMPARE(shop.answers.captions(), QStringList{"Error"});
+    QCOMPARE(shop.answers.last().text,
+             QString("Quote 1 has been saved as invoice 1 at another station.  The quote was not "
+                     "saved."));
+    QCOMPARE(form.order().Status.str(), QString("Q"));
+}
+
+void TstOrderSave::initialPaymentRange_data() {
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("none") << "80.00"
+                          << "0.00" << true;
+    QTest::newRow("all") << "80.00"
+                         << "80.00" << true;
+    QTest::newRow("above the total") << "80.00"
+                                     << "80.01" << false;
+    QTest::newRow("negative") << "80.00"
+                              << "-0.01" << false;
+    QTest::newRow("credit, all") << "-50.00"
+                                 << "-50.00" << true;
+    QTest::newRow("credit, none") << "-50.00"
+                                  << "0.00" << true;
+    QTest::newRow("credit, beyond") << "-50.00"
+                                    << "-50.01" << false;
+    QTest::newRow("credit, positive") << "-50.00"
+                                      << "1.00" << false;
+    QTest::newRow("nothing due, none") << "0.00"
+                                       << "0.00" << true;
+    QTest::newRow("nothing due, some") << "0.00"
+                                       << "0.01" << false;
+}
+
+void TstOrderSave::initialPaymentRange() {
+    QFETCH(QString, total);
+    QFETCH(QString, payment);
+    QFETCH(bool, valid);
+    QCOMPARE(validInitialPayment(money(payment), money(total)), valid);
+}
+
+void TstOrderSave::dialogFields() {
+    InvoiceDetails d;
+    d.total = money("80.00");
+    d.downPayment = money("20.00");
+    d.invoiceNum = 12;
+    QCOMPARE(d.balanceDue().toString(), QString("60.00"));
+    QCOMPARE(invalidInvoiceField(d), InvoiceField::None);
+    d.downPayment = money("90.00");
+    QCOMPARE(invalidInvoiceField(d), InvoiceField::InitialPayment);
+    for (const Long bad : {0, -3}) {
+        d.invoiceNum = bad;
+        QCOMPARE(invalidInvoiceField(d), InvoiceField::InvoiceNumber);
+    }
+
+    PaymentsRecord p;
+    p.Date = invoiceDate;
+    QCOMPARE(invalidPaymentField(p), PaymentField::Method);
+    p.Method = "Cash";
+    QCOMPARE(invalidPaymentField(p), PaymentField::None);
+    p.Date = 0;
+    QCOMPARE(invalidPaymentField(p), PaymentField::Date);
+
+    QCOMPARE(paymentMethods(), QStringList({"Cash", "Check", "Credit", "Accounting", "Other"}));
+    QCOMPARE(paymentDetailsFor("Check"), PaymentDetails::Check);
+    QCOMPARE(paymentDetailsFor("Credit"), PaymentDetails::Card);
+    for (const char *other : {"Cash", "Accounting", "Other", ""})
+        QCOMPARE(paymentDetailsFor(other), PaymentDetails::None);
+}
+
+QTEST_GUILESS_MAIN(TstOrderSave)
+#include "tst_ordersave.moc"

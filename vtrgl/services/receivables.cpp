@@ -38,26 +38,6 @@ Fault faultOf(Fault::Op op, const RecordFile &file) {
 }
 
 // A list on the thread may have narrowed the file; the ledger's walks must see every row.
-class Unfiltered {
-public:
-    explicit Unfiltered(RecordFile &file)
-        : m_file(file)
-        , m_filter(file.filter()) {
-        if (!m_filter.isEmpty())
-            m_file.setFilter({});
-    }
-    ~Unfiltered() {
-        if (!m_filter.isEmpty())
-            m_file.setFilter(m_filter);
-    }
-    Unfiltered(const Unfiltered &) = delete;
-    Unfiltered &operator=(const Unfiltered &) = delete;
-
-private:
-    RecordFile &m_file;
-    Filter m_filter;
-};
-
 // The Applied rows of one charge or of one payment.
 struct Side {
     int key;
@@ -158,14 +138,7 @@ Step removeApplications(File<Applied> &applied, File<Other> &other, const Side &
 template <class F> Condition addNext(File<F> &file) {
     const typename F::Record record = file.rec();
     Long highest = 0;
-    Condition c = Condition::Ok;
-    {
-        const Unfiltered plain(file);
-        file.set(F::byId);
-        c = file.previous();
-        if (c == Condition::Ok)
-            highest = file.rec().Id;
-    }
+    const Condition c = highestNumber(file, F::byId, &F::Record::Id, highest);
     file.rec() = record;
     if (c != Condition::Ok && c != Condition::NoRecord)
         return c;

@@ -200,4 +200,42 @@ public:
     const Record &rec() const { return *static_cast<const Record *>(buffer()); }
 };
 
+// Lifts the filter a list left on a thread's file instance for as long as it lives, so that a
+// read sees every record; puts the filter back after.
+class Unfiltered {
+public:
+    explicit Unfiltered(RecordFile &file)
+        : m_file(file)
+        , m_filter(file.filter()) {
+        if (!m_filter.isEmpty())
+            m_file.setFilter({});
+    }
+    ~Unfiltered() {
+        if (!m_filter.isEmpty())
+            m_file.setFilter(m_filter);
+    }
+    Unfiltered(const Unfiltered &) = delete;
+    Unfiltered &operator=(const Unfiltered &) = delete;
+
+private:
+    RecordFile &m_file;
+    Filter m_filter;
+};
+
+// The highest `field` at the high end of the ascending `key`, read past any filter, for
+// numbering "highest + 1": that record is left in the buffer. NoRecord (and 0) for an empty
+// file; any other condition is a read error.
+template <class F>
+Condition highestNumber(File<F> &file, int key, Long F::Record::*field, Long &highest) {
+    const Unfiltered all(file);
+    highest = 0;
+    file.clear();
+    Condition c = file.set(key);
+    if (c == Condition::Ok)
+        c = file.previous();
+    if (c == Condition::Ok)
+        highest = file.rec().*field;
+    return c;
+}
+
 } // namespace vtrgl

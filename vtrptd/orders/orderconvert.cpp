@@ -12,7 +12,6 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
-#include "vtrptd/orders/orderreads.h"
 #include "vtrptd/tr.h"
 
 #include <optional>
@@ -27,7 +26,7 @@ using Failure = std::optional<QString>;
 
 // Each line is undelivered and its quantity goes back to its product's stock.
 Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNum) {
-    const AllRecords all(lines);
+    const Unfiltered all(lines);
     lines.clear();
     lines.rec().OrdNum = ordNum;
     Condition c = lines.setAt(ItemsOrd::byOrdNum);

@@ -6,7 +6,6 @@
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
 #include "vtrgl/services/messages.h"
-#include "vtrptd/orders/orderreads.h"
 #include "vtrptd/tr.h"
 
 using namespace vtrgl;
@@ -95,7 +94,7 @@ bool CopyOrderRecords(ThreadContext &ctx) {
     if (orders.add() != Condition::Ok)
         return fail(vtrptd::Tr::tr("Error adding new order"));
 
-    const AllRecords allSourceLines(sourceLines);
+    const Unfiltered allSourceLines(sourceLines);
     sourceLines.clear();
     sourceLines.rec().OrdNum = ctx.OrdNum;
     Condition c = sourceLines.setAt(IteRef::byOrdNum);

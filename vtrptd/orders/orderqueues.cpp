@@ -12,18 +12,6 @@ OrderQueues OrderQueues::shared() {
     return {globals().ITEQ, globals().SERQ};
 }
 
-Unfiltered::Unfiltered(RecordFile &file)
-    : m_file(file)
-    , m_filter(file.filter()) {
-    if (!m_filter.isEmpty())
-        m_file.setFilter({});
-}
-
-Unfiltered::~Unfiltered() {
-    if (!m_filter.isEmpty())
-        m_file.setFilter(m_filter);
-}
-
 void LineRecordToQueue(const ItemsOrdRecord &record, OrderLineQueueEntry &entry) {
     entry.ITENUM = record.IteNum;
     entry.ORDNUM = record.OrdNum;

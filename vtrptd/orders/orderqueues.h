@@ -21,18 +21,7 @@ struct OrderQueues {
     static OrderQueues shared();
 };
 
-// A list on the thread may have narrowed the file; the order's walks must see every record.
-class Unfiltered {
-public:
-    explicit Unfiltered(vtrgl::RecordFile &file);
-    ~Unfiltered();
-    Unfiltered(const Unfiltered &) = delete;
-    Unfiltered &operator=(const Unfiltered &) = delete;
-
-private:
-    vtrgl::RecordFile &m_file;
-    vtrgl::Filter m_filter;
-};
+using vtrgl::Unfiltered;
 
 // Reads `file` forward on `key` from the value the caller put in its buffer, calling
 // visit(file) for every record while sameGroup(record) holds. visit may delete the record and

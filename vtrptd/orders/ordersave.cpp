@@ -34,16 +34,8 @@ Decimal zero() {
 
 // The highest value of `field` at the high end of an ascending key; 0 for an empty key.
 template <class F> Status highestOn(File<F> &file, int key, Long F::Record::*field, Long &highest) {
-    const Unfiltered plain(file);
-    highest = 0;
-    file.set(key);
-    const Condition c = file.previous();
-    if (c == Condition::NoRecord)
-        return {};
-    if (c != Condition::Ok)
-        return file.status();
-    highest = file.rec().*field;
-    return {};
+    const Condition c = highestNumber(file, key, field, highest);
+    return c == Condition::Ok || c == Condition::NoRecord ? Status{} : file.status();
 }
 
 // Why one attempt of the transaction did not commit. The message is shown only after the

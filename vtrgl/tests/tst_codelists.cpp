@@ -12,6 +12,8 @@
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/vendors.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/windowsizes.h"
 
@@ -224,6 +226,9 @@ void TstCodeLists::textsShowWhole_data() {
     QTest::newRow("groups") << reinterpret_cast<void *>(GroupsBrowse) << "GroupsList";
     QTest::newRow("salespeople") << reinterpret_cast<void *>(SalespeopleBrowse)
                                  << "SalespeopleList";
+    QTest::newRow("vendors") << reinterpret_cast<void *>(VendorBrowse) << "VendorList";
+    QTest::newRow("manufacturers")
+        << reinterpret_cast<void *>(ManufactBrowse) << "ManufacturerList";
 }
 
 // Every heading, tab and caption shows whole at the window's opening size: no column cut

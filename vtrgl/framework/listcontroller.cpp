@@ -100,10 +100,14 @@ void ListController::display(int sortOrder, bool force) {
         const bool haveRecord = reReadHighlighted();
         m_current = sortOrder;
         m_orders[sortOrder].shownFilter = filter;
-        if ((first && !m_selectMode) || filterChanged)
+        if ((first && !m_selectMode) || filterChanged) {
             rebuild(Rebuild::FromTop);
-        else
+        } else {
+            // Locating on the buffer's value starts within the order's range, as typing does.
+            if (!haveRecord && s.prime)
+                s.prime();
             locate(haveRecord);
+        }
         if (m_failed)
             return;
         computeStops();

@@ -6,11 +6,14 @@
 #include "vtrgl/services/names.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/formwindows.h"
+#include "vtrgl/tests/support/runninglist.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/vendors.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/windowsizes.h"
 
@@ -23,70 +26,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <optional>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
 using B = ListDescription::Button;
-
-namespace {
-
-void type(UpdateForm *form, const FieldRef &field, const QString &text) {
-    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-// One of the code lists running on a thread of the test, on a fresh data folder.
-struct Running {
-    TempData data;
-    ThreadContext ctx{data.db()};
-    ScriptedAnswerer answers;
-    std::optional<QCoro::Task<>> task;
-    QString name;
-
-    Running() { IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini"); }
-    ~Running() {
-        if (UpdateForm *form = openForm())
-            form->cancel();
-        // The list refuses to close while its form is still winding up: ask until it goes.
-        const bool closed = QTest::qWaitFor([this] {
-            if (ListWindow *w = window())
-                w->close();
-            return (!task || task->isReady()) && !window();
-        });
-        if (!closed)
-            qFatal("the list did not close: later tests would meet its window");
-        IniFile::setDefaultPathOverride({});
-    }
-    bool start(QCoro::Task<> (*list)(ThreadContext &), const QString &singleInstance) {
-        name = singleInstance;
-        task.emplace(list(ctx));
-        if (!QTest::qWaitFor([this] { return window() != nullptr; }))
-            return false;
-        window()->activateWindow();
-        return QTest::qWaitForWindowExposed(window());
-    }
-    ListWindow *window() const { return ListWindow::running(name); }
-    QString shown(int column = 0) const {
-        const QModelIndex at = window()->list()->currentIndex();
-        return at.sibling(at.row(), column).data().toString();
-    }
-    int rows() const { return window()->list()->model()->rowCount(); }
-    // Presses a list button and waits for its form.
-    UpdateForm *press(B button) {
-        QTest::mouseClick(window()->button(button), Qt::LeftButton);
-        UpdateForm *form = nullptr;
-        return QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }) ? form : nullptr;
-    }
-    bool formClosed() {
-        return QTest::qWaitFor([] { return openForm() == nullptr; });
-    }
-};
-
-} // namespace
 
 class TstCodeLists : public QObject {
     Q_OBJECT
@@ -130,19 +73,19 @@ void TstCodeLists::personNames() {
 }
 
 void TstCodeLists::termsInsertAndCaseDuplicate() {
-    Running run;
+    RunningList run;
     QVERIFY(run.start(TermsBrowse, "TermsList"));
     QCOMPARE(run.window()->windowTitle(), "Terms List");
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Terms Record");
-    type(form, TER::Terms, "Net 30");
+    typeInto(form, TER::Terms, "Net 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     QTRY_COMPARE(run.shown(), "Net 30");
 
     form = run.press(B::Insert);
-    type(form, TER::Terms, "NET 30");
+    typeInto(form, TER::Terms, "NET 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QTRY_COMPARE(run.answers.messages().size(), 1);
     QCOMPARE(run.answers.last().caption, "Duplicate Key Error");
@@ -155,7 +98,7 @@ void TstCodeLists::termsInsertAndCaseDuplicate() {
 }
 
 void TstCodeLists::termsStepLocator() {
-    Running run;
+    RunningList run;
     {
         FileUse files(run.ctx);
         auto &ter = files.use<Terms>();
@@ -181,15 +124,15 @@ void TstCodeLists::termsStepLocator() {
 }
 
 void TstCodeLists::salespersonNameFollowsNames() {
-    Running run;
+    RunningList run;
     QVERIFY(run.start(SalespeopleBrowse, "SalespeopleList"));
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Salesmen Record");
-    type(form, SP::Initials, "JD");
-    type(form, SP::Name, "whatever is typed");
-    type(form, SP::FirstName, "Jane");
-    type(form, SP::LASTNAME, "Doe");
+    typeInto(form, SP::Initials, "JD");
+    typeInto(form, SP::Name, "whatever is typed");
+    typeInto(form, SP::FirstName, "Jane");
+    typeInto(form, SP::LASTNAME, "Doe");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &sp = run.ctx.file<Salesmen>();
@@ -201,7 +144,7 @@ void TstCodeLists::salespersonNameFollowsNames() {
 }
 
 void TstCodeLists::salespeopleFirstNameTabLeavesBlanksOut() {
-    Running run;
+    RunningList run;
     {
         FileUse files(run.ctx);
         auto &sp = files.use<Salesmen>();
@@ -225,7 +168,7 @@ void TstCodeLists::salespeopleFirstNameTabLeavesBlanksOut() {
 }
 
 void TstCodeLists::groupsActiveAndRestricted() {
-    Running run;
+    RunningList run;
     {
         FileUse files(run.ctx);
         auto &prd = files.use<Products>();
@@ -237,7 +180,7 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QVERIFY(run.start(GroupsBrowse, "GroupsList"));
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
-    type(form, GRP::Group, "Tools");
+    typeInto(form, GRP::Group, "Tools");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &grp = run.ctx.file<Groups>();
@@ -283,6 +226,9 @@ void TstCodeLists::textsShowWhole_data() {
     QTest::newRow("groups") << reinterpret_cast<void *>(GroupsBrowse) << "GroupsList";
     QTest::newRow("salespeople") << reinterpret_cast<void *>(SalespeopleBrowse)
                                  << "SalespeopleList";
+    QTest::newRow("vendors") << reinterpret_cast<void *>(VendorBrowse) << "VendorList";
+    QTest::newRow("manufacturers")
+        << reinterpret_cast<void *>(ManufactBrowse) << "ManufacturerList";
 }
 
 // Every heading, tab and caption shows whole at the window's opening size: no column cut
@@ -290,7 +236,7 @@ void TstCodeLists::textsShowWhole_data() {
 void TstCodeLists::textsShowWhole() {
     QFETCH(void *, list);
     QFETCH(QString, name);
-    Running run;
+    RunningList run;
     QVERIFY(run.start(reinterpret_cast<QCoro::Task<> (*)(ThreadContext &)>(list), name));
     ListWindow *w = run.window();
     const QTableView *view = w->list();

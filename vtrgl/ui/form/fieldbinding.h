@@ -34,6 +34,8 @@ public:
     // Runs after the control's input is in the record (a phone format, a composed name);
     // false refuses it: the control is selected again and the accept-all pass stops there.
     using Rule = std::function<bool(UpdateForm &form)>;
+    // What a double click on the control does, once its input is in the record.
+    using Action = std::function<void(UpdateForm &form)>;
 
     FieldBinding(const FileDef &def, int field, const QString &prompt);
     virtual ~FieldBinding();
@@ -44,6 +46,11 @@ public:
     int field() const { return m_field; }
     const QString &prompt() const { return m_prompt; }
     bool isRequired() const { return m_required; }
+    // Whether a blank entry stops the accept-all pass with the record as it is now.
+    bool isRequiredIn(UpdateForm &form) const {
+        return m_required || (m_requiredRule && m_requiredRule(form));
+    }
+    const Action &doubleClickAction() const { return m_doubleClick; }
     const Rule &rule() const { return m_rule; }
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
@@ -80,6 +87,8 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_requiredRule;
+    Action m_doubleClick;
     QWidget *m_label = nullptr;
 };
 
@@ -90,6 +99,15 @@ public:
     // A blank required entry stops the accept-all pass.
     Self &required(bool on = true) {
         m_required = on;
+        return self();
+    }
+    // Required only while the rule holds (a last name while the record is no company).
+    Self &requiredWhen(Rule rule) {
+        m_requiredRule = std::move(rule);
+        return self();
+    }
+    Self &onDoubleClick(Action action) {
+        m_doubleClick = std::move(action);
         return self();
     }
     Self &hint(const QString &text);

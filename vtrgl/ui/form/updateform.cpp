@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -198,7 +199,7 @@ bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
         QApplication::beep();
         binding.display(record());
         accepted = false;
-    } else if (inPass && binding.isRequired() && binding.isBlank(record())) {
+    } else if (inPass && binding.isRequiredIn(*this) && binding.isBlank(record())) {
         accepted = false;
     } else if (binding.rule() && !binding.rule()(*this)) {
         accepted = false;
@@ -289,6 +290,12 @@ void UpdateForm::keyPressEvent(QKeyEvent *event) {
 }
 
 bool UpdateForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        FieldBinding *b = bindingOf(watched);
+        if (b && b->doubleClickAction() && b->take(record()))
+            b->doubleClickAction()(*this);
+    }
     if (event->type() == QEvent::KeyPress && isDittoKey(static_cast<QKeyEvent *>(event))) {
         if (FieldBinding *b = bindingOf(watched)) {
             ditto(*b);

@@ -233,6 +233,8 @@ void ListWindow::build() {
 
 void ListWindow::updateTabs() {
     const QSignalBlocker block(m_tabs);
+    // Hiding the current tab makes the tab bar pick a neighbour; the list takes the first.
+    const int current = m_tabs->currentIndex();
     int firstVisible = -1;
     for (int i = 0; i < m_description.sortOrders.size(); ++i) {
         const auto &visible = m_description.sortOrders.at(i).visible;
@@ -241,7 +243,7 @@ void ListWindow::updateTabs() {
         if (shown && firstVisible < 0)
             firstVisible = i;
     }
-    if (firstVisible >= 0 && !m_tabs->isTabVisible(m_tabs->currentIndex()))
+    if (firstVisible >= 0 && !m_tabs->isTabVisible(current))
         m_tabs->setCurrentIndex(firstVisible);
 }
 

@@ -31,14 +31,6 @@ using B = ListDescription::Button;
 
 namespace {
 
-void type(UpdateForm *form, const FieldRef &field, const QString &text) {
-    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 // One of the code lists running on a thread of the test, on a fresh data folder.
 struct Running {
     TempData data;
@@ -136,13 +128,13 @@ void TstCodeLists::termsInsertAndCaseDuplicate() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Terms Record");
-    type(form, TER::Terms, "Net 30");
+    typeInto(form, TER::Terms, "Net 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     QTRY_COMPARE(run.shown(), "Net 30");
 
     form = run.press(B::Insert);
-    type(form, TER::Terms, "NET 30");
+    typeInto(form, TER::Terms, "NET 30");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QTRY_COMPARE(run.answers.messages().size(), 1);
     QCOMPARE(run.answers.last().caption, "Duplicate Key Error");
@@ -186,10 +178,10 @@ void TstCodeLists::salespersonNameFollowsNames() {
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), "Adding a Salesmen Record");
-    type(form, SP::Initials, "JD");
-    type(form, SP::Name, "whatever is typed");
-    type(form, SP::FirstName, "Jane");
-    type(form, SP::LASTNAME, "Doe");
+    typeInto(form, SP::Initials, "JD");
+    typeInto(form, SP::Name, "whatever is typed");
+    typeInto(form, SP::FirstName, "Jane");
+    typeInto(form, SP::LASTNAME, "Doe");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &sp = run.ctx.file<Salesmen>();
@@ -237,7 +229,7 @@ void TstCodeLists::groupsActiveAndRestricted() {
     QVERIFY(run.start(GroupsBrowse, "GroupsList"));
     UpdateForm *form = run.press(B::Insert);
     QVERIFY(form);
-    type(form, GRP::Group, "Tools");
+    typeInto(form, GRP::Group, "Tools");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());
     auto &grp = run.ctx.file<Groups>();

@@ -68,14 +68,6 @@ struct Running {
     }
 };
 
-void type(UpdateForm *form, const FieldRef &field, const QString &text) {
-    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 QString shown(UpdateForm *form, const FieldRef &field) {
     return qobject_cast<QLineEdit *>(form->binding(field)->control())->text();
 }
@@ -105,7 +97,7 @@ void TstDefaultsForm::emptyFileAddsPrimedRecord() {
     QCOMPARE(run.records().size(), 1);
     QCOMPARE(run.records().first().CompanyNum, 1);
 
-    type(form, DEF::COMPANYNAME, "Acme Tools");
+    typeInto(form, DEF::COMPANYNAME, "Acme Tools");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.closed());
     QCOMPARE(run.ctx.response(), Response::Completed);
@@ -131,7 +123,7 @@ void TstDefaultsForm::emptyFileCancelledLeavesItEmpty() {
     Running run;
     UpdateForm *form = run.open();
     QVERIFY(form);
-    type(form, DEF::COMPANYNAME, "Acme Tools");
+    typeInto(form, DEF::COMPANYNAME, "Acme Tools");
     form->cancel();
     QVERIFY(run.closed());
     QCOMPARE(run.ctx.response(), Response::Cancelled);
@@ -148,7 +140,7 @@ void TstDefaultsForm::changesTheFirstRecordInFileOrder() {
     QVERIFY(form);
     QCOMPARE(form->controller().request(), Request::Change);
     QCOMPARE(shown(form, DEF::COMPANYNAME), "First");
-    type(form, DEF::COMPANYNAME, "First Renamed");
+    typeInto(form, DEF::COMPANYNAME, "First Renamed");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.closed());
     QCOMPARE(run.ctx.response(), Response::Completed);
@@ -205,7 +197,7 @@ void TstDefaultsForm::phoneNumbers() {
     UpdateForm *form = run.open();
     QVERIFY(form);
     for (const FieldRef &phone : {FieldRef(DEF::PHONE1), FieldRef(DEF::FAX)}) {
-        type(form, phone, typed);
+        typeInto(form, phone, typed);
         // Leaving the entry accepts it.
         QTest::keyClick(form->binding(phone)->control(), Qt::Key_Tab);
         QCOMPARE(shown(form, phone), stored);

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/defaults.h"
+#include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/master/defaultsform.h"
+#include "vtrgl/ui/singleinstance.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void unreadableRecordIsNoInsert();
     void phoneNumbers_data();
     void phoneNumbers();
+    void singleInstanceFromTheMenu();
 };
 
 void TstDefaultsForm::emptyFileAddsPrimedRecord() {
@@ -207,6 +210,23 @@ void TstDefaultsForm::phoneNumbers() {
     QVERIFY(run.closed());
     QCOMPARE(run.records().first().PHONE1.str(), stored);
     QCOMPARE(run.records().first().FAX.str(), stored);
+}
+
+void TstDefaultsForm::singleInstanceFromTheMenu() {
+    Running run;
+    run.add(1, "Acme");
+    QVERIFY(startSingleInstance(run.data.db(), DefaultsForm));
+    UpdateForm *first = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (first = openForm()) != nullptr; }));
+    first->showMinimized();
+    // The second choice brings the running form back and opens none.
+    QVERIFY(!startSingleInstance(run.data.db(), DefaultsForm));
+    QVERIFY(!first->isMinimized());
+    QCOMPARE(globals().ThreadQueue.size(), 1);
+    QCOMPARE(globals().ThreadQueue.first().PROC.str(), "DefaultsForm");
+    first->cancel();
+    QTRY_COMPARE(globals().ThreadQueue.size(), 0);
+    run.done = true; // the form ran on a thread of its own, not on the test's
 }
 
 QTEST_MAIN(TstDefaultsForm)

@@ -237,23 +237,29 @@ bool isOurManifest(const QJsonObject &manifest) {
            manifest.value(u"database"_s).toString() == Database::fileName();
 }
 
-// The marks a database carries of this program and of its owner password, to be compared.
+// The marks a database carries of this program and of its owner password (the settings that
+// seal the company defaults), to be compared.
 struct Marks {
     QVariant applicationId;
-    QList<QVariantList> settings;
+    QList<QVariantList> sealing;
 };
 
 std::optional<Marks> marksOf(const Connection &db, QString &error) {
     const auto id = db.query(Sql::applicationId(), error);
     if (!id)
         return std::nullopt;
-    auto settings = db.query(Sql::readSettings(), error);
+    const auto settings = db.query(Sql::readSettings(), error);
     if (!settings)
         return std::nullopt;
-    std::sort(settings->begin(), settings->end(), [](const QVariantList &a, const QVariantList &b) {
-        return a.value(0).toByteArray() < b.value(0).toByteArray();
-    });
-    return Marks{id->value(0).value(0), *settings};
+    Marks marks{id->value(0).value(0), {}};
+    for (const QVariantList &setting : *settings)
+        if (setting.value(0).toByteArray().startsWith("defaults_"))
+            marks.sealing.append(setting);
+    std::sort(marks.sealing.begin(), marks.sealing.end(),
+              [](const QVariantList &a, const QVariantList &b) {
+                  return a.value(0).toByteArray() < b.value(0).toByteArray();
+              });
+    return marks;
 }
 
 } // namespace
@@ -378,7 +384,7 @@ BackupResult restoreData(const QString &folder, const QString &archivePath,
         return failure(Error::NotABackup, archivePath);
     // The data's owner password stays what the installation's settings say: a database sealed
     // under another one would leave the company defaults unreadable.
-    if (theirs->settings != ours->settings)
+    if (theirs->sealing != ours->sealing)
         return failure(Error::OtherData, archivePath);
     tell(progress, 30);
 

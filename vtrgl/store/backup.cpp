@@ -164,12 +164,13 @@ QString zipOpenError(int code) {
 }
 
 // Adds `data` (kept alive by the caller until the archive is closed) under `name`.
-bool addBuffer(zip_t *archive, const char *name, const QByteArray &data) {
+bool addBuffer(zip_t *archive, const QString &name, const QByteArray &data) {
     zip_source_t *source =
         zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
     if (!source)
         return false;
-    if (zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    if (zip_file_add(archive, name.toUtf8().constData(), source,
+                     ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(source);
         return false;
     }
@@ -297,7 +298,7 @@ BackupResult backupData(Database &db, const QString &archivePath, const BackupPr
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
         return failure(Error::Write, archivePath + u": "_s + zipOpenError(code));
-    bool added = addBuffer(archive, "manifest.json", manifestText);
+    bool added = addBuffer(archive, BackupArchive::manifestName(), manifestText);
     if (added) {
         zip_source_t *source =
             zip_source_file(archive, QFile::encodeName(copyPath).constData(), 0, -1);
@@ -307,7 +308,7 @@ BackupResult backupData(Database &db, const QString &archivePath, const BackupPr
             zip_source_free(source);
     }
     if (added && !ini.isNull())
-        added = addBuffer(archive, "nimbral.ini", ini);
+        added = addBuffer(archive, BackupArchive::iniName(), ini);
     if (!added || zip_close(archive) != 0) {
         error = zipError(archive);
         zip_discard(archive);

@@ -119,6 +119,7 @@ class TstBackup : public QObject {
 
 private Q_SLOTS:
     void backupThenRestoreBringsTheDataBack();
+    void backupToAnUnwritablePlaceFails();
     void badArchiveChangesNothing_data();
     void badArchiveChangesNothing();
     void ownHoldIsTurnedExclusive();
@@ -144,6 +145,13 @@ void TstBackup::backupThenRestoreBringsTheDataBack() {
     QCOMPARE(d.dump(), before);
     QCOMPARE(d.companyName(), "Acme Tools");
     QCOMPARE(readAll(d.ini), "[Main]\nXPosit=10\n");
+}
+
+void TstBackup::backupToAnUnwritablePlaceFails() {
+    Data d;
+    const QString archive = d.archives.filePath("missing/backup.zip");
+    QCOMPARE(backupData(d.data.db(), archive).error, Error::Write);
+    QVERIFY(!QFile::exists(archive));
 }
 
 void TstBackup::badArchiveChangesNothing_data() {

@@ -71,7 +71,7 @@ bool FormController::open() {
         return false;
     m_history = &historyRecord(m_form);
 
-    if (!offers(m_request)) {
+    if (!m_form.chooseRequest && !offers(m_request)) {
         show(m_ctx, m_request == Request::Insert   ? Warning::InsertNotAllowed
                     : m_request == Request::Change ? Warning::ChangeNotAllowed
                                                    : Warning::DeleteNotAllowed);
@@ -81,6 +81,12 @@ bool FormController::open() {
     m_file = &m_form.useFiles(*m_files);
     if (!m_files->ok())
         return false;
+    if (m_form.chooseRequest) {
+        const std::optional<Request> chosen = m_form.chooseRequest(m_ctx, *m_file);
+        if (!chosen)
+            return false;
+        m_request = *chosen;
+    }
     if (m_form.riSnap)
         m_form.riSnap(m_ctx);
     m_snapshot = std::make_unique<RecordBuffer>(*m_form.file);

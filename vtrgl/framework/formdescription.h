@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vtrgl {
 
@@ -46,6 +47,11 @@ struct VTRGL_EXPORT FormDescription {
     // Numbered forms: the unique key whose only component is the record's LONG number. The
     // record is added with the next number when the form opens for an insert.
     int numberKey = -1;
+
+    // A form that finds its record itself decides its request here, once its files are open:
+    // GlobalRequest is then cleared and ignored. It leaves the record to change in the buffer,
+    // or a clear buffer for an insert; nullopt ends the form (it has told the user why).
+    std::function<std::optional<Request>(ThreadContext &, RecordFile &)> chooseRequest;
 
     // Priming of a new record (none for most forms).
     std::function<void(void *record)> prime;

@@ -295,6 +295,10 @@ QString quickCheck(const QString &table) {
     return QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(table));
 }
 
+QString quickCheckAll() {
+    return QStringLiteral("PRAGMA quick_check");
+}
+
 QString readRecordsOnly(const FileDef &def) {
     // Testing the last column makes every record's cell be read.
     return QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2 IS NULL")

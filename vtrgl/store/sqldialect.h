@@ -72,6 +72,8 @@ QString dropIndex(const QString &name);
 QString settingsExist();
 // Checks the pages of a table and its indexes; one row "ok" when they are sound.
 QString quickCheck(const QString &table);
+// The same over the whole database.
+QString quickCheckAll();
 // Reads every record of a file without its keys; fails when the records' pages are damaged.
 QString readRecordsOnly(const FileDef &def);
 // Removes a table's indexes from the schema without reading their pages (binds the table),

@@ -47,6 +47,37 @@ Status StationLock::acquire(const QString &folder, Mode mode) {
     return {};
 }
 
+namespace {
+StationLock *ownHold = nullptr;
+} // namespace
+
+void StationLock::setOwn(StationLock *own) {
+    ownHold = own;
+}
+
+StationLock *StationLock::own() {
+    return ownHold;
+}
+
+ExclusiveHold::ExclusiveHold(const QString &folder) {
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    StationLock *own = StationLock::own();
+    // A second lock of this process would meet the program's own shared hold as another
+    // station's; the own hold is turned instead.
+    if (own && own->isHeld() && own->folder() == absolute) {
+        m_status = own->acquire(absolute, StationLock::Mode::Exclusive);
+        if (m_status.ok())
+            m_turned = own;
+        return;
+    }
+    m_status = m_lock.acquire(absolute, StationLock::Mode::Exclusive);
+}
+
+ExclusiveHold::~ExclusiveHold() {
+    if (m_turned)
+        static_cast<void>(m_turned->acquire(m_turned->folder(), StationLock::Mode::Shared));
+}
+
 void StationLock::release() {
     if (m_fd >= 0) {
         ::flock(m_fd, LOCK_UN);

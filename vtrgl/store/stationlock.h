@@ -28,11 +28,36 @@ public:
     void release();
     bool isHeld() const { return m_fd >= 0; }
     Mode mode() const { return m_mode; }
+    QString folder() const { return m_folder; } // absolute; empty when not held
+
+    // The program's own hold, registered once it has it (nullptr to forget it), so that what
+    // needs the data to itself turns that hold exclusive instead of meeting it as a stranger's.
+    static void setOwn(StationLock *own);
+    static StationLock *own();
 
 private:
     int m_fd = -1;
     QString m_folder;
     Mode m_mode = Mode::Shared;
+};
+
+// This station has the data folder to itself while it lives: the program's own hold turned
+// exclusive (and shared again afterwards), or a hold of its own where the program has none.
+// Fails at once, with 5, while any other station holds the folder.
+class VTRGL_EXPORT ExclusiveHold {
+public:
+    explicit ExclusiveHold(const QString &folder);
+    ~ExclusiveHold();
+    ExclusiveHold(const ExclusiveHold &) = delete;
+    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
+
+    const Status &status() const { return m_status; }
+    bool isHeld() const { return m_status.ok(); }
+
+private:
+    StationLock m_lock;
+    StationLock *m_turned = nullptr; // the program's own hold, while it is exclusive
+    Status m_status;
 };
 
 } // namespace vtrgl

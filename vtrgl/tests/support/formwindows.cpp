@@ -3,6 +3,8 @@
 #include "vtrgl/tests/support/formwindows.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace vtrgl::test {
 
@@ -11,6 +13,14 @@ UpdateForm *openForm() {
         if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
             return form;
     return nullptr;
+}
+
+void typeInto(UpdateForm *form, const FieldRef &field, const QString &text) {
+    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 QCoro::Task<> callForm(ThreadContext &ctx, const FormDescription &form, bool &done) {

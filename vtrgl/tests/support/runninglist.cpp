@@ -61,12 +61,4 @@ bool RunningList::formClosed() {
     return QTest::qWaitFor([] { return openForm() == nullptr; });
 }
 
-void typeInto(UpdateForm *form, const FieldRef &field, const QString &text) {
-    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 } // namespace vtrgl::test

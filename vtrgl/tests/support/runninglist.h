@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/tests/support/formwindows.h"
+
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
@@ -35,8 +37,5 @@ struct RunningList {
     UpdateForm *press(ListDescription::Button button);
     bool formClosed();
 };
-
-// Types `text` over the contents of a field's entry, as the user would.
-void typeInto(UpdateForm *form, const FieldRef &field, const QString &text);
 
 } // namespace vtrgl::test

@@ -165,7 +165,7 @@ private:
     Kind m_kind = Kind::Number;
 };
 
-// A check box on a BYTE: checked 1, clear 0.
+// A check box on a BYTE or LONG flag: checked 1, clear 0.
 class VTRGL_EXPORT CheckEntry : public Binding<CheckEntry> {
 public:
     CheckEntry(const FileDef &def, int field, const QString &prompt);
@@ -375,6 +375,10 @@ public:
         return m_b.date(field.index, prompt, picture);
     }
     CheckEntry &check(FieldId<F, Byte> field, const QString &prompt) {
+        return m_b.check(field.index, prompt);
+    }
+    // A flag kept in a LONG (0 or 1), as a few switches are.
+    CheckEntry &check(FieldId<F, Long> field, const QString &prompt) {
         return m_b.check(field.index, prompt);
     }
     template <class T>

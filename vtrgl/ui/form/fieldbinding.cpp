@@ -625,6 +625,12 @@ LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
     return entry;
 }
 
+QLabel &FormBuilder::note(const QString &text) {
+    auto *label = new QLabel(text);
+    place(label, nullptr, true);
+    return *label;
+}
+
 ListPanel &FormBuilder::list(const ListDescription &description) {
     ListPanel &panel = m_form.addPanel(description);
     place(panel.widget(), nullptr, true);

@@ -34,9 +34,9 @@ struct FormButton {
         Completes, // the form closes answering 1
         Cancels,   // the form closes answering 2
     };
-    QString text;
-    int key = 0; // a Qt::Key pressed without modifiers anywhere in the form; 0 for none
-    std::function<QCoro::Task<Outcome>(ThreadContext &)> action; // null: shown disabled
+    QString text = {}; // empty: a key without a button
+    int key = 0;       // a Qt::Key pressed without modifiers anywhere in the form; 0 for none
+    std::function<QCoro::Task<Outcome>(ThreadContext &)> action = {}; // null: shown disabled
 };
 
 // One update form: its file, texts, keys, hooks and fields. A concrete form builds one once

@@ -73,7 +73,8 @@ QString ListController::menuText() const {
     if (!m_description.menuHasUpdates())
         return select;
     const auto entry = [&](B button, bool needsRow) {
-        const bool disabled = m_description.isHidden(button) || (needsRow && empty);
+        const bool disabled =
+            !m_description.form || m_description.isHidden(button) || (needsRow && empty);
         return (disabled ? off : QString()) + m_description.buttonText(button);
     };
     return QStringList{entry(B::Insert, false), entry(B::Change, true), entry(B::Delete, true),

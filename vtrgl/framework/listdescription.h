@@ -83,9 +83,9 @@ template <class F> const typename F::Record *recordOf(const RecordFile &file) {
 // buffer as it stands when the list is empty) and answers in GlobalResponse: on 1 the list
 // locates on the record then in the buffer, otherwise it reads its page again around the row.
 struct ListButton {
-    QString text;
+    QString text = {};
     int key = 0; // a Qt::Key pressed without modifiers on the list; 0 for none
-    ThreadProcedure action;
+    ThreadProcedure action = {};
     bool needsRow = false; // disabled while the list is empty
 };
 

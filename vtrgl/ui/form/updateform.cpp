@@ -45,6 +45,11 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
         new QPushButton(form.cancelText.isEmpty() ? Tr::tr("&Cancel") : form.cancelText, this);
     m_ok->setVisible(!form.viewOnly);
     for (int i = 0; i < form.buttons.size(); ++i) {
+        // A button without text is a key alone.
+        if (form.buttons.at(i).text.isEmpty()) {
+            m_formButtons.append(nullptr);
+            continue;
+        }
         auto *b = new QPushButton(form.buttons.at(i).text, this);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
@@ -121,7 +126,8 @@ void UpdateForm::layOut() {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton *b : std::as_const(m_formButtons))
-        buttons->addWidget(b);
+        if (b)
+            buttons->addWidget(b);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);

@@ -165,6 +165,9 @@ void ListWindow::build() {
                             : kind == B::Delete ? Action::Delete
                                                 : Action::Close;
         connect(b, &QPushButton::clicked, this, [this, action] { post(action); });
+        // Without a form the update buttons have nothing to call.
+        if (kind == B::Insert || kind == B::Change || kind == B::Delete)
+            b->setEnabled(bool(m_description.form));
     }
     if (QPushButton *select = button(B::Select)) {
         select->setVisible(m_selectMode);
@@ -302,7 +305,7 @@ void ListWindow::sync() {
     const bool rows = !m_controller.isEmpty();
     for (auto kind : {ListDescription::Button::Change, ListDescription::Button::Delete})
         if (QPushButton *b = button(kind))
-            b->setEnabled(rows);
+            b->setEnabled(rows && m_description.form);
     for (int i = 0; i < m_extraButtons.size(); ++i)
         m_extraButtons.at(i)->setEnabled(rows || !m_description.buttons.at(i).needsRow);
     m_syncing = false;

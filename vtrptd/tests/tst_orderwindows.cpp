@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabBar>
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void closedInvoiceRefusesOtherRequests_data();
     void closedInvoiceRefusesOtherRequests();
     void reprintAndProfit();
+    void commentsAreNotStored();
     void copyIntoNewQuotation();
     void serialSearch();
 };
@@ -280,6 +282,27 @@ void TstOrderWindows::reprintAndProfit() {
     QCOMPARE(figures, (QStringList{"$60.00", "$190.00", "316.67%", "76.00%", "$250.00", "$0.00"}));
     profit->close();
     QTRY_VERIFY(!form->isPressing());
+}
+
+void TstOrderWindows::commentsAreNotStored() {
+    Fixture f;
+    ListWindow *w = f.start(InvoiceBrowse);
+    QVERIFY(w);
+    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
+    UpdateForm *form = Fixture::view(w, "1001");
+    QVERIFY(form);
+    QTest::keyClick(form, Qt::Key_F4);
+    UpdateForm *notes = waitFor<UpdateForm>("Invoice Comments");
+    QVERIFY(notes);
+    auto *edit = qobject_cast<QPlainTextEdit *>(notes->binding(ORD::Notes)->control());
+    QVERIFY(edit);
+    QCOMPARE(edit->toPlainText(), "deliver to the back door");
+    edit->setFocus();
+    QTest::keyClicks(edit, " and ring twice");
+    QCOMPARE(notes->cancelButton()->text(), "Close");
+    QTest::mouseClick(notes->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!form->isPressing());
+    QCOMPARE(f.order(1).Notes.str(), "deliver to the back door");
 }
 
 void TstOrderWindows::copyIntoNewQuotation() {

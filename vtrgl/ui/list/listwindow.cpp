@@ -113,6 +113,9 @@ void ListWindow::build() {
     for (const ListSortOrder &s : m_description.sortOrders)
         m_tabs->addTab(s.tab);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    // One sort order without a tab text: a list without tabs.
+    if (m_description.sortOrders.size() == 1 && m_description.sortOrders.first().tab.isEmpty())
+        m_tabs->hide();
 
     m_list = new QTableView(this);
     m_list->setModel(&m_controller.model());

@@ -106,6 +106,13 @@ struct Fixture : SalesData {
         window->activateWindow();
         return QTest::qWaitForWindowExposed(window) ? window : nullptr;
     }
+    // The invoice list with its four invoices shown.
+    ListWindow *invoices() {
+        ListWindow *w = start(InvoiceBrowse);
+        if (!w || !QTest::qWaitFor([w] { return column(w, 0).size() == 4; }))
+            return nullptr;
+        return w;
+    }
     static QStringList column(ListWindow *w, int column) {
         QStringList texts;
         for (int row = 0; row < w->list()->model()->rowCount(); ++row)
@@ -190,9 +197,8 @@ void TstOrderWindows::quoteListCopiesOnly() {
 
 void TstOrderWindows::closedInvoiceShownAndConverted() {
     Fixture f;
-    ListWindow *w = f.start(InvoiceBrowse);
+    ListWindow *w = f.invoices();
     QVERIFY(w);
-    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
     UpdateForm *form = Fixture::view(w, "1001");
     QVERIFY(form);
     QCOMPARE(displayed(form, ORD::OrdNum), "1");
@@ -247,9 +253,8 @@ void TstOrderWindows::closedInvoiceRefusesOtherRequests() {
 // invoice's cost and profit.
 void TstOrderWindows::reprintAndProfit() {
     Fixture f;
-    ListWindow *w = f.start(InvoiceBrowse);
+    ListWindow *w = f.invoices();
     QVERIFY(w);
-    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
     UpdateForm *form = Fixture::view(w, "1001");
     QVERIFY(form);
     if (QPrinterInfo::defaultPrinterName().isEmpty())
@@ -286,9 +291,8 @@ void TstOrderWindows::reprintAndProfit() {
 
 void TstOrderWindows::commentsAreNotStored() {
     Fixture f;
-    ListWindow *w = f.start(InvoiceBrowse);
+    ListWindow *w = f.invoices();
     QVERIFY(w);
-    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
     UpdateForm *form = Fixture::view(w, "1001");
     QVERIFY(form);
     QTest::keyClick(form, Qt::Key_F4);
@@ -307,9 +311,8 @@ void TstOrderWindows::commentsAreNotStored() {
 
 void TstOrderWindows::copyIntoNewQuotation() {
     Fixture f;
-    ListWindow *w = f.start(InvoiceBrowse);
+    ListWindow *w = f.invoices();
     QVERIFY(w);
-    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
     QTest::keyClick(w->list(), Qt::Key_F4);
     UpdateForm *copy = waitFor<UpdateForm>("Copy Order");
     QVERIFY(copy);
@@ -346,13 +349,13 @@ void TstOrderWindows::copyIntoNewQuotation() {
 
 void TstOrderWindows::serialSearch() {
     Fixture f;
-    ListWindow *w = f.start(InvoiceBrowse);
+    ListWindow *w = f.invoices();
     QVERIFY(w);
-    QTRY_COMPARE(Fixture::column(w, 0).size(), 4);
     QTest::mouseClick(w->extraButton(1), Qt::LeftButton);
     ListWindow *search = waitFor<ListWindow>("Invoice Search by Serial Number");
     QVERIFY(search);
     search->activateWindow();
+    QVERIFY(!search->tabs()->isVisible());
     // The serial number on the quotation is left out; one serial number sold twice gives two
     // rows side by side.
     QTRY_COMPARE(Fixture::column(search, 0), (QStringList{"SN-100", "sn-200", "SN-200"}));

@@ -398,7 +398,34 @@ void ListController::computeStops() {
     m_orders[m_current].stops = stops;
 }
 
+bool ListController::rowBeyond(bool forward) {
+    if (m_model.isEmpty())
+        return false;
+    const SavedBuffer saved(m_file);
+    openView();
+    const ListRow &edge = forward ? m_model.row(m_model.size() - 1) : m_model.row(0);
+    if (m_file.reset(edge.position) != Condition::Ok)
+        return false;
+    Condition c = Condition::Ok;
+    do
+        c = forward ? m_file.next() : m_file.previous();
+    while (c == Condition::Ok && (m_file.recordId() == edge.position.rid || !m_model.accepts()));
+    return c == Condition::Ok;
+}
+
 void ListController::computeThumb() {
+    if (!order().thumbStops) {
+        // Without stops the thumb only tells the top, the bottom or somewhere between.
+        const bool before = rowBeyond(false);
+        const bool after = rowBeyond(true);
+        if (m_highlight < 0 || (!before && !after) || (m_highlight == 0 && !before))
+            m_thumb = 0;
+        else if (m_highlight == m_model.size() - 1 && !after)
+            m_thumb = stopCount;
+        else
+            m_thumb = stopCount / 2;
+        return;
+    }
     const QVariantList &stops = m_orders.at(m_current).stops;
     if (!order().thumbStops || stops.size() != stopCount || m_highlight < 0)
         return;

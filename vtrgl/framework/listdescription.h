@@ -39,7 +39,9 @@ struct ListSortOrder {
     int key = 0;
     LocatorKind locator = LocatorKind::Step;
     int stopClasses = TextStops::Letters;
-    bool thumbStops = true; // false: the thumb only goes to the top and the bottom
+    // false: the thumb stands at the top, at the bottom or halfway between, and a drag goes
+    // only to the top or the bottom
+    bool thumbStops = true;
     // The field the locator and the thumb work on when it is not the key's last component
     // (serial number, then line number: the locator types the serial number); -1 the last.
     int orderField = -1;

@@ -163,6 +163,8 @@ private Q_SLOTS:
     void menuTexts_data();
     void menuTexts();
     void ownButtonsAndRowTest();
+    void thumbWithoutStops_data();
+    void thumbWithoutStops();
     void emptyFile();
     void readErrorClosesList();
     void filterFromCheckBox();
@@ -596,6 +598,35 @@ void TstListWindow::ownButtonsAndRowTest() {
     QTRY_COMPARE(f.shown(1), "Person 000009");
     QTest::mouseClick(f.window()->extraButton(0), Qt::LeftButton);
     QTRY_COMPARE(pressed.size(), 2);
+}
+
+void TstListWindow::thumbWithoutStops_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QList<int>>("thumbs"); // at the top, one down, at the bottom, one up
+    QTest::newRow("several pages") << 100 << QList<int>{0, 50, 100, 50};
+    QTest::newRow("one page") << 3 << QList<int>{0, 0, 0, 0};
+}
+
+void TstListWindow::thumbWithoutStops() {
+    QFETCH(int, records);
+    QFETCH(QList<int>, thumbs);
+    Fixture f;
+    f.fill(records);
+    f.d.sortOrders[0].thumbStops = false;
+    QVERIFY(f.open());
+    ListController &list = f.list();
+    QList<int> seen{list.thumbPosition()};
+    f.key(Qt::Key_Down);
+    seen.append(list.thumbPosition());
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    seen.append(list.thumbPosition());
+    f.key(Qt::Key_Up);
+    seen.append(list.thumbPosition());
+    QCOMPARE(seen, thumbs);
+    // A drag between the ends moves nothing.
+    const QString before = f.shown();
+    list.thumbDrag(40);
+    QCOMPARE(list.model().row(list.highlight()).texts.at(0), before);
 }
 
 void TstListWindow::emptyFile() {

@@ -192,7 +192,15 @@ void TstOrderWindows::quoteListCopiesOnly() {
     for (B b : {B::Insert, B::Change, B::Delete})
         QVERIFY(!w->button(b)->isEnabled());
     QCOMPARE(w->controller().menuText(), "~&Insert|~&Change|~&Delete|-|~&Select");
-    QVERIFY(w->extraButton(0)->isEnabled());
+    // The copy of a quotation is highlighted in the list.
+    QTest::mouseClick(w->extraButton(0), Qt::LeftButton);
+    UpdateForm *copy = waitFor<UpdateForm>("Copy Order");
+    QVERIFY(copy);
+    QCOMPARE(displayed(copy, ORD::OrdNum), "5");
+    f.answers.answer(Button::Yes, "Are you sure?");
+    QTest::mouseClick(copy->formButton(0), Qt::LeftButton);
+    QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6", "7"}));
+    QTRY_COMPARE(Fixture::current(w, 0), "7");
 }
 
 void TstOrderWindows::closedInvoiceShownAndConverted() {

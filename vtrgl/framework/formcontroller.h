@@ -35,6 +35,8 @@ public:
     // editing (the buffer holds what was typed, or another station's version after a lost change).
     SaveOutcome save();
     void cancel() { m_response = Response::Cancelled; }
+    // The work was done without a save (a view's own button).
+    void complete() { m_response = Response::Completed; }
     // Closing: takes back the row of a numbered insert that did not complete, lets the files go
     // and answers in GlobalResponse (Cancelled when none). Runs once.
     void finish();

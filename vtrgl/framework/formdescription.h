@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace vtrgl {
 
@@ -23,6 +24,20 @@ template <class F> struct FormDescriptionOf;
 struct CheckedKey {
     int key = -1;
     QString text;
+};
+
+// A button of a form besides OK and Cancel: {.text = tr("F10 - &Reprint"), .key = Qt::Key_F10}.
+// Its action runs on the form's thread while the form takes no other input; what it answers
+// says how the form goes on.
+struct FormButton {
+    enum class Outcome {
+        Stays,     // the form shows its record and its lists again
+        Completes, // the form closes answering 1
+        Cancels,   // the form closes answering 2
+    };
+    QString text = {}; // empty: a key without a button
+    int key = 0;       // a Qt::Key pressed without modifiers anywhere in the form; 0 for none
+    std::function<QCoro::Task<Outcome>(ThreadContext &)> action = {}; // null: shown disabled
 };
 
 // One update form: its file, texts, keys, hooks and fields. A concrete form builds one once
@@ -67,6 +82,12 @@ struct VTRGL_EXPORT FormDescription {
     bool allowInsert = true;
     bool allowChange = true;
     bool allowDelete = true;
+
+    // A form that only shows its record: no OK (Enter saves nothing); its buttons act and
+    // Cancel (cancelText) closes it.
+    bool viewOnly = false;
+    QString cancelText; // empty: "&Cancel"
+    QList<FormButton> buttons;
 
     // The controls bound to fields, declared on a FormBuilder (fieldbinding.h); set through
     // FormDescriptionOf<File>::setFields(), which types them by the file.

@@ -9,10 +9,7 @@
 
 namespace vtrgl {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ListController::ListController(ThreadContext &ctx, RecordFile &file,
                                const ListDescription &description, bool selectMode)
@@ -26,8 +23,10 @@ ListController::ListController(ThreadContext &ctx, RecordFile &file,
 }
 
 int ListController::orderField(int sortOrder) const {
-    const KeyDef &key = m_file.def().keys.at(m_description.sortOrders.at(sortOrder).key);
-    return key.components.constLast().field;
+    const ListSortOrder &s = m_description.sortOrders.at(sortOrder);
+    if (s.orderField >= 0)
+        return s.orderField;
+    return m_file.def().keys.at(s.key).components.constLast().field;
 }
 
 void ListController::setOrderField(int sortOrder, const QVariant &value) {
@@ -71,11 +70,14 @@ QString ListController::menuText() const {
     const bool empty = isEmpty();
     const QString select =
         (m_selectMode && !empty ? QString() : off) + m_description.buttonText(B::Select);
-    if (!m_description.updates)
+    if (!m_description.menuHasUpdates())
         return select;
-    return QStringList{m_description.buttonText(B::Insert),
-                       (empty ? off : QString()) + m_description.buttonText(B::Change),
-                       (empty ? off : QString()) + m_description.buttonText(B::Delete),
+    const auto entry = [&](B button, bool needsRow) {
+        const bool disabled =
+            !m_description.form || m_description.isHidden(button) || (needsRow && empty);
+        return (disabled ? off : QString()) + m_description.buttonText(button);
+    };
+    return QStringList{entry(B::Insert, false), entry(B::Change, true), entry(B::Delete, true),
                        QStringLiteral("-"), select}
         .join(u'|');
 }
@@ -262,7 +264,7 @@ bool ListController::reReadHighlighted() {
     const Position &at = m_model.row(m_highlight).position;
     m_file.setFilter({});
     const bool found = m_file.reset(at) == Condition::Ok && m_file.next() == Condition::Ok &&
-                       m_file.recordId() == at.rid;
+                       m_file.recordId() == at.rid && m_model.accepts();
     if (m_current < 0)
         return found;
     openView();
@@ -311,7 +313,9 @@ void ListController::locate(bool onRecord) {
     if (c != Condition::Ok)
         (void)m_ctx.warning(Warning::ViewOpenError);
     m_model.clear();
-    const Condition found = m_file.next();
+    Condition found = m_file.next();
+    while (found == Condition::Ok && !m_model.accepts())
+        found = m_file.next();
     if (found == Condition::NoRecord)
         rebuild(Rebuild::FromBottom);
     else if (found != Condition::Ok)
@@ -398,7 +402,34 @@ void ListController::computeStops() {
     m_orders[m_current].stops = stops;
 }
 
+bool ListController::rowBeyond(bool forward) {
+    if (m_model.isEmpty())
+        return false;
+    const SavedBuffer saved(m_file);
+    openView();
+    const ListRow &edge = forward ? m_model.row(m_model.size() - 1) : m_model.row(0);
+    if (m_file.reset(edge.position) != Condition::Ok)
+        return false;
+    Condition c = Condition::Ok;
+    do
+        c = forward ? m_file.next() : m_file.previous();
+    while (c == Condition::Ok && (m_file.recordId() == edge.position.rid || !m_model.accepts()));
+    return c == Condition::Ok;
+}
+
 void ListController::computeThumb() {
+    if (!order().thumbStops) {
+        // Without stops the thumb only tells the top, the bottom or somewhere between.
+        const bool before = rowBeyond(false);
+        const bool after = rowBeyond(true);
+        if (m_highlight < 0 || (!before && !after) || (m_highlight == 0 && !before))
+            m_thumb = 0;
+        else if (m_highlight == m_model.size() - 1 && !after)
+            m_thumb = stopCount;
+        else
+            m_thumb = stopCount / 2;
+        return;
+    }
     const QVariantList &stops = m_orders.at(m_current).stops;
     if (!order().thumbStops || stops.size() != stopCount || m_highlight < 0)
         return;

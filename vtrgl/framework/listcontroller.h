@@ -87,6 +87,8 @@ private:
     bool check(const ListPageModel::Fill &fill);
     void computeStops();
     void computeThumb();
+    // Whether the list has a row past the page's last (forward) or before its first.
+    bool rowBeyond(bool forward);
     void newSelection();
     void afterScroll();
     void fail();

@@ -39,7 +39,12 @@ struct ListSortOrder {
     int key = 0;
     LocatorKind locator = LocatorKind::Step;
     int stopClasses = TextStops::Letters;
-    bool thumbStops = true; // false: the thumb only goes to the top and the bottom
+    // false: the thumb stands at the top, at the bottom or halfway between, and a drag goes
+    // only to the top or the bottom
+    bool thumbStops = true;
+    // The field the locator and the thumb work on when it is not the key's last component
+    // (serial number, then line number: the locator types the serial number); -1 the last.
+    int orderField = -1;
     // Terms the rows must meet, read each time the order is read; when their values differ
     // from those the order was last shown with, it is read again from its top.
     std::function<Filter()> filter = {};
@@ -75,6 +80,17 @@ template <class F> const typename F::Record *recordOf(const RecordFile &file) {
     return static_cast<const typename F::Record *>(file.buffer());
 }
 
+// A button of a list besides the usual five: {.text = tr("F4 - Copy"), .key = Qt::Key_F4}. Its
+// action runs on the list's thread with the highlighted row read again into the buffer (the
+// buffer as it stands when the list is empty) and answers in GlobalResponse: on 1 the list
+// locates on the record then in the buffer, otherwise it reads its page again around the row.
+struct ListButton {
+    QString text = {};
+    int key = 0; // a Qt::Key pressed without modifiers on the list; 0 for none
+    ThreadProcedure action = {};
+    bool needsRow = false; // disabled while the list is empty
+};
+
 // A check box of the window bound to a local of the list procedure (which outlives the list);
 // toggling it refreshes the list, so filters and tab visibility can read the value.
 struct ListCheckBox {
@@ -99,6 +115,14 @@ struct VTRGL_EXPORT ListDescription {
     ThreadProcedure form;              // called with requests 1, 2 and 3
     std::function<void()> primeInsert; // after the buffer is cleared for an insert
     QList<ListCheckBox> checkBoxes;
+    QList<ListButton> buttons;
+    // Buttons hidden and disabled whatever the mode; their keys do nothing and their entries
+    // in the right-button menu are disabled.
+    QList<Button> hiddenButtons;
+    bool updatesInMenu = true; // false: the right-button menu offers Select only
+    // A test over each record read, for what filter terms cannot say (a record of another file
+    // it names, read into that file's buffer for the computed columns); false leaves it out.
+    std::function<bool()> rowTest;
     // Texts of the buttons, repeated by the right-button menu; empty ones take the usual text.
     QString insertText, changeText, deleteText, selectText, closeText;
 
@@ -113,6 +137,8 @@ struct VTRGL_EXPORT ListDescription {
         file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
     }
     QString buttonText(Button button) const;
+    bool isHidden(Button button) const { return hiddenButtons.contains(button); }
+    bool menuHasUpdates() const { return updates && updatesInMenu; }
 };
 
 } // namespace vtrgl

@@ -138,6 +138,8 @@ ListPageModel::Fill ListPageModel::fill(bool forward, int count) {
             if (same)
                 continue;
         }
+        if (!accepts())
+            continue;
         addRow(rowFromBuffer(), forward);
         --count;
     }

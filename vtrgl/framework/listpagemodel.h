@@ -51,6 +51,8 @@ public:
     // the caller left the file. A full page drops the row at the opposite end for each one read.
     Fill fill(bool forward, int count);
 
+    // Whether the record in the buffer is a row of the list (the description's row test).
+    bool accepts() const { return !m_description.rowTest || m_description.rowTest(); }
     // The row made from the record in the buffer.
     ListRow rowFromBuffer() const;
     // Puts a row's carried values back into the buffer; other fields are left alone.

@@ -162,6 +162,9 @@ private Q_SLOTS:
     void cancelledFormLeavesList();
     void menuTexts_data();
     void menuTexts();
+    void ownButtonsAndRowTest();
+    void thumbWithoutStops_data();
+    void thumbWithoutStops();
     void emptyFile();
     void readErrorClosesList();
     void filterFromCheckBox();
@@ -510,24 +513,43 @@ void TstListWindow::menuTexts_data() {
     QTest::addColumn<bool>("select");
     QTest::addColumn<bool>("empty");
     QTest::addColumn<bool>("updates");
+    QTest::addColumn<QString>("variant"); // "hidden" Insert and Delete, "selectMenu", "noForm"
     QTest::addColumn<QString>("text");
-    QTest::newRow("select mode") << true << false << true << "&Insert|&Change|&Delete|-|&Select";
-    QTest::newRow("normal mode") << false << false << true << "&Insert|&Change|&Delete|-|~&Select";
-    QTest::newRow("empty") << true << true << true << "&Insert|~&Change|~&Delete|-|~&Select";
-    QTest::newRow("select-only, select mode") << true << false << false << "&Select";
-    QTest::newRow("select-only, normal mode") << false << false << false << "~&Select";
-    QTest::newRow("select-only, empty") << true << true << false << "~&Select";
+    QTest::newRow("select mode") << true << false << true << ""
+                                 << "&Insert|&Change|&Delete|-|&Select";
+    QTest::newRow("normal mode") << false << false << true << ""
+                                 << "&Insert|&Change|&Delete|-|~&Select";
+    QTest::newRow("empty") << true << true << true << ""
+                           << "&Insert|~&Change|~&Delete|-|~&Select";
+    QTest::newRow("select-only, select mode") << true << false << false << ""
+                                              << "&Select";
+    QTest::newRow("select-only, normal mode") << false << false << false << ""
+                                              << "~&Select";
+    QTest::newRow("select-only, empty") << true << true << false << ""
+                                        << "~&Select";
+    QTest::newRow("hidden buttons") << true << false << true << "hidden"
+                                    << "~&Insert|&Change|~&Delete|-|&Select";
+    QTest::newRow("select in the menu only") << true << false << true << "selectMenu"
+                                             << "&Select";
+    QTest::newRow("no form") << true << false << true << "noForm"
+                             << "~&Insert|~&Change|~&Delete|-|&Select";
 }
 
 void TstListWindow::menuTexts() {
     QFETCH(bool, select);
     QFETCH(bool, empty);
     QFETCH(bool, updates);
+    QFETCH(QString, variant);
     QFETCH(QString, text);
     Fixture f;
     if (!empty)
         f.fill(5);
     f.d.updates = updates;
+    if (variant == "hidden")
+        f.d.hiddenButtons = {B::Insert, B::Delete};
+    f.d.updatesInMenu = variant != "selectMenu";
+    if (variant == "noForm")
+        f.d.form = {};
     QVERIFY(f.open(select ? 4 : 0));
     QCOMPARE(f.list().menuText(), text);
     QTest::mouseClick(f.window()->list()->viewport(), Qt::RightButton, {}, f.rowCenter(0));
@@ -541,11 +563,70 @@ void TstListWindow::menuTexts() {
     QAction *first = menu->actions().first();
     if (first->isEnabled()) {
         first->trigger();
-        if (updates)
+        if (f.d.menuHasUpdates())
             QTRY_COMPARE(f.requests, QList<int>{1});
         else
             QVERIFY(f.finished());
     }
+}
+
+// A button of the list's own acts on the highlighted record, by its key too; the row test
+// leaves records out of every read, the locator's included.
+void TstListWindow::ownButtonsAndRowTest() {
+    Fixture f;
+    f.fill(6);
+    QStringList pressed;
+    f.d.rowTest = [&f] { return f.ctx.file<Salesmen>().rec().Initials.str() != "AAC"; };
+    f.d.buttons = {{.text = "F4 - Rename",
+                    .key = Qt::Key_F4,
+                    .action = [&](ThreadContext &c) -> QCoro::Task<> {
+                        auto &sp = c.file<Salesmen>();
+                        pressed.append(sp.rec().Initials.str());
+                        sp.rec().Name = "Person 000009";
+                        c.GlobalResponse = sp.put() == Condition::Ok ? 1 : 2;
+                        co_return;
+                    },
+                    .needsRow = true}};
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.window()->list()->model()->rowCount(), 5);
+    f.type("AAC");
+    QTRY_COMPARE(f.shown(), "AAD");
+    f.key(Qt::Key_F4);
+    QTRY_COMPARE(pressed, QStringList{"AAD"});
+    // Followed like a change: the renamed record stays highlighted on the name tab.
+    f.window()->tabs()->setCurrentIndex(1);
+    QTRY_COMPARE(f.shown(1), "Person 000009");
+    QTest::mouseClick(f.window()->extraButton(0), Qt::LeftButton);
+    QTRY_COMPARE(pressed.size(), 2);
+}
+
+void TstListWindow::thumbWithoutStops_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QList<int>>("thumbs"); // at the top, one down, at the bottom, one up
+    QTest::newRow("several pages") << 100 << QList<int>{0, 50, 100, 50};
+    QTest::newRow("one page") << 3 << QList<int>{0, 0, 0, 0};
+}
+
+void TstListWindow::thumbWithoutStops() {
+    QFETCH(int, records);
+    QFETCH(QList<int>, thumbs);
+    Fixture f;
+    f.fill(records);
+    f.d.sortOrders[0].thumbStops = false;
+    QVERIFY(f.open());
+    ListController &list = f.list();
+    QList<int> seen{list.thumbPosition()};
+    f.key(Qt::Key_Down);
+    seen.append(list.thumbPosition());
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    seen.append(list.thumbPosition());
+    f.key(Qt::Key_Up);
+    seen.append(list.thumbPosition());
+    QCOMPARE(seen, thumbs);
+    // A drag between the ends moves nothing.
+    const QString before = f.shown();
+    list.thumbDrag(40);
+    QCOMPARE(list.model().row(list.highlight()).texts.at(0), before);
 }
 
 void TstListWindow::emptyFile() {

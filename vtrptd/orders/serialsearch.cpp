@@ -17,12 +17,22 @@ InvoiceSerialRows::InvoiceSerialRows(ThreadContext &ctx)
     m_view.join(m_lines, ItemsOrd::byIteNum, {Serials::def().fieldIndex(u"IteNum")}, true);
     // The order hangs off the line, one join further than the view reaches; a serial number
     // whose line or order is missing, or whose order is a quotation, is no row.
-    m_view.setPredicate([this] {
-        m_orders.clear();
-        m_orders.rec().OrdNum = m_lines.rec().OrdNum;
-        return m_orders.get(Orders::byOrdNum) == Condition::Ok &&
-               sameTextIgnoringCase(m_orders.rec().Status.str(), u"I");
-    });
+    m_view.setPredicate([this] { return readInvoiceOfLine(m_lines, m_orders); });
+}
+
+bool readInvoiceOfLine(File<ItemsOrd> &lines, File<Orders> &orders) {
+    orders.clear();
+    orders.rec().OrdNum = lines.rec().OrdNum;
+    return orders.get(Orders::byOrdNum) == Condition::Ok &&
+           sameTextIgnoringCase(orders.rec().Status.str(), u"I");
+}
+
+bool readInvoiceOfSerial(ThreadContext &ctx) {
+    File<ItemsOrd> &lines = ctx.file<ItemsOrd>();
+    lines.clear();
+    lines.rec().IteNum = ctx.file<Serials>().rec().IteNum;
+    return lines.get(ItemsOrd::byIteNum) == Condition::Ok &&
+           readInvoiceOfLine(lines, ctx.file<Orders>());
 }
 
 Condition InvoiceSerialRows::set() {

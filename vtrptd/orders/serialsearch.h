@@ -38,6 +38,14 @@ private:
     vtrgl::View m_view;
 };
 
+// Reads the order of the line in the ItemsOrd buffer into the Orders buffer: false when it is
+// missing or not an invoice.
+bool readInvoiceOfLine(vtrgl::File<vtrgl::ItemsOrd> &lines, vtrgl::File<vtrgl::Orders> &orders);
+
+// Reads the line and the invoice of the serial number in the thread's Serials buffer into its
+// ItemsOrd and Orders buffers: false when either is missing or the order is not an invoice.
+bool readInvoiceOfSerial(vtrgl::ThreadContext &ctx);
+
 // The first invoice that sold `serial` (letter case ignored): true with its row in the thread's
 // Serials, ItemsOrd and Orders buffers.
 bool findInvoiceBySerial(vtrgl::ThreadContext &ctx, const QString &serial);

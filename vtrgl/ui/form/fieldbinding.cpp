@@ -424,7 +424,10 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     }
 }
 
-ListPanel::~ListPanel() = default;
+ListPanel::~ListPanel() {
+    // The filter stays with the thread's file instance otherwise: later walks would miss rows.
+    m_controller->file().setFilter({});
+}
 
 QPushButton *ListPanel::button(Request request) const {
     const int i = int(request) - int(Request::Insert);
@@ -623,6 +626,12 @@ LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
             entry.buttonAction()(*form);
     });
     return entry;
+}
+
+QLabel &FormBuilder::note(const QString &text) {
+    auto *label = new QLabel(text);
+    place(label, nullptr, true);
+    return *label;
 }
 
 ListPanel &FormBuilder::list(const ListDescription &description) {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -327,6 +328,7 @@ private:
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
+    QLabel &note(const QString &text);
 
     struct Container;
     const FileDef &def() const;
@@ -415,6 +417,8 @@ public:
         return m_b.lookup(field.index, prompt);
     }
     ListPanel &list(const ListDescription &description) { return m_b.list(description); }
+    // A line of text across the form, bound to nothing.
+    QLabel &note(const QString &text) { return m_b.note(text); }
 
 private:
     FormBuilder &m_b;

@@ -42,7 +42,22 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
                                                            : form.changeCaption);
     m_tabs = new QTabWidget(this);
     m_ok = new QPushButton(Tr::tr("&OK"), this);
-    m_cancel = new QPushButton(Tr::tr("&Cancel"), this);
+    m_cancel =
+        new QPushButton(form.cancelText.isEmpty() ? Tr::tr("&Cancel") : form.cancelText, this);
+    m_ok->setVisible(!form.viewOnly);
+    for (int i = 0; i < form.buttons.size(); ++i) {
+        // A button without text is a key alone.
+        if (form.buttons.at(i).text.isEmpty()) {
+            m_formButtons.append(nullptr);
+            continue;
+        }
+        auto *b = new QPushButton(form.buttons.at(i).text, this);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setEnabled(bool(form.buttons.at(i).action));
+        connect(b, &QPushButton::clicked, this, [this, i] { press(i); });
+        m_formButtons.append(b);
+    }
     // Clicking them leaves the focus in the entry, so no entry is accepted on its way to Cancel;
     // OK accepts every entry in its pass anyway.
     m_ok->setFocusPolicy(Qt::TabFocus);
@@ -111,6 +126,9 @@ void UpdateForm::layOut() {
             grid->setRowStretch(grid->rowCount(), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    for (QPushButton *b : std::as_const(m_formButtons))
+        if (b)
+            buttons->addWidget(b);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
@@ -224,7 +242,36 @@ bool UpdateForm::acceptAll() {
     return true;
 }
 
+void UpdateForm::press(int index) {
+    if (m_pressing || m_closing || index < 0 ||
+        index >= m_controller.description().buttons.size() ||
+        !m_controller.description().buttons.at(index).action)
+        return;
+    m_pressed.emplace(runButton(index));
+}
+
+QCoro::Task<> UpdateForm::runButton(int index) {
+    using Outcome = FormButton::Outcome;
+    m_pressing = true;
+    const Outcome outcome = co_await m_controller.description().buttons.at(index).action(context());
+    m_pressing = false;
+    if (outcome == Outcome::Stays) {
+        redisplay();
+        for (const auto &panel : m_panels)
+            panel->refresh();
+        co_return;
+    }
+    if (outcome == Outcome::Completes)
+        m_controller.complete();
+    else
+        m_controller.cancel();
+    // Closed once this coroutine has ended: the caller deletes the window when it closes.
+    QMetaObject::invokeMethod(this, &UpdateForm::closeForm, Qt::QueuedConnection);
+}
+
 void UpdateForm::ok() {
+    if (m_controller.description().viewOnly || m_pressing)
+        return;
     // A message box of the save takes the focus from the entry: that is no accept of it.
     const QScopedValueRollback accepting(m_accepting, true);
     const Request request = m_controller.request();
@@ -239,6 +286,8 @@ void UpdateForm::ok() {
 }
 
 void UpdateForm::cancel() {
+    if (m_pressing)
+        return;
     m_controller.cancel();
     closeForm();
 }
@@ -256,6 +305,10 @@ void UpdateForm::ditto(FieldBinding &binding) {
 }
 
 void UpdateForm::closeEvent(QCloseEvent *event) {
+    if (m_pressing) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     SaveWindowPosition(IniFile(), m_controller.description().procedure, this);
     event->accept();
@@ -276,6 +329,13 @@ void UpdateForm::resizeEvent(QResizeEvent *event) {
 }
 
 void UpdateForm::keyPressEvent(QKeyEvent *event) {
+    const QList<FormButton> &own = m_controller.description().buttons;
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        for (int i = 0; i < own.size(); ++i)
+            if (own.at(i).key != 0 && own.at(i).key == event->key()) {
+                press(i);
+                return;
+            }
     switch (event->key()) {
     case Qt::Key_Escape:
         cancel();

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // The description's buttons[index].
+    QPushButton *formButton(int index) const { return m_formButtons.value(index); }
+    // Runs the description's buttons[index] unless a button is running already.
+    void press(int index);
+    bool isPressing() const { return m_pressing; }
 
     // Shows every bound field from the record again. Text typed and not yet accepted is lost,
     // so a rule redisplays only the fields it changed where it can.
@@ -83,6 +89,7 @@ private:
     bool acceptAll();
     void ditto(FieldBinding &binding);
     void closeForm();
+    QCoro::Task<> runButton(int index);
 
     FormController &m_controller;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
@@ -90,6 +97,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    QList<QPushButton *> m_formButtons;
+    std::optional<QCoro::Task<>> m_pressed;
+    bool m_pressing = false;
     bool m_accepting = false;
     bool m_closing = false;
 };

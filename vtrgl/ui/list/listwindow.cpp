@@ -113,6 +113,9 @@ void ListWindow::build() {
     for (const ListSortOrder &s : m_description.sortOrders)
         m_tabs->addTab(s.tab);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    // One sort order without a tab text: a list without tabs.
+    if (m_description.sortOrders.size() == 1 && m_description.sortOrders.first().tab.isEmpty())
+        m_tabs->hide();
 
     m_list = new QTableView(this);
     m_list->setModel(&m_controller.model());
@@ -143,10 +146,13 @@ void ListWindow::build() {
         after();
     });
 
-    const QList<std::pair<B, bool>> buttons{{B::Select, true},
-                                            {B::Insert, m_description.updates},
-                                            {B::Change, m_description.updates},
-                                            {B::Delete, m_description.updates},
+    const auto updateShown = [this](B kind) {
+        return m_description.updates && !m_description.isHidden(kind);
+    };
+    const QList<std::pair<B, bool>> buttons{{B::Select, !m_description.isHidden(B::Select)},
+                                            {B::Insert, updateShown(B::Insert)},
+                                            {B::Change, updateShown(B::Change)},
+                                            {B::Delete, updateShown(B::Delete)},
                                             {B::Close, true}};
     m_buttons.resize(5);
     for (const auto &[kind, shown] : buttons) {
@@ -162,11 +168,23 @@ void ListWindow::build() {
                             : kind == B::Delete ? Action::Delete
                                                 : Action::Close;
         connect(b, &QPushButton::clicked, this, [this, action] { post(action); });
+        // Without a form the update buttons have nothing to call.
+        if (kind == B::Insert || kind == B::Change || kind == B::Delete)
+            b->setEnabled(bool(m_description.form));
     }
-    QPushButton *select = button(B::Select);
-    select->setVisible(m_selectMode);
-    select->setEnabled(m_selectMode);
-    select->setDefault(m_selectMode && m_description.selectIsDefault);
+    if (QPushButton *select = button(B::Select)) {
+        select->setVisible(m_selectMode);
+        select->setEnabled(m_selectMode);
+        select->setDefault(m_selectMode && m_description.selectIsDefault);
+    }
+    for (int i = 0; i < m_description.buttons.size(); ++i) {
+        auto *b = new QPushButton(m_description.buttons.at(i).text, this);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { post(Action(int(Action::Extra) + i)); });
+        m_extraButtons.append(b);
+    }
 
     for (const ListCheckBox &c : m_description.checkBoxes) {
         auto *box = new QCheckBox(c.text, this);
@@ -184,7 +202,7 @@ void ListWindow::build() {
     // Controls at fixed places for the designed size; the resizer keeps them in proportion.
     int buttonsWidth = 0;
     int buttonHeight = 0;
-    for (QPushButton *b : std::as_const(m_buttons))
+    for (QPushButton *b : m_buttons + m_extraButtons)
         if (b) {
             buttonsWidth += qMax(b->sizeHint().width(), 8 * fm.averageCharWidth()) + margin;
             buttonHeight = qMax(buttonHeight, b->sizeHint().height());
@@ -215,8 +233,13 @@ void ListWindow::build() {
         x += box->sizeHint().width() + margin;
     }
     x = design.width();
-    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it) {
-        QPushButton *b = m_buttons.at(int(it->first));
+    QList<QPushButton *> placed;
+    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it)
+        placed.append(m_buttons.at(int(it->first)));
+    // The list's own buttons stand left of the usual ones.
+    for (auto it = m_extraButtons.crbegin(); it != m_extraButtons.crend(); ++it)
+        placed.append(*it);
+    for (QPushButton *b : std::as_const(placed)) {
         if (!b)
             continue;
         const int width = qMax(b->sizeHint().width(), 8 * fm.averageCharWidth());
@@ -287,7 +310,9 @@ void ListWindow::sync() {
     const bool rows = !m_controller.isEmpty();
     for (auto kind : {ListDescription::Button::Change, ListDescription::Button::Delete})
         if (QPushButton *b = button(kind))
-            b->setEnabled(rows);
+            b->setEnabled(rows && m_description.form);
+    for (int i = 0; i < m_extraButtons.size(); ++i)
+        m_extraButtons.at(i)->setEnabled(rows || !m_description.buttons.at(i).needsRow);
     m_syncing = false;
 }
 
@@ -303,6 +328,16 @@ void ListWindow::post(Action action) {
         return;
     if (action == Action::Select && !m_selectMode)
         return;
+    using B = ListDescription::Button;
+    if ((action == Action::Insert && m_description.isHidden(B::Insert)) ||
+        (action == Action::Change && m_description.isHidden(B::Change)) ||
+        (action == Action::Delete && m_description.isHidden(B::Delete)))
+        return;
+    if (action >= Action::Extra) {
+        const int i = int(action) - int(Action::Extra);
+        if (i >= m_description.buttons.size() || (!rows && m_description.buttons.at(i).needsRow))
+            return;
+    }
     m_actions.append(action);
     // The procedure resumes on a queued call: one wake-up per batch, never a second resume.
     if (m_actions.size() == 1)
@@ -465,6 +500,13 @@ bool ListWindow::handleKey(QKeyEvent *event) {
     case Qt::Key_Escape:
         return false;
     default: {
+        if (mods == Qt::NoModifier)
+            for (int i = 0; i < m_description.buttons.size(); ++i)
+                if (m_description.buttons.at(i).key != 0 &&
+                    m_description.buttons.at(i).key == event->key()) {
+                    post(Action(int(Action::Extra) + i));
+                    return true;
+                }
         const QString text = event->text();
         if (text.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier)))
             return true;
@@ -501,7 +543,7 @@ void ListWindow::showMenu(const QPoint &globalPos) {
     delete m_menu;
     m_menu = new QMenu(this);
     const QList<Action> entries =
-        m_description.updates
+        m_description.menuHasUpdates()
             ? QList<Action>{Action::Insert, Action::Change, Action::Delete, Action::Select}
             : QList<Action>{Action::Select};
     int entry = 0;
@@ -567,12 +609,20 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
             window->sync();
             continue;
         }
-        const Request request = action == ListWindow::Action::Insert   ? Request::Insert
+        // A form with request 1, 2 or 3, or one of the list's own buttons, which the list
+        // follows as it follows a change.
+        const bool extra = action >= ListWindow::Action::Extra;
+        const ListButton *own =
+            extra ? &description.buttons.at(int(action) - int(ListWindow::Action::Extra)) : nullptr;
+        const Request request = extra                                  ? Request::None
+                                : action == ListWindow::Action::Insert ? Request::Insert
                                 : action == ListWindow::Action::Change ? Request::Change
                                                                        : Request::Delete;
-        if (!description.form)
+        const ThreadProcedure &procedure = own ? own->action : description.form;
+        if (!procedure)
             continue;
-        if (!list.reReadHighlighted() && request != Request::Insert) {
+        const bool needsRow = own ? own->needsRow : request != Request::Insert;
+        if (!list.reReadHighlighted() && needsRow) {
             window->sync();
             continue;
         }
@@ -582,12 +632,12 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
         window->setBusy(true);
         ctx.setRequest(request);
         ctx.setResponse(Response::None);
-        co_await description.form(ctx);
+        co_await procedure(ctx);
         const bool completed = ctx.response() == Response::Completed;
         ctx.setRequest(Request::None);
         ctx.setResponse(Response::None);
         window->setBusy(false);
-        list.endForm(request, completed);
+        list.endForm(extra ? Request::Change : request, completed);
         response = Response::Cancelled;
         window->sync();
         window->list()->setFocus();

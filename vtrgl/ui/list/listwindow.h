@@ -27,7 +27,8 @@ namespace vtrgl {
 class VTRGL_EXPORT ListWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class Action { Insert, Change, Delete, Select, Close, CloseBox };
+    // Extra + i presses the description's buttons[i].
+    enum class Action { Insert, Change, Delete, Select, Close, CloseBox, Extra };
 
     ListWindow(ThreadContext &ctx, RecordFile &file, const ListDescription &description,
                bool selectMode);
@@ -43,6 +44,8 @@ public:
     QTabBar *tabs() const { return m_tabs; }
     QScrollBar *thumb() const { return m_thumb; }
     QPushButton *button(ListDescription::Button button) const;
+    // The description's buttons[index].
+    QPushButton *extraButton(int index) const { return m_extraButtons.value(index); }
     QCheckBox *checkBox(int index) const { return m_checkBoxes.value(index); }
     QMenu *contextMenu() const { return m_menu; }
 
@@ -85,6 +88,7 @@ private:
     QTableView *m_list = nullptr;
     QScrollBar *m_thumb = nullptr;
     QList<QPushButton *> m_buttons; // by ListDescription::Button
+    QList<QPushButton *> m_extraButtons;
     QList<QCheckBox *> m_checkBoxes;
     QPointer<QMenu> m_menu;
     QList<Action> m_actions;

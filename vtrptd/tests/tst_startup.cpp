@@ -84,6 +84,14 @@ bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemT
     return false;
 }
 
+// A company-defaults record, so that a start is not a first run.
+void seedDefaults(TempData &data) {
+    auto &def = openedFile<Defaults>(data.context());
+    def.clear();
+    def.rec().CompanyNum = 1;
+    def.add();
+}
+
 QStringList startArguments(const QString &folder) {
     return {QStringLiteral("vtrptd"), QStringLiteral("--data"), folder};
 }
@@ -112,6 +120,7 @@ void TstStartup::deleteAsksInARealBox() {
     seeded.clear();
     seeded.rec().Terms = "Net 30";
     QCOMPARE(seeded.add(), Condition::Ok);
+    seedDefaults(seed);
     seed.db().close();
     const QString folder = seed.folder();
     IniFile::setDefaultPathOverride(folder + "/nimbral.ini");

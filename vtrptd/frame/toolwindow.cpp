@@ -99,6 +99,7 @@ ToolBarWindow::ToolBarWindow(QWidget *frame)
         layOut(area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? Qt::Vertical
                                                                                  : Qt::Horizontal);
     });
+    connect(this, &QDockWidget::topLevelChanged, this, [this] { layOut(m_orientation); });
     layOut(Qt::Horizontal);
 }
 
@@ -128,14 +129,17 @@ void ToolBarWindow::layOut(Qt::Orientation orientation) {
         place(lines.at(i), lineOffsets[i] * square.width() / buttonSize, QSize(2, square.height()));
     }
     const QSize length(stripLength * square.width() / buttonSize, square.height());
-    m_strip->setMinimumSize(horizontal ? length : length.transposed());
+    // Floating, the user shapes the window: taller than wide stands it upright.
+    m_strip->setMinimumSize(isFloating() ? square : horizontal ? length : length.transposed());
 }
 
 void ToolBarWindow::moveEvent(QMoveEvent *event) {
     QDockWidget::moveEvent(event);
     auto *main = qobject_cast<QMainWindow *>(m_frame);
-    // Qt docks a window the user drags itself; the rule is for moves that end elsewhere.
-    if (!isFloating() || !main || QApplication::mouseButtons() != Qt::NoButton)
+    // Only a move the desktop made (the user's, by keyboard or window manager) counts: Qt docks
+    // a window dragged by the mouse itself, and places it as it floats and docks.
+    if (!isFloating() || !event->spontaneous() || !main ||
+        QApplication::mouseButtons() != Qt::NoButton)
         return;
     // Dialog units from the frame's client area.
     const QPoint at = event->pos() - main->mapToGlobal(main->centralWidget()->pos());

@@ -7,7 +7,6 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/warnings.h"
-#include "vtrgl/store/database.h"
 #include "vtrgl/ui/windowplacement.h"
 
 #include <QDialogButtonBox>
@@ -162,9 +161,9 @@ QCoro::Task<Prepared> FramePrepare(ThreadContext &ctx, std::optional<FileUse> &d
     // with a new one.
     const Status read = def.status();
     if (read.condition != Condition::NoRecord || def.records() != 0) {
-        ctx.errors().setCurrent(read.ok() ? def.status() : read);
-        const WarningResult answer = ctx.warning(Warning::FileAccessError, Database::fileName());
-        endProgram(answer.closingMessage);
+        ctx.setLastError(read.ok() ? def.status() : read);
+        const WarningResult answer = ctx.warning(Warning::FileAccessError, def.def().physicalName);
+        endProgram(answer.fatal ? answer.closingMessage : Tr::tr("Disk Error"));
         co_return Prepared::Failed;
     }
 

@@ -225,6 +225,12 @@ void TstStartup::refusedStart_data() {
         << "Error: (Invalid file layout (47)) accessing vantorra.db.  Press OK to end this "
            "application."
         << "Invalid File!";
+    QTest::newRow("company defaults unreadable")
+        << "defaults"
+        << "File Access Error"
+        << "File (defaults.tps) could not be opened.  Error: cannot read a record of "
+           "defaults.tps (0)."
+        << "Disk Error";
     QTest::newRow("settings missing beside the data")
         << "no settings"
         << "File Access Error"
@@ -252,6 +258,19 @@ void TstStartup::refusedStart() {
     }
     if (damage == "no settings")
         QVERIFY(QFile::remove(data.folder() + "/vantorra.settings"));
+    if (damage == "defaults") {
+        // A record is there but cannot be read: no first run may answer it with a new one.
+        QVERIFY(data.db().open(data.folder(), data.installation().ownerPassword()).ok());
+        FileContext ctx(data.db());
+        auto &def = openedFile<Defaults>(ctx);
+        def.clear();
+        def.rec().CompanyNum = 1;
+        QCOMPARE(def.add(), Condition::Ok);
+        def.close();
+        data.db().close();
+        RawConnection raw(file);
+        QVERIFY(raw.exec("UPDATE Defaults SET COMPANYNAME = x'00'"));
+    }
 
     BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
     QStringList ended;
@@ -265,6 +284,13 @@ void TstStartup::refusedStart() {
     QCOMPARE(boxes.texts.constFirst(), text);
     QCOMPARE(boxes.texts.value(1), closing);
     QCOMPARE(ended, QStringList{closing});
+    if (damage == "defaults") {
+        Database db;
+        QCOMPARE(db.open(data.folder(), data.installation().ownerPassword()).condition,
+                 Condition::Ok);
+        FileContext ctx(db);
+        QCOMPARE(openedFile<Defaults>(ctx).records(), 1);
+    }
 }
 
 void TstStartup::firstRun_data() {

@@ -3,6 +3,7 @@
 #include "vtrptd/frame/duealarm.h"
 #include "vtrptd/frame/frameprepare.h"
 #include "vtrptd/frame/help.h"
+#include "vtrptd/frame/infowindows.h"
 #include "vtrptd/frame/mainframe.h"
 #include "vtrptd/frame/toolwindow.h"
 
@@ -10,8 +11,11 @@
 #include "vtrgl/services/alarmqueue.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/ui/links.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +44,10 @@ private Q_SLOTS:
     void firedAlarmMovesOn();
     void startupStages();
     void helpTopics();
+    void splashCloses_data();
+    void splashCloses();
+    void informationLinks();
+    void tipOfTheDaySwitch();
 };
 
 void TstFrame::userIdentity_data() {
@@ -252,6 +260,69 @@ void TstFrame::helpTopics() {
     QCOMPARE(vtrptd::helpPage("SomethingElse"), vtrptd::helpContents());
     QFile page(":/help/frame.html");
     QVERIFY(page.open(QIODevice::ReadOnly));
+}
+
+void TstFrame::splashCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("left click") << "left";
+    QTest::newRow("right click") << "right";
+    QTest::newRow("by itself") << "timer";
+}
+
+void TstFrame::splashCloses() {
+    QFETCH(QString, how);
+    QPointer<vtrptd::SplashWindow> splash = new vtrptd::SplashWindow;
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    if (how == "left")
+        QTest::mouseClick(splash, Qt::LeftButton);
+    else if (how == "right")
+        QTest::mouseClick(splash, Qt::RightButton);
+    else
+        QVERIFY(splash->isVisible());
+    const int wait = how == "timer" ? vtrptd::SplashWindow::lifetimeMs + 2000 : 1000;
+    QVERIFY(QTest::qWaitFor([&] { return !splash; }, wait));
+}
+
+// A double-click opens the web address, or a message to one of the mail addresses.
+void TstFrame::informationLinks() {
+    TempData data;
+    QVERIFY(data.ok());
+    QList<QUrl> opened;
+    const LinkOpener previous = setLinkOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    const auto restore = qScopeGuard([&] { setLinkOpener(previous); });
+    ThreadContext ctx(data.db());
+    vtrptd::ProgramInfo window(ctx);
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseDClick(window.link(i), Qt::LeftButton);
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened.at(0).scheme(), "https");
+    QCOMPARE(opened.at(1).scheme(), "mailto");
+    QCOMPARE(opened.at(2).scheme(), "mailto");
+}
+
+// The check item flips the setting and writes it for the next start; nothing starts now.
+void TstFrame::tipOfTheDaySwitch() {
+    TempData data;
+    QVERIFY(data.ok());
+    const QString ini = data.folder() + "/nimbral.ini";
+    IniFile::setDefaultPathOverride(ini);
+    const auto restore = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+    globals().MessageOfDay = 1;
+    ThreadContext ctx(data.db());
+    vtrptd::MainFrame frame(ctx);
+    QAction *tips = frame.action("TipOfDay");
+    QVERIFY(tips->isCheckable() && tips->isChecked());
+    tips->trigger();
+    QCOMPARE(int(globals().MessageOfDay), 0);
+    QVERIFY(!tips->isChecked());
+    QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "False");
+    tips->trigger();
+    QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "True");
 }
 
 QTEST_MAIN(TstFrame)

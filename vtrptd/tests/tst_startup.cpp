@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
@@ -410,6 +411,19 @@ void TstStartup::singleInstanceFromTheMenu() {
         QCOMPARE(ListWindow::running("TermsList"), list);
         QCOMPARE(mainFrame->workspace()->subWindowList().size(), 1);
 
+        // F1 opens the help page of the active window.
+        QTest::keyClick(list->list(), Qt::Key_F1);
+        QTextBrowser *help = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "HelpWindow" && w->isVisible())
+                    help = qobject_cast<QTextBrowser *>(w);
+            return help != nullptr;
+        }));
+        QCOMPARE(help->source().fileName(), "lists.html");
+        QVERIFY(help->toPlainText().contains("Delete"));
+        help->close();
+
         // Picture of the frame, for a look.
         const QString picture = QCoreApplication::applicationDirPath() + "/frame.png";
         QVERIFY(main->grab().save(picture));
@@ -425,6 +439,8 @@ void TstStartup::singleInstanceFromTheMenu() {
         QCOMPARE(mainFrame->toolWindow()->buttons().size(), 7);
     });
     QCOMPARE(vtrptd::run(*qApp, startArguments(seed.folder())), 0);
+    // The frame's place is kept for the next start.
+    QVERIFY(IniFile(seed.folder() + "/nimbral.ini").contains("Main", "Width"));
 }
 
 QTEST_MAIN(TstStartup)

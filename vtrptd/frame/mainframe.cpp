@@ -156,7 +156,9 @@ void MainFrame::standardAction(const QString &name) {
     } else if (name == QLatin1String("cut") || name == QLatin1String("copy") ||
                name == QLatin1String("paste")) {
         // Line edits, text edits and their kin have these slots; other widgets ignore them.
-        if (QWidget *focus = QApplication::focusWidget())
+        QWidget *focus = QApplication::focusWidget();
+        const QByteArray slot = name.toLatin1() + "()";
+        if (focus && focus->metaObject()->indexOfMethod(slot.constData()) >= 0)
             QMetaObject::invokeMethod(focus, name.toLatin1().constData());
     } else if (name == QLatin1String("TipOfDay")) {
         Globals &g = globals();

@@ -73,6 +73,21 @@ QMainWindow *frame() {
     return nullptr;
 }
 
+// Runs `steps` once the frame is shown, then closes the frame whatever happened, so that the
+// program's run comes back.
+void whenFrameShown(std::function<void(QMainWindow *)> steps) {
+    QTimer::singleShot(0, [steps] {
+        const auto closeAll = qScopeGuard([] {
+            if (QMainWindow *main = frame())
+                main->close();
+        });
+        QMainWindow *main = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        steps(main);
+    });
+}
+
 // Clicks a menu of the frame's menu bar, then one of its items.
 bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
     QMenuBar *bar = main->menuBar();
@@ -165,15 +180,7 @@ void TstStartup::deleteAsksInARealBox() {
         return caption == "Confirm Delete" ? QMessageBox::Ok : QMessageBox::NoButton;
     });
     bool deleted = false;
-    QTimer::singleShot(0, [&] {
-        // Whatever happens, the frame closes so that the program's run comes back.
-        const auto closeAll = qScopeGuard([] {
-            if (QMainWindow *main = frame())
-                main->close();
-        });
-        QMainWindow *main = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+    whenFrameShown([&](QMainWindow *main) {
         QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
         ListWindow *list = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (list = ListWindow::running("TermsList")); }));
@@ -384,16 +391,9 @@ void TstStartup::singleInstanceFromTheMenu() {
     IniFile::setDefaultPathOverride(seed.folder() + "/nimbral.ini");
     const auto restoreIni = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
 
-    QTimer::singleShot(0, [&] {
-        const auto closeAll = qScopeGuard([] {
-            if (QMainWindow *main = frame())
-                main->close();
-        });
-        QMainWindow *main = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
+    whenFrameShown([&](QMainWindow *main) {
         auto *mainFrame = qobject_cast<vtrptd::MainFrame *>(main);
         QVERIFY(mainFrame);
-        QVERIFY(QTest::qWaitForWindowExposed(main));
         QVERIFY(mainFrame->splash());
         QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
         QVERIFY(QTest::qWaitFor([&] { return !mainFrame->splash(); }));

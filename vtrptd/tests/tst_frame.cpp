@@ -7,10 +7,13 @@
 #include "vtrptd/frame/mainframe.h"
 #include "vtrptd/frame/toolwindow.h"
 
+#include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/records/schedule.h"
 #include "vtrgl/services/alarmqueue.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
 
 #include <QLineEdit>
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void dueAlarm();
     void firedAlarmMovesOn();
     void startupStages();
+    void frameFiresDueAlarms();
     void helpTopics();
     void splashCloses_data();
     void splashCloses();
@@ -252,6 +256,54 @@ void TstFrame::startupStages() {
         frame.tick();
         QCOMPARE(frame.stage(), 3);
     }
+}
+
+// On its 41st timer event the frame starts the alarm window for a due alarm; an alarm the
+// queue no longer holds is told and the queue read again on the frame's own thread.
+void TstFrame::frameFiresDueAlarms() {
+    TempData data;
+    QVERIFY(data.ok());
+    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    QList<int> shown;
+    auto *alarm = vtrptd::frameEntry("ALARMWINDOW");
+    auto *load = vtrptd::frameEntry("LOADALARMQUEUE");
+    const auto previousAlarm = alarm->start;
+    const auto previousLoad = load->start;
+    alarm->start = [&shown](ThreadContext &) -> QCoro::Task<> {
+        shown.append(globals().CurrentAlarmID);
+        co_return;
+    };
+    load->start = {};
+    const auto restore = qScopeGuard([&] {
+        alarm->start = previousAlarm;
+        load->start = previousLoad;
+        IniFile::setDefaultPathOverride({});
+        globals().SCHQ.clear();
+        RefreshNextAlarm();
+    });
+    globals().MessageOfDay = 0;
+    ThreadContext ctx(data.db());
+    vtrptd::MainFrame frame(ctx);
+    const qint32 yesterday = DateTime::today() - 1;
+    globals().SCHQ = {{yesterday, 1, 4, 0}, {DateTime::today() + 1, 1, 5, 0}};
+    RefreshNextAlarm();
+    for (int i = 0; i < 3 + 40; ++i)
+        frame.tick();
+    QVERIFY(shown.isEmpty());
+    frame.tick(); // the 44th
+    QVERIFY(QTest::qWaitFor([&] { return shown.size() == 1; }));
+    QCOMPARE(shown, QList<int>{4});
+    QCOMPARE(int(globals().AlarmActive), 5);
+
+    // The queue lost the alarm it names: the frame says so and loads the queue again.
+    globals().AlarmActive = 42;
+    globals().NextEventDay = yesterday;
+    ScriptedAnswerer answers;
+    for (int i = 0; i < vtrptd::MainFrame::alarmTestEvery; ++i)
+        frame.tick();
+    QCOMPARE(answers.texts(), QStringList{"Error 30 reading Alarm Queue"});
+    QVERIFY(QTest::qWaitFor([] { return globals().AlarmActive == 0; }));
+    QCOMPARE(shown.size(), 1);
 }
 
 void TstFrame::helpTopics() {

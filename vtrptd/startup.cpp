@@ -14,9 +14,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -102,6 +104,15 @@ int run(QApplication &app, const QStringList &arguments) {
     QTimer::singleShot(0, &app,
                        [&] { QCoro::connect(startFrame(ctx, defaults, frame), &app, [] {}); });
     const int exitCode = app.exec();
+    // Threads without a window (the alarm load) end their work before the data closes.
+    const auto working = [] {
+        const QList<vtrgl::SystemThread *> threads = vtrgl::SystemThread::running();
+        return std::any_of(threads.cbegin(), threads.cend(),
+                           [](const vtrgl::SystemThread *t) { return !t->isFinished(); });
+    };
+    QDeadlineTimer patience(std::chrono::seconds(5));
+    while (working() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     frame.reset();
     defaults.reset();
     return exitCode;

@@ -229,7 +229,8 @@ void MainFrame::fireDueAlarm() {
     }
     message({}, Tr::tr("Error %1 reading Alarm Queue").arg(entryNotFound));
     // The queue no longer matches the alarm it named: read it again, here on the frame.
-    QCoro::connect(LOADALARMQUEUE(m_ctx), this, [] {});
+    m_reloadingAlarms = true;
+    QCoro::connect(LOADALARMQUEUE(m_ctx), this, [this] { m_reloadingAlarms = false; });
 }
 
 bool MainFrame::event(QEvent *event) {

@@ -38,6 +38,8 @@ public:
     int stage() const { return m_stage; }
     // One timer event, as the frame's timer gives it.
     void tick();
+    // The alarm queue is being read again on the frame's thread.
+    bool reloadingAlarms() const { return m_reloadingAlarms; }
 
 protected:
     bool event(QEvent *event) override;
@@ -59,6 +61,7 @@ private:
     QPointer<QWidget> m_splash;
     int m_stage = 0;
     int m_counter = 0;
+    bool m_reloadingAlarms = false;
 };
 
 } // namespace vtrptd

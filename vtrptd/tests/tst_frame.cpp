@@ -16,6 +16,7 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -28,6 +29,40 @@
 using namespace vtrgl;
 using namespace vtrgl::test;
 using vtrptd::ToolBarWindow;
+
+namespace {
+
+// A frame's world on a fresh data folder: the procedures its timer starts are switched off
+// (tests put in the stand-ins they need), and every entry comes back when the fixture goes.
+class FrameFixture {
+public:
+    FrameFixture()
+        : ctx(data.db()) {
+        IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+        for (const char *procedure : {"LOADALARMQUEUE", "DisplayTipOfDay", "ALARMWINDOW"})
+            replace(procedure, {});
+    }
+    ~FrameFixture() {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+            vtrptd::frameEntry(it.key())->start = it.value();
+        IniFile::setDefaultPathOverride({});
+    }
+    void replace(const char *procedure, SystemThread::Procedure start) {
+        vtrptd::FrameEntry *entry = vtrptd::frameEntry(QString::fromLatin1(procedure));
+        QVERIFY(entry);
+        if (!m_saved.contains(procedure))
+            m_saved.insert(procedure, entry->start);
+        entry->start = std::move(start);
+    }
+
+    TempData data;
+    ThreadContext ctx;
+
+private:
+    QHash<QString, SystemThread::Procedure> m_saved;
+};
+
+} // namespace
 
 class TstFrame : public QObject {
     Q_OBJECT
@@ -146,23 +181,14 @@ void TstFrame::toolLayout() {
 
 // Each button stands for a menu item: the frame runs that item as if it had been chosen.
 void TstFrame::toolButtonPostsItsMenuChoice() {
-    TempData data;
-    QVERIFY(data.ok());
-    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
-    auto *entry = vtrptd::frameEntry("ScheduleBrowse");
-    QVERIFY(entry);
+    FrameFixture world;
+    QVERIFY(world.data.ok());
     int started = 0;
-    const auto previous = entry->start;
-    entry->start = [&started](ThreadContext &) -> QCoro::Task<> {
+    world.replace("ScheduleBrowse", [&started](ThreadContext &) -> QCoro::Task<> {
         ++started;
         co_return;
-    };
-    const auto restore = qScopeGuard([&] {
-        entry->start = previous;
-        IniFile::setDefaultPathOverride({});
     });
-    ThreadContext ctx(data.db());
-    vtrptd::MainFrame frame(ctx);
+    vtrptd::MainFrame frame(world.ctx);
     frame.show();
     QVERIFY(frame.action("ScheduleBrowse")->isEnabled());
     QVERIFY(!frame.action("QuoteBrowse")->isEnabled());
@@ -223,9 +249,8 @@ void TstFrame::firedAlarmMovesOn() {
 // The first timer event loads the alarm queue, the second starts the tip of the day only
 // when tips are on, the third ends the start-up.
 void TstFrame::startupStages() {
-    TempData data;
-    QVERIFY(data.ok());
-    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    FrameFixture world;
+    QVERIFY(world.data.ok());
     QStringList started;
     const auto standIn = [&started](const char *name) {
         return [&started, name](ThreadContext &) -> QCoro::Task<> {
@@ -233,22 +258,12 @@ void TstFrame::startupStages() {
             co_return;
         };
     };
-    auto *load = vtrptd::frameEntry("LOADALARMQUEUE");
-    auto *tip = vtrptd::frameEntry("DisplayTipOfDay");
-    const auto previousLoad = load->start;
-    const auto previousTip = tip->start;
-    load->start = standIn("load");
-    tip->start = standIn("tip");
-    const auto restore = qScopeGuard([&] {
-        load->start = previousLoad;
-        tip->start = previousTip;
-        IniFile::setDefaultPathOverride({});
-    });
-    ThreadContext ctx(data.db());
+    world.replace("LOADALARMQUEUE", standIn("load"));
+    world.replace("DisplayTipOfDay", standIn("tip"));
     for (const int tips : {1, 0}) {
         started.clear();
         globals().MessageOfDay = Byte(tips);
-        vtrptd::MainFrame frame(ctx);
+        vtrptd::MainFrame frame(world.ctx);
         frame.tick();
         QCOMPARE(started, QStringList{"load"});
         frame.tick();
@@ -261,29 +276,19 @@ void TstFrame::startupStages() {
 // On its 41st timer event the frame starts the alarm window for a due alarm; an alarm the
 // queue no longer holds is told and the queue read again on the frame's own thread.
 void TstFrame::frameFiresDueAlarms() {
-    TempData data;
-    QVERIFY(data.ok());
-    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    FrameFixture world;
+    QVERIFY(world.data.ok());
     QList<int> shown;
-    auto *alarm = vtrptd::frameEntry("ALARMWINDOW");
-    auto *load = vtrptd::frameEntry("LOADALARMQUEUE");
-    const auto previousAlarm = alarm->start;
-    const auto previousLoad = load->start;
-    alarm->start = [&shown](ThreadContext &) -> QCoro::Task<> {
+    world.replace("ALARMWINDOW", [&shown](ThreadContext &) -> QCoro::Task<> {
         shown.append(globals().CurrentAlarmID);
         co_return;
-    };
-    load->start = {};
-    const auto restore = qScopeGuard([&] {
-        alarm->start = previousAlarm;
-        load->start = previousLoad;
-        IniFile::setDefaultPathOverride({});
+    });
+    const auto emptyQueue = qScopeGuard([] {
         globals().SCHQ.clear();
         RefreshNextAlarm();
     });
     globals().MessageOfDay = 0;
-    ThreadContext ctx(data.db());
-    vtrptd::MainFrame frame(ctx);
+    vtrptd::MainFrame frame(world.ctx);
     const qint32 yesterday = DateTime::today() - 1;
     globals().SCHQ = {{yesterday, 1, 4, 0}, {DateTime::today() + 1, 1, 5, 0}};
     RefreshNextAlarm();
@@ -302,7 +307,8 @@ void TstFrame::frameFiresDueAlarms() {
     for (int i = 0; i < vtrptd::MainFrame::alarmTestEvery; ++i)
         frame.tick();
     QCOMPARE(answers.texts(), QStringList{"Error 30 reading Alarm Queue"});
-    QVERIFY(QTest::qWaitFor([] { return globals().AlarmActive == 0; }));
+    QVERIFY(QTest::qWaitFor([&] { return !frame.reloadingAlarms(); }));
+    QCOMPARE(int(globals().AlarmActive), 0);
     QCOMPARE(shown.size(), 1);
 }
 
@@ -359,14 +365,11 @@ void TstFrame::informationLinks() {
 
 // The check item flips the setting and writes it for the next start; nothing starts now.
 void TstFrame::tipOfTheDaySwitch() {
-    TempData data;
-    QVERIFY(data.ok());
-    const QString ini = data.folder() + "/nimbral.ini";
-    IniFile::setDefaultPathOverride(ini);
-    const auto restore = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    const QString ini = IniFile::defaultPath();
     globals().MessageOfDay = 1;
-    ThreadContext ctx(data.db());
-    vtrptd::MainFrame frame(ctx);
+    vtrptd::MainFrame frame(world.ctx);
     QAction *tips = frame.action("TipOfDay");
     QVERIFY(tips->isCheckable() && tips->isChecked());
     tips->trigger();

@@ -411,6 +411,20 @@ void TstStartup::singleInstanceFromTheMenu() {
         QCOMPARE(ListWindow::running("TermsList"), list);
         QCOMPARE(mainFrame->workspace()->subWindowList().size(), 1);
 
+        // The list's form opens beside it in the workspace; the list waits meanwhile.
+        QTest::mouseClick(list->button(ListDescription::Button::Insert), Qt::LeftButton);
+        QMdiSubWindow *formHost = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            formHost = mainFrame->workspace()->activeSubWindow();
+            return formHost && formHost != host && formHost->isVisible();
+        }));
+        QCOMPARE(formHost->widget()->objectName(), "TermsForm");
+        QVERIFY(!list->isEnabled());
+        formHost->close();
+        QVERIFY(QTest::qWaitFor([&] { return list->isEnabled(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return mainFrame->workspace()->subWindowList().size() == 1; }));
+
         // F1 opens the help page of the active window.
         QTest::keyClick(list->list(), Qt::Key_F1);
         QTextBrowser *help = nullptr;

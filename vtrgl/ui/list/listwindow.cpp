@@ -73,6 +73,8 @@ ListWindow::ListWindow(ThreadContext &ctx, RecordFile &file, const ListDescripti
     , m_description(description)
     , m_selectMode(selectMode) {
     setWindowTitle(description.title);
+    // Its procedure's name: the window's help topic.
+    setObjectName(description.procedure);
     build();
     openLists().append(this);
 }

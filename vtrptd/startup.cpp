@@ -85,6 +85,9 @@ int run(QApplication &app, const QStringList &arguments) {
     if (!s.ok())
         return fail(Tr::tr("The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
+    // Backup and restore turn this hold exclusive rather than meeting it as another station's.
+    vtrgl::StationLock::setOwn(&station);
+    const auto forget = qScopeGuard([] { vtrgl::StationLock::setOwn(nullptr); });
     vtrgl::Installation installation;
     vtrgl::Database db;
     s = db.open(folder, installation);

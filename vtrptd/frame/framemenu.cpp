@@ -6,7 +6,12 @@
 #include "vtrptd/tr.h"
 
 #include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/ui/backupdata.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/defaultsform.h"
+#include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/vendors.h"
+#include "vtrptd/orders/orderwindows.h"
 
 namespace vtrptd {
 
@@ -52,8 +57,10 @@ QList<FrameEntry> table() {
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "Cu&t"), "cut"),
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Copy"), "copy"),
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Paste"), "paste"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), "QuoteBrowse", {}, "QuoteList"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), "InvoiceBrowse", {}, "InvoiceList"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), "QuoteBrowse", QuoteBrowse,
+             "QuoteList"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), "InvoiceBrowse", InvoiceBrowse,
+             "InvoiceList"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), "NewPOForm"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
@@ -62,9 +69,10 @@ QList<FrameEntry> table() {
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse", {}, "ProductList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), "BrowseProdCounts"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), "VendorBrowse", {}, "VendorList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), "ManufactBrowse", {},
-             "ManufacturerList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), "VendorBrowse", vtrgl::VendorBrowse,
+             "VendorList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), "ManufactBrowse",
+             vtrgl::ManufactBrowse, "ManufacturerList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), "GroupsBrowse",
              vtrgl::GroupsBrowse, "GroupsList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), "SalespeopleBrowse",
@@ -101,8 +109,8 @@ QList<FrameEntry> table() {
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), "DefaultsForm", {},
-             "DefaultsForm"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), "DefaultsForm",
+             vtrgl::DefaultsForm, "DefaultsForm"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),
              "MassUpdatePriceClasses"),
@@ -112,8 +120,8 @@ QList<FrameEntry> table() {
         separator(utilities),
         standard(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Tip Of The Day"), "TipOfDay"),
         separator(utilities),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Backup Data"), "BACKUP"),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Restore Data"), "RESTORE"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Backup Data"), "BACKUP", vtrgl::BACKUP),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Restore Data"), "RESTORE", vtrgl::RESTORE),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "T&ile"), "Tile"),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Cascade"), "Cascade"),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Arrange Icons"), "ArrangeIcons"),

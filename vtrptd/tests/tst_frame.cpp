@@ -191,10 +191,10 @@ void TstFrame::toolButtonPostsItsMenuChoice() {
     vtrptd::MainFrame frame(world.ctx);
     frame.show();
     QVERIFY(frame.action("ScheduleBrowse")->isEnabled());
-    QVERIFY(!frame.action("QuoteBrowse")->isEnabled());
+    QVERIFY(!frame.action("ARBrowse")->isEnabled());
     const QList<QToolButton *> buttons = frame.toolWindow()->buttons();
     QTest::mouseClick(buttons.at(5), Qt::LeftButton); // "Schedule"
-    QTest::mouseClick(buttons.at(0), Qt::LeftButton); // "Quotes", not built: nothing
+    QTest::mouseClick(buttons.at(4), Qt::LeftButton); // "Accounts Receivable", not built: nothing
     QVERIFY(QTest::qWaitFor([&] { return started == 1; }));
     QTest::qWait(50);
     QCOMPARE(started, 1);

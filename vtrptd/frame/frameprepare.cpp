@@ -105,6 +105,8 @@ public:
             close();
         });
         connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+        // A plain widget has no default button of its own: Enter in the entry is Ok.
+        connect(m_code, &QLineEdit::returnPressed, ok, &QPushButton::click);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(text);
         layout->addLayout(fields);

@@ -309,6 +309,7 @@ void TstStartup::firstRun_data() {
     QTest::newRow("area code cancelled") << "&Cancel" << int(Response::Completed) << 0 << 0;
     QTest::newRow("defaults form cancelled") << "&Ok" << int(Response::Cancelled) << 1 << 0;
     QTest::newRow("completed") << "&Ok" << int(Response::Completed) << 1 << 1;
+    QTest::newRow("area code taken with Enter") << "Enter" << int(Response::Completed) << 1 << 1;
 }
 
 // An empty Defaults file asks for the area code and then the defaults form; leaving either
@@ -339,8 +340,12 @@ void TstStartup::firstRun() {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QWidget *area = topLevel("Default Area Code")) {
             ++areaWindows;
-            area->findChild<QLineEdit *>()->setText("555");
-            QTest::mouseClick(buttonOf(area, areaButton), Qt::LeftButton);
+            auto *code = area->findChild<QLineEdit *>();
+            code->setText("555");
+            if (areaButton == "Enter")
+                QTest::keyClick(code, Qt::Key_Return);
+            else
+                QTest::mouseClick(buttonOf(area, areaButton), Qt::LeftButton);
         } else if (QMainWindow *main = frame()) {
             main->close();
         }

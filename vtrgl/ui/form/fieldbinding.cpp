@@ -173,12 +173,17 @@ int PictureEntry::widthInCharacters() const {
 }
 
 void PictureEntry::display(const void *record) {
-    m_edit->setText(formatted(m_def, m_field, record, m_picture));
+    m_shownText = formatted(m_def, m_field, record, m_picture);
+    m_edit->setText(m_shownText);
 }
 
 bool PictureEntry::take(void *record) {
     const FieldDef &f = m_def.fields.at(m_field);
     const QString typed = m_edit->text();
+    // A picture may show fewer places than the field holds: text left as shown keeps the
+    // stored value, so accepting an untouched entry never rounds it.
+    if (typed == m_shownText)
+        return true;
     if (m_kind == Kind::Date || m_kind == Kind::Time) {
         const qint32 value = m_kind == Kind::Date ? Picture::parseDate(typed, m_picture)
                                                   : Picture::parseTime(typed, m_picture);

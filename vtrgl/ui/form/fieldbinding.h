@@ -144,6 +144,7 @@ private:
     enum class Kind { Number, Date, Time };
     QLineEdit *m_edit;
     QString m_picture;
+    QString m_shownText; // the text display() put there
     Kind m_kind = Kind::Number;
 };
 

@@ -35,6 +35,9 @@ public:
     // editing (the buffer holds what was typed, or another station's version after a lost change).
     SaveOutcome save();
     void cancel() { m_response = Response::Cancelled; }
+    // Whether the form may close without saving: asks warning 23 when the description wants it
+    // and there is unsaved work.
+    bool mayCancel();
     // Closing: takes back the row of a numbered insert that did not complete, lets the files go
     // and answers in GlobalResponse (Cancelled when none). Runs once.
     void finish();

@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
 
 namespace vtrgl {
 
@@ -344,6 +346,31 @@ void FieldDisplay::display(const void *record) {
     m_edit->setText(formatted(m_def, m_field, record, m_picture));
 }
 
+// --- ComputedDisplay --------------------------------------------------------------------
+
+ComputedDisplay::ComputedDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                                 std::function<Decimal()> value)
+    : Binding(def, -1, prompt)
+    , m_edit(new QLineEdit)
+    , m_picture(picture)
+    , m_value(std::move(value)) {
+    m_edit->setReadOnly(true);
+    m_edit->setFocusPolicy(Qt::NoFocus);
+    m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QWidget *ComputedDisplay::control() const {
+    return m_edit;
+}
+
+int ComputedDisplay::widthInCharacters() const {
+    return pictureWidth(m_picture, 12);
+}
+
+void ComputedDisplay::display(const void *) {
+    m_edit->setText(m_value ? Picture::formatNumber(m_value(), m_picture).trimmed() : QString());
+}
+
 // --- LookupEntry ------------------------------------------------------------------------
 
 LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
@@ -618,6 +645,25 @@ MemoEntry &FormBuilder::memo(int field, const QString &prompt, int lines) {
 
 FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QString &picture) {
     return add(std::make_unique<FieldDisplay>(def(), field, prompt, picture));
+}
+
+ComputedDisplay &FormBuilder::computed(const QString &prompt, const QString &picture,
+                                       std::function<Decimal()> value) {
+    return add(std::make_unique<ComputedDisplay>(def(), prompt, picture, std::move(value)));
+}
+
+QPushButton *FormBuilder::button(const QString &text, std::function<void(UpdateForm &)> action) {
+    auto *button = new QPushButton(text);
+    button->setAutoDefault(false);
+    UpdateForm *form = &m_form;
+    QObject::connect(button, &QPushButton::clicked, button, [form, action = std::move(action)] {
+        if (action)
+            action(*form);
+    });
+    place(button, nullptr, false,
+          QFontMetrics(button->font()).horizontalAdvance(text) /
+              qMax(1, QFontMetrics(button->font()).averageCharWidth()));
+    return button;
 }
 
 LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/decimal.h"
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/store/schema.h"
@@ -48,6 +49,8 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
+    // Whether the control takes input now; null: always. Checked with the shown rule.
+    const Rule &enabledRule() const { return m_enabled; }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -80,6 +83,7 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_enabled;
     QWidget *m_label = nullptr;
 };
 
@@ -100,6 +104,11 @@ public:
     // Shows the control only while the rule holds (a box that is checked, a name not blank).
     Self &shownWhen(Rule rule) {
         m_shown = std::move(rule);
+        return self();
+    }
+    // Lets the control take input only while the rule holds (a key fixed once it is stored).
+    Self &enabledWhen(Rule rule) {
+        m_enabled = std::move(rule);
         return self();
     }
 
@@ -220,6 +229,28 @@ private:
     QString m_picture;
 };
 
+// A number the form works out rather than a field of its record (a price suggested beside the
+// stored one), shown by a number picture and never typed into. It reads `value` at every
+// redisplay; the form keeps what it returns.
+class VTRGL_EXPORT ComputedDisplay : public Binding<ComputedDisplay> {
+public:
+    ComputedDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                    std::function<Decimal()> value);
+    QLineEdit *lineEdit() const { return m_edit; }
+
+    QWidget *control() const override;
+    bool isEntry() const override { return false; }
+    int widthInCharacters() const override;
+    void display(const void *record) override;
+    bool take(void *) override { return true; }
+    void watchAccepted(std::function<void()>) override {}
+
+private:
+    QLineEdit *m_edit;
+    QString m_picture;
+    std::function<Decimal()> m_value;
+};
+
 // A text entry that names a record of another file, with its "..." button. The button does
 // nothing until the form gives it an action; the lookup itself comes with the lookup fields.
 class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
@@ -308,6 +339,10 @@ private:
     ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
+    ComputedDisplay &computed(const QString &prompt, const QString &picture,
+                              std::function<Decimal()> value);
+    // A push button among the controls, bound to no field: clicking it runs `action`.
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
 
@@ -389,6 +424,14 @@ public:
     template <class T>
     FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
         return m_b.display(field.index, prompt, picture);
+    }
+    // A number worked out by the form, shown by `picture` and never typed into.
+    ComputedDisplay &computed(const QString &prompt, const QString &picture,
+                              std::function<Decimal()> value) {
+        return m_b.computed(prompt, picture, std::move(value));
+    }
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action) {
+        return m_b.button(text, std::move(action));
     }
     template <int N> LookupEntry &lookup(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.lookup(field.index, prompt);

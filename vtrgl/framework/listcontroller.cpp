@@ -9,11 +9,6 @@
 
 namespace vtrgl {
 
-namespace {
-
-
-} // namespace
-
 ListController::ListController(ThreadContext &ctx, RecordFile &file,
                                const ListDescription &description, bool selectMode)
     : m_ctx(ctx)
@@ -297,6 +292,24 @@ void ListController::endForm(Request request, bool completed) {
         return;
     computeStops();
     newSelection();
+}
+
+QCoro::Task<bool> ListController::callForm(Request request) {
+    if (!m_description.form)
+        co_return false;
+    if (!reReadHighlighted() && request != Request::Insert)
+        co_return false;
+    if (request == Request::Insert)
+        prepareInsert();
+    beginForm();
+    m_ctx.setRequest(request);
+    m_ctx.setResponse(Response::None);
+    co_await m_description.form(m_ctx);
+    const bool completed = m_ctx.response() == Response::Completed;
+    m_ctx.setRequest(Request::None);
+    m_ctx.setResponse(Response::None);
+    endForm(request, completed);
+    co_return true;
 }
 
 void ListController::locate(bool onRecord) {

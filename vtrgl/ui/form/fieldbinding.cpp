@@ -469,20 +469,63 @@ ListPanel &ListPanel::onButton(ButtonHook hook) {
     return *this;
 }
 
+ListPanel &ListPanel::insertWhen(FieldBinding::Rule rule) {
+    m_insertRule = std::move(rule);
+    showHighlight();
+    return *this;
+}
+
 void ListPanel::connectTo(UpdateForm &form) {
+    m_form = &form;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const auto request = Request(int(Request::Insert) + i);
-        QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget, [this, &form, request] {
-            if (m_hook)
-                m_hook(form, request);
-        });
+        QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget,
+                         [this, request] { act(request); });
     }
+    if (!m_buttons.isEmpty())
+        QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_widget,
+                         [this] { act(Request::Change); });
+    showHighlight();
+}
+
+void ListPanel::act(Request request) {
+    const QPushButton *b = button(request);
+    if (!m_form || m_busy || !b || !b->isEnabled())
+        return;
+    if (m_hook)
+        m_hook(*m_form, request);
+    else if (m_controller->description().form)
+        QCoro::connect(callForm(request), m_widget, [] {});
+}
+
+QCoro::Task<> ListPanel::callForm(Request request) {
+    // The form window owns this panel: while it is disabled nothing can close it.
+    QPointer<UpdateForm> form(m_form);
+    m_busy = true;
+    form->setEnabled(false);
+    co_await m_controller->callForm(request);
+    if (!form)
+        co_return;
+    form->setEnabled(true);
+    m_busy = false;
+    if (m_controller->failed()) {
+        form->cancel();
+        co_return;
+    }
+    showHighlight();
+    m_view->setFocus();
 }
 
 void ListPanel::refresh() {
+    if (m_busy)
+        return;
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
     m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
     m_controller->display(qMax(0, m_controller->sortOrder()), true);
+    if (m_controller->failed() && m_form) {
+        m_form->cancel();
+        return;
+    }
     showHighlight();
 }
 
@@ -493,8 +536,10 @@ void ListPanel::showHighlight() {
     else
         m_view->clearSelection();
     // Change and Delete need a row to act on.
+    const bool acts = m_hook || m_controller->description().form;
+    const bool insert = !m_insertRule || (m_form && m_insertRule(*m_form));
     for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setEnabled(m_hook && (i == 0 || !m_controller->isEmpty()));
+        m_buttons.at(i)->setEnabled(acts && (i == 0 ? insert : !m_controller->isEmpty()));
 }
 
 // --- FormBuilder ------------------------------------------------------------------------

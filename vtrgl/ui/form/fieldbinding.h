@@ -276,8 +276,10 @@ private:
 };
 
 // A list of another file's records inside a form (a customer's notes), with its own buttons.
-// It reads its page through a ListController on the form's thread; the buttons hand their
-// request to the form's hook.
+// It reads its page through a ListController on the form's thread. The buttons (and a double
+// click, which changes) hand their request to the form's hook, or without one call the
+// description's form as a list does, the form window disabled meanwhile. A read error of the
+// page closes the form window.
 class VTRGL_EXPORT ListPanel {
 public:
     using ButtonHook = std::function<void(UpdateForm &form, Request request)>;
@@ -291,13 +293,19 @@ public:
     ListController &controller() { return *m_controller; }
     QPushButton *button(Request request) const;
     ListPanel &onButton(ButtonHook hook);
+    // Insert is offered only while the rule holds (checked at every refresh); null: always.
+    ListPanel &insertWhen(FieldBinding::Rule rule);
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
-    // The buttons call the hook with this form.
+    // The buttons act for this form.
     void connectTo(UpdateForm &form);
+    // A form called from the buttons is still open.
+    bool isBusy() const { return m_busy; }
 
 private:
     void showHighlight();
+    void act(Request request);
+    QCoro::Task<> callForm(Request request);
 
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
@@ -305,6 +313,9 @@ private:
     QTableView *m_view;
     QList<QPushButton *> m_buttons; // Insert, Change, Delete
     ButtonHook m_hook;
+    FieldBinding::Rule m_insertRule;
+    UpdateForm *m_form = nullptr;
+    bool m_busy = false;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:

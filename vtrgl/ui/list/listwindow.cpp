@@ -570,24 +570,13 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
                                                                        : Request::Delete;
         if (!description.form)
             continue;
-        if (!list.reReadHighlighted() && request != Request::Insert) {
-            window->sync();
-            continue;
-        }
-        if (request == Request::Insert)
-            list.prepareInsert();
-        list.beginForm();
         window->setBusy(true);
-        ctx.setRequest(request);
-        ctx.setResponse(Response::None);
-        co_await description.form(ctx);
-        const bool completed = ctx.response() == Response::Completed;
-        ctx.setRequest(Request::None);
-        ctx.setResponse(Response::None);
+        const bool called = co_await list.callForm(request);
         window->setBusy(false);
-        list.endForm(request, completed);
-        response = Response::Cancelled;
         window->sync();
+        if (!called)
+            continue;
+        response = Response::Cancelled;
         window->list()->setFocus();
         if (list.failed())
             break;

@@ -193,8 +193,6 @@ void ListController::thumbDrag(int position) {
     if (!order().thumbStops || stops.size() != stopCount)
         return;
     setOrderField(m_current, stops.at(position - 1));
-    if (order().prime)
-        order().prime();
     locate(false);
     afterScroll();
 }
@@ -225,8 +223,6 @@ bool ListController::typed(QChar c) {
         }
         setOrderField(m_current, letter);
     }
-    if (order().prime)
-        order().prime();
     locate(false);
     newSelection();
     return true;
@@ -240,8 +236,6 @@ bool ListController::backspace() {
         return true;
     text.chop(1);
     setOrderField(m_current, text);
-    if (order().prime)
-        order().prime();
     locate(false);
     newSelection();
     return true;
@@ -314,6 +308,9 @@ QCoro::Task<bool> ListController::callForm(Request request) {
 
 void ListController::locate(bool onRecord) {
     const ListSortOrder &s = order();
+    // A range key (Active = 1) starts at its range whatever the buffer held.
+    if (!onRecord && s.prime)
+        s.prime();
     openView();
     const Condition c = onRecord ? m_file.reset({s.key, m_file.keyValues(s.key), m_file.recordId()})
                                  : m_file.setAt(s.key);

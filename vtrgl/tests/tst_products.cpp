@@ -65,7 +65,7 @@ void type(UpdateForm *form, const FieldRef &field, const QString &text) {
 QStringList shownDefaults(UpdateForm *form) {
     QStringList texts;
     for (const auto &b : form->bindings())
-        if (auto *d = dynamic_cast<ComputedDisplay *>(b.get()))
+        if (auto *d = dynamic_cast<FieldDisplay *>(b.get()); d && d->isComputed())
             texts << d->lineEdit()->text();
     return texts;
 }

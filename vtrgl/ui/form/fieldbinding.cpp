@@ -334,6 +334,12 @@ FieldDisplay::FieldDisplay(const FileDef &def, int field, const QString &prompt,
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+FieldDisplay::FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value)
+    : FieldDisplay(def, -1, prompt, picture) {
+    m_value = std::move(value);
+}
+
 QWidget *FieldDisplay::control() const {
     return m_edit;
 }
@@ -343,32 +349,8 @@ int FieldDisplay::widthInCharacters() const {
 }
 
 void FieldDisplay::display(const void *record) {
-    m_edit->setText(formatted(m_def, m_field, record, m_picture));
-}
-
-// --- ComputedDisplay --------------------------------------------------------------------
-
-ComputedDisplay::ComputedDisplay(const FileDef &def, const QString &prompt, const QString &picture,
-                                 std::function<Decimal()> value)
-    : Binding(def, -1, prompt)
-    , m_edit(new QLineEdit)
-    , m_picture(picture)
-    , m_value(std::move(value)) {
-    m_edit->setReadOnly(true);
-    m_edit->setFocusPolicy(Qt::NoFocus);
-    m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-QWidget *ComputedDisplay::control() const {
-    return m_edit;
-}
-
-int ComputedDisplay::widthInCharacters() const {
-    return pictureWidth(m_picture, 12);
-}
-
-void ComputedDisplay::display(const void *) {
-    m_edit->setText(m_value ? Picture::formatNumber(m_value(), m_picture).trimmed() : QString());
+    m_edit->setText(m_value ? Picture::formatNumber(m_value(), m_picture).trimmed()
+                            : formatted(m_def, m_field, record, m_picture));
 }
 
 // --- LookupEntry ------------------------------------------------------------------------
@@ -692,9 +674,9 @@ FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QStri
     return add(std::make_unique<FieldDisplay>(def(), field, prompt, picture));
 }
 
-ComputedDisplay &FormBuilder::computed(const QString &prompt, const QString &picture,
-                                       std::function<Decimal()> value) {
-    return add(std::make_unique<ComputedDisplay>(def(), prompt, picture, std::move(value)));
+FieldDisplay &FormBuilder::computed(const QString &prompt, const QString &picture,
+                                    std::function<Decimal()> value) {
+    return add(std::make_unique<FieldDisplay>(def(), prompt, picture, std::move(value)));
 }
 
 QPushButton *FormBuilder::button(const QString &text, std::function<void(UpdateForm &)> action) {

@@ -211,32 +211,16 @@ private:
     QPlainTextEdit *m_edit;
 };
 
-// A field shown and never typed into; with a picture for numbers, dates and times.
+// A field shown and never typed into; with a picture for numbers, dates and times. Or a number
+// the form works out rather than a field of its record (a price suggested beside the stored
+// one): it reads `value` at every redisplay and shows it by its number picture.
 class VTRGL_EXPORT FieldDisplay : public Binding<FieldDisplay> {
 public:
     FieldDisplay(const FileDef &def, int field, const QString &prompt, const QString &picture);
+    FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                 std::function<Decimal()> value);
     QLineEdit *lineEdit() const { return m_edit; }
-
-    QWidget *control() const override;
-    bool isEntry() const override { return false; }
-    int widthInCharacters() const override;
-    void display(const void *record) override;
-    bool take(void *) override { return true; }
-    void watchAccepted(std::function<void()>) override {}
-
-private:
-    QLineEdit *m_edit;
-    QString m_picture;
-};
-
-// A number the form works out rather than a field of its record (a price suggested beside the
-// stored one), shown by a number picture and never typed into. It reads `value` at every
-// redisplay; the form keeps what it returns.
-class VTRGL_EXPORT ComputedDisplay : public Binding<ComputedDisplay> {
-public:
-    ComputedDisplay(const FileDef &def, const QString &prompt, const QString &picture,
-                    std::function<Decimal()> value);
-    QLineEdit *lineEdit() const { return m_edit; }
+    bool isComputed() const { return bool(m_value); }
 
     QWidget *control() const override;
     bool isEntry() const override { return false; }
@@ -350,8 +334,8 @@ private:
     ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
-    ComputedDisplay &computed(const QString &prompt, const QString &picture,
-                              std::function<Decimal()> value);
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value);
     // A push button among the controls, bound to no field: clicking it runs `action`.
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
@@ -437,8 +421,8 @@ public:
         return m_b.display(field.index, prompt, picture);
     }
     // A number worked out by the form, shown by `picture` and never typed into.
-    ComputedDisplay &computed(const QString &prompt, const QString &picture,
-                              std::function<Decimal()> value) {
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value) {
         return m_b.computed(prompt, picture, std::move(value));
     }
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action) {

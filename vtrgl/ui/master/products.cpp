@@ -69,13 +69,13 @@ struct ProductFormCall {
     // The company's prices for the product as it stood when they were last worked out; shown
     // beside the classes, stored only by "Set Price Classes to Default".
     std::array<Dec13_4, priceClassCount> defaults{};
-    std::array<ComputedDisplay *, priceClassCount> shown{};
+    std::array<FieldDisplay *, priceClassCount> shown{};
     // Vendor rows added while this call ran, taken back when a new product is not saved.
     QList<Long> addedVendorRows;
 
     void computeDefaults() {
         defaults = CalcDefaultPrices(ctx.file<Defaults>().rec(), ctx.file<Products>().rec());
-        for (ComputedDisplay *display : shown)
+        for (FieldDisplay *display : shown)
             if (display)
                 display->display(nullptr);
     }

@@ -20,10 +20,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -464,10 +466,40 @@ void ListPanel::connectTo(UpdateForm &form) {
         QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget,
                          [this, request] { act(request); });
     }
-    if (!m_buttons.isEmpty())
+    if (!m_buttons.isEmpty()) {
         QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_widget,
                          [this] { act(Request::Change); });
+        for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *change = new QShortcut(QKeySequence(Qt::CTRL | enter), m_view, nullptr, nullptr,
+                                         Qt::WidgetShortcut);
+            QObject::connect(change, &QShortcut::activated, m_widget,
+                             [this] { act(Request::Change); });
+        }
+        m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            m_view, &QWidget::customContextMenuRequested, m_widget,
+            [this](const QPoint &at) { showMenu(m_view->viewport()->mapToGlobal(at)); });
+    }
     showHighlight();
+}
+
+QString ListPanel::menuText() const {
+    QStringList items;
+    for (const QPushButton *b : m_buttons)
+        items << (b->isEnabled() ? QString() : QStringLiteral("~")) + b->text();
+    return items.join(u'|');
+}
+
+void ListPanel::showMenu(const QPoint &globalPos) {
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QAction *a = menu->addAction(m_buttons.at(i)->text());
+        a->setEnabled(m_buttons.at(i)->isEnabled());
+        const auto request = Request(int(Request::Insert) + i);
+        QObject::connect(a, &QAction::triggered, m_widget, [this, request] { act(request); });
+    }
+    menu->popup(globalPos);
 }
 
 void ListPanel::act(Request request) {

@@ -285,10 +285,13 @@ public:
     void connectTo(UpdateForm &form);
     // A form called from the buttons is still open.
     bool isBusy() const { return m_busy; }
+    // The right-button menu: the buttons' texts, "~" before one that cannot act now.
+    QString menuText() const;
 
 private:
     void showHighlight();
     void act(Request request);
+    void showMenu(const QPoint &globalPos);
     QCoro::Task<> callForm(Request request);
 
     std::unique_ptr<FileUse> m_files;

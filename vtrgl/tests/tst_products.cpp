@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <optional>
 
 using namespace vtrgl;
@@ -248,6 +249,7 @@ private Q_SLOTS:
     void unchangedOkWritesNothing();
     void costMovesDefaultsNotClasses();
     void newProduct();
+    void groupFromItsList();
     void duplicatePartNumber();
     void noCompanyDefaults();
     void vendorRows();
@@ -380,6 +382,31 @@ void TstProducts::newProduct() {
     QCOMPARE(prd.ADJUSTSTOCK, 1);
 }
 
+// The group's "..." opens the group list on the typed value and takes the chosen group.
+void TstProducts::groupFromItsList() {
+    Products_ p;
+    p.company(specMethods, specPercents, "C");
+    auto &grp = p.files->use<Groups>();
+    for (const char *group : {"BOLTS", "TOOLS", "WIRE"}) {
+        grp.clear();
+        grp.rec().Group = group;
+        QCOMPARE(grp.add(), Condition::Ok);
+    }
+    UpdateForm *form = p.open(Request::Insert);
+    QVERIFY(form);
+    type(form, PRD::Group, "t");
+    QTest::mouseClick(static_cast<LookupEntry *>(form->binding(PRD::Group))->button(),
+                      Qt::LeftButton);
+    ListWindow *groups = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (groups = ListWindow::running("GroupsList")); }));
+    QVERIFY(!form->isEnabled());
+    QTRY_COMPARE(groups->list()->currentIndex().data().toString().trimmed(), "TOOLS");
+    QTest::mouseClick(groups->button(B::Select), Qt::LeftButton);
+    QTRY_VERIFY(form->isEnabled());
+    QCOMPARE(entry(form, PRD::Group)->text(), "TOOLS");
+    QCOMPARE(form->record<Products>().Group.str(), "TOOLS");
+}
+
 void TstProducts::duplicatePartNumber() {
     Products_ p;
     p.company(specMethods, specPercents, "C");
@@ -420,6 +447,7 @@ void TstProducts::vendorRows() {
     QVERIFY(form);
     ListPanel &list = p.vendors(form);
     QCOMPARE(list.view()->model()->rowCount(), 0);
+    QCOMPARE(list.menuText(), "&Insert|~&Change|~&Delete");
 
     UpdateForm *row = p.press(list, Request::Insert);
     QVERIFY(row);
@@ -434,8 +462,13 @@ void TstProducts::vendorRows() {
     QTRY_COMPARE(list.view()->model()->rowCount(), 1);
     QVERIFY(form->isEnabled());
 
-    row = p.press(list, Request::Change);
-    QVERIFY(row);
+    QCOMPARE(list.menuText(), "&Insert|&Change|&Delete");
+    // Ctrl+Enter on the list changes the highlighted row.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    list.view()->setFocus();
+    QTest::keyClick(list.view(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return (row = formNamed("VenProdsForm")) != nullptr; }));
     QCOMPARE(row->windowTitle(), "Record Will Be Changed");
     QVERIFY(!entry(row, VPR::Vendor)->isEnabled());
     type(row, VPR::VenPartNum, "AC-9");
@@ -486,6 +519,7 @@ void TstProducts::vendorRowsOfANewProduct() {
     QVERIFY(form);
     ListPanel &list = p.vendors(form);
     QVERIFY(!list.button(Request::Insert)->isEnabled());
+    QCOMPARE(list.menuText(), "~&Insert|~&Change|~&Delete");
 
     form->tabs()->setCurrentIndex(0);
     type(form, PRD::PartNum, "n-1");

@@ -317,12 +317,8 @@ QCoro::Task<> ProductForm(ThreadContext &ctx) {
     const ListDescription vendors = vendorList(call);
     const FormDescription form = productForm(call, vendors);
     co_await runForm(ctx, form);
-    if (request == Request::Insert && ctx.response() != Response::Completed) {
-        // Kept aside: the clean-up's reads must not change the answer.
-        const Response response = ctx.response();
+    if (request == Request::Insert && ctx.response() != Response::Completed)
         removeVendorRows(ctx, call.addedVendorRows);
-        ctx.setResponse(response);
-    }
 }
 
 QCoro::Task<> VenProdsForm(ThreadContext &ctx) {

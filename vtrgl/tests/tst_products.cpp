@@ -399,11 +399,9 @@ void TstProducts::groupFromItsList() {
                       Qt::LeftButton);
     ListWindow *groups = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (groups = ListWindow::running("GroupsList")); }));
-    QVERIFY(!form->isEnabled());
     QTRY_COMPARE(groups->list()->currentIndex().data().toString().trimmed(), "TOOLS");
     QTest::mouseClick(groups->button(B::Select), Qt::LeftButton);
-    QTRY_VERIFY(form->isEnabled());
-    QCOMPARE(entry(form, PRD::Group)->text(), "TOOLS");
+    QTRY_COMPARE(entry(form, PRD::Group)->text(), "TOOLS");
     QCOMPARE(form->record<Products>().Group.str(), "TOOLS");
 }
 

@@ -19,9 +19,7 @@
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
 
-#include <QApplication>
 #include <array>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,31 +32,6 @@ using Compare = Filter::Compare;
 // The price-class fields and their prompts, class 1 first.
 constexpr std::array classFields{PRD::PRICECLASS1, PRD::PRICECLASS2, PRD::PRICECLASS3,
                                  PRD::PRICECLASS4, PRD::PRICECLASS5, PRD::PRICECLASS6};
-
-// Runs a list in select mode on the form's thread from a lookup button, and takes the chosen
-// key back into the entry. The form window is disabled meanwhile.
-QCoro::Task<> lookUp(UpdateForm &form, ThreadProcedure list, std::function<void()> keyToList,
-                     std::function<void()> keyFromList, FieldRef entry) {
-    ThreadContext &ctx = form.context();
-    QPointer<UpdateForm> guard(&form);
-    keyToList();
-    form.setEnabled(false);
-    ctx.setRequest(Request::Select);
-    ctx.setResponse(Response::None);
-    co_await list(ctx);
-    const bool chosen = ctx.response() == Response::Completed;
-    ctx.setRequest(Request::None);
-    ctx.setResponse(Response::None);
-    if (!guard)
-        co_return;
-    form.setEnabled(true);
-    if (chosen) {
-        keyFromList();
-        form.redisplay(entry);
-    }
-    if (FieldBinding *b = form.binding(entry))
-        b->select();
-}
 
 // What one call of the product form keeps besides its record.
 struct ProductFormCall {
@@ -159,17 +132,11 @@ FormDescriptionOf<Products> productForm(ProductFormCall &call, const ListDescrip
             f.text(PRD::PartNum, Tr::tr("Part#:"));
             f.check(PRD::Active, Tr::tr("Active"));
         });
-        f.lookup(PRD::Group, Tr::tr("Group:")).onButton([](UpdateForm &w) {
-            ThreadContext &ctx = w.context();
-            auto &prd = w.record<Products>();
-            QCoro::connect(
-                lookUp(
-                    w, GroupsBrowse, [&ctx, &prd] { ctx.file<Groups>().rec().Group = prd.Group; },
-                    [&ctx, &prd] { prd.Group = ctx.file<Groups>().rec().Group; }, PRD::Group),
-                &w, [] {});
-        });
+        f.lookup(PRD::Group, Tr::tr("Group:"))
+            .over(LookupSource::of(GRP::Group, Groups::byGroup, GroupsBrowse));
         f.text(PRD::Description, Tr::tr("Description:"));
-        f.lookup(PRD::Manufacturer, Tr::tr("Manufacturer:"));
+        f.lookup(PRD::Manufacturer, Tr::tr("Manufacturer:"))
+            .over(LookupSource::of(MFC::Name, Manufact::byName));
         f.row([&] {
             f.column([&] {
                 f.number(PRD::MSRP, Tr::tr("MSRP:"), retailPicture).onAccept(recompute);
@@ -236,21 +203,6 @@ void removeVendorRows(ThreadContext &ctx, const QList<Long> &ids) {
             qCWarning(lcVtrgl) << "ProductForm could not take back vendor row" << id;
     }
     vpr.clear();
-}
-
-// A vendor part number names a vendor on file, spelt as stored.
-bool vendorOnFile(UpdateForm &w) {
-    auto &vpr = w.record<VenProds>();
-    auto &ven = w.context().file<Vendors>();
-    ven.clear();
-    ven.rec().Name = vpr.Vendor;
-    if (vpr.Vendor.isBlank() || ven.get(Vendors::byName) != Condition::Ok) {
-        QApplication::beep();
-        return false;
-    }
-    vpr.Vendor = ven.rec().Name;
-    w.redisplay(VPR::Vendor);
-    return true;
 }
 
 } // namespace
@@ -344,11 +296,12 @@ QCoro::Task<> VenProdsForm(ThreadContext &ctx) {
                 return w.controller().request() == Request::Insert;
             };
             f.display(VPR::PartNum, Tr::tr("Part#:"));
+            // Only a vendor on file is taken, so no row is left without one.
             f.lookup(VPR::Vendor, Tr::tr("Vendor:"))
+                .over(LookupSource::of(VEN::Name, Vendors::byName))
                 .hint(Tr::tr("Select Vendor Name from List"))
                 .required()
-                .enabledWhen(inserting)
-                .onAccept(vendorOnFile);
+                .enabledWhen(inserting);
             f.text(VPR::VenPartNum, Tr::tr("Ven.Part#:")).hint(Tr::tr("Vendor Part Number"));
         });
         return d;

@@ -81,6 +81,8 @@ bool FormController::open() {
     m_file = &m_form.useFiles(*m_files);
     if (!m_files->ok())
         return false;
+    if (m_form.entryCheck && !m_form.entryCheck(m_ctx))
+        return false;
     if (m_form.chooseRequest) {
         const std::optional<Request> chosen = m_form.chooseRequest(m_ctx, *m_file);
         if (!chosen)
@@ -262,6 +264,13 @@ FormController::SaveOutcome FormController::saveChange() {
         if (!answer.answered(Button::Yes))
             return SaveOutcome::Stays;
     }
+}
+
+bool FormController::mayCancel() {
+    if (!m_form.confirmCancel || m_finished || !m_snapshot ||
+        (m_request != Request::Insert && m_request != Request::Change) || !isChanged())
+        return true;
+    return m_ctx.warning(Warning::ConfirmCancel).answered(Button::Yes);
 }
 
 QString FormController::duplicateKeyText() {

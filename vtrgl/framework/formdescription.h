@@ -70,6 +70,9 @@ struct VTRGL_EXPORT FormDescription {
 
     // Priming of a new record (none for most forms).
     std::function<void(void *record)> prime;
+    // Runs once the files are open, before the snapshot, for every request: false ends the
+    // form without a window, cancelled (the check has told the user why). Most forms have none.
+    std::function<bool(ThreadContext &)> entryCheck;
 
     // The file's integrity procedures. Empty hooks take the plain ones: snapshot nothing, write
     // with put() (89 -> warning 38 and the other station's version, other errors -> warning 15)
@@ -77,6 +80,10 @@ struct VTRGL_EXPORT FormDescription {
     SnapHook riSnap;
     DeleteHook riDelete;
     UpdateHook riUpdate;
+
+    // Cancel and the close box first ask warning 23 while an insert or change differs from
+    // its snapshot; No keeps the form open.
+    bool confirmCancel = false;
 
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;

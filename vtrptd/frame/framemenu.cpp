@@ -10,6 +10,7 @@
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/products.h"
 #include "vtrgl/ui/master/vendors.h"
 #include "vtrptd/orders/orderwindows.h"
 
@@ -67,7 +68,8 @@ QList<FrameEntry> table() {
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), "CustomerBrowse", {},
              "CustomerList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse", {}, "ProductList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse",
+             vtrgl::ProductBrowse, "ProductList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), "BrowseProdCounts"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), "VendorBrowse", vtrgl::VendorBrowse,
              "VendorList"),

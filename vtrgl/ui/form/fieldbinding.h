@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/decimal.h"
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/framework/listcontroller.h"
+#include "vtrgl/framework/lookupfield.h"
 #include "vtrgl/store/schema.h"
 
 #include <QList>
@@ -56,6 +58,8 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
+    // Whether the control takes input now; null: always. Checked with the shown rule.
+    const Rule &enabledRule() const { return m_enabled; }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -90,6 +94,7 @@ protected:
     Rule m_shown;
     Rule m_requiredRule;
     Action m_doubleClick;
+    Rule m_enabled;
     QWidget *m_label = nullptr;
 };
 
@@ -119,6 +124,11 @@ public:
     // Shows the control only while the rule holds (a box that is checked, a name not blank).
     Self &shownWhen(Rule rule) {
         m_shown = std::move(rule);
+        return self();
+    }
+    // Lets the control take input only while the rule holds (a key fixed once it is stored).
+    Self &enabledWhen(Rule rule) {
+        m_enabled = std::move(rule);
         return self();
     }
 
@@ -163,6 +173,7 @@ private:
     enum class Kind { Number, Date, Time };
     QLineEdit *m_edit;
     QString m_picture;
+    QString m_shownText; // the text display() put there
     Kind m_kind = Kind::Number;
 };
 
@@ -220,11 +231,16 @@ private:
     QPlainTextEdit *m_edit;
 };
 
-// A field shown and never typed into; with a picture for numbers, dates and times.
+// A field shown and never typed into; with a picture for numbers, dates and times. Or a number
+// the form works out rather than a field of its record (a price suggested beside the stored
+// one): it reads `value` at every redisplay and shows it by its number picture.
 class VTRGL_EXPORT FieldDisplay : public Binding<FieldDisplay> {
 public:
     FieldDisplay(const FileDef &def, int field, const QString &prompt, const QString &picture);
+    FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                 std::function<Decimal()> value);
     QLineEdit *lineEdit() const { return m_edit; }
+    bool isComputed() const { return bool(m_value); }
 
     QWidget *control() const override;
     bool isEntry() const override { return false; }
@@ -236,16 +252,29 @@ public:
 private:
     QLineEdit *m_edit;
     QString m_picture;
+    std::function<Decimal()> m_value;
 };
 
-// A text entry that names a record of another file, with its "..." button. The button does
-// nothing until the form gives it an action; the lookup itself comes with the lookup fields.
+// A text entry that names a record of another file, with its "..." button.
+//   f.lookup(CUS::BillTo, tr("Bill To:"))
+//       .over(LookupSource::of(CSR::Name, CustRef::byName, CustRefBrowse));
+// over(): accepting the entry completes it to the stored value it begins ("acme" -> "Acme
+// Tools") and refuses a value no qualifying record begins with (a value the record already
+// held is kept, even when its record is gone); a blank entry passes. Up and down arrows step
+// to the next or previous qualifying value. The button opens the source's list in select mode
+// and takes the chosen value as if typed and accepted. The looked-up record is left in the
+// lookup file's buffer on the form's thread.
+// onButton(): the button runs that action instead of the list.
 class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
 public:
     LookupEntry(const FileDef &def, int field, const QString &prompt);
+    ~LookupEntry() override;
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
     LookupEntry &onButton(std::function<void(UpdateForm &form)> action);
+    LookupEntry &over(const LookupSource &source);
+    // The rule behind the entry; nullptr until over().
+    LookupField *lookup() const { return m_lookup.get(); }
 
     QWidget *control() const override { return m_box; }
     int widthInCharacters() const override;
@@ -254,17 +283,24 @@ public:
     void watchAccepted(std::function<void()> accepted) override;
     void select() override;
     const std::function<void(UpdateForm &)> &buttonAction() const { return m_action; }
+    // The button pressed on `form`: its action, or the list of the source.
+    void pressButton(UpdateForm &form);
 
 private:
+    friend class FormBuilder;
     QWidget *m_box;
     QLineEdit *m_edit;
     QToolButton *m_button;
     std::function<void(UpdateForm &)> m_action;
+    ThreadContext *m_ctx = nullptr; // the form's thread, set by the builder
+    std::unique_ptr<LookupField> m_lookup;
 };
 
 // A list of another file's records inside a form (a customer's notes), with its own buttons.
-// It reads its page through a ListController on the form's thread; the buttons hand their
-// request to the form's hook.
+// It reads its page through a ListController on the form's thread. The buttons (and a double
+// click, which changes) hand their request to the form's hook, or without one call the
+// description's form as a list does, the form window disabled meanwhile. A read error of the
+// page closes the form window.
 class VTRGL_EXPORT ListPanel {
 public:
     using ButtonHook = std::function<void(UpdateForm &form, Request request)>;
@@ -278,13 +314,22 @@ public:
     ListController &controller() { return *m_controller; }
     QPushButton *button(Request request) const;
     ListPanel &onButton(ButtonHook hook);
+    // Insert is offered only while the rule holds (checked at every refresh); null: always.
+    ListPanel &insertWhen(FieldBinding::Rule rule);
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
-    // The buttons call the hook with this form.
+    // The buttons act for this form.
     void connectTo(UpdateForm &form);
+    // A form called from the buttons is still open.
+    bool isBusy() const { return m_busy; }
+    // The right-button menu: the buttons' texts, "~" before one that cannot act now.
+    QString menuText() const;
 
 private:
     void showHighlight();
+    void act(Request request);
+    void showMenu(const QPoint &globalPos);
+    QCoro::Task<> callForm(Request request);
 
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
@@ -292,6 +337,9 @@ private:
     QTableView *m_view;
     QList<QPushButton *> m_buttons; // Insert, Change, Delete
     ButtonHook m_hook;
+    FieldBinding::Rule m_insertRule;
+    UpdateForm *m_form = nullptr;
+    bool m_busy = false;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:
@@ -326,6 +374,10 @@ private:
     ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value);
+    // A push button among the controls, bound to no field: clicking it runs `action`.
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
     QLabel &note(const QString &text);
@@ -412,6 +464,14 @@ public:
     template <class T>
     FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
         return m_b.display(field.index, prompt, picture);
+    }
+    // A number worked out by the form, shown by `picture` and never typed into.
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value) {
+        return m_b.computed(prompt, picture, std::move(value));
+    }
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action) {
+        return m_b.button(text, std::move(action));
     }
     template <int N> LookupEntry &lookup(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.lookup(field.index, prompt);

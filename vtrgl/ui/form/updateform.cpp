@@ -71,6 +71,12 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     }
     layOut();
     redisplay();
+    // A list on another page follows what the first pages changed (a part number typed).
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible() && !m_closing)
+            for (const auto &panel : m_panels)
+                panel->refresh();
+    });
 
     RestoreWindowPosition(IniFile(), form.procedure, this);
     selectFirstEntry();
@@ -180,6 +186,8 @@ void UpdateForm::redisplay(const FieldRef &field) {
 
 void UpdateForm::applyShownRules() {
     for (const auto &b : m_bindings) {
+        if (b->enabledRule())
+            b->control()->setEnabled(b->enabledRule()(*this));
         if (!b->shownRule())
             continue;
         const bool shown = b->shownRule()(*this);
@@ -288,6 +296,10 @@ void UpdateForm::ok() {
 void UpdateForm::cancel() {
     if (m_pressing)
         return;
+    if (!m_controller.mayCancel()) {
+        selectFirstEntry();
+        return;
+    }
     m_controller.cancel();
     closeForm();
 }
@@ -307,6 +319,12 @@ void UpdateForm::ditto(FieldBinding &binding) {
 void UpdateForm::closeEvent(QCloseEvent *event) {
     if (m_pressing) {
         event->ignore();
+        return;
+    }
+    // The close box of a form that asks before unsaved work is dropped.
+    if (!m_closing && !m_controller.mayCancel()) {
+        event->ignore();
+        selectFirstEntry();
         return;
     }
     m_closing = true;

@@ -10,6 +10,7 @@
 
 #include "vtrgl/ui/windowsizes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +21,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -61,6 +64,21 @@ int pictureWidth(const QString &picture, int fallback) {
 // Entries show numbers without the blanks that fill a picture's width.
 QString formatted(const FileDef &def, int field, const void *record, const QString &picture) {
     return fieldText(def, field, record, picture).trimmed();
+}
+
+// A leaf of a calendar, drawn: the platform's styles have no such icon.
+QIcon calendarIcon(const QPalette &palette) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(1, 2, 14, 3, ink);
+    for (int y = 7; y <= 11; y += 4)
+        for (int x = 3; x <= 11; x += 4)
+            p.fillRect(x, y, 2, 2, ink);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -214,6 +232,21 @@ void PictureEntry::watchAccepted(std::function<void()> accepted) {
     QObject::connect(m_edit, &QLineEdit::editingFinished, m_edit, std::move(accepted));
 }
 
+PictureEntry &PictureEntry::calendar(const QString &title) {
+    m_calendarTitle = title;
+    if (m_calendarAction || m_kind != Kind::Date)
+        return *this;
+    m_calendarAction = new QAction(calendarIcon(m_edit->palette()), Tr::tr("Calendar"), m_edit);
+    m_calendarAction->setObjectName(QStringLiteral("calendar"));
+    m_calendarAction->setToolTip(Tr::tr("Calendar (F2)"));
+    m_edit->addAction(m_calendarAction, QLineEdit::TrailingPosition);
+    QObject::connect(m_calendarAction, &QAction::triggered, m_edit, [this] {
+        if (auto *form = qobject_cast<UpdateForm *>(m_edit->window()))
+            form->pickDate(*this);
+    });
+    return *this;
+}
+
 // --- CheckEntry -------------------------------------------------------------------------
 
 CheckEntry::CheckEntry(const FileDef &def, int field, const QString &prompt)
@@ -339,6 +372,25 @@ void FieldDisplay::display(const void *record) {
     m_edit->setText(formatted(m_def, m_field, record, m_picture));
 }
 
+// --- ComputedDisplay --------------------------------------------------------------------
+
+ComputedDisplay::ComputedDisplay(const FileDef &def, const QString &prompt, Compute compute)
+    : Binding(def, -1, prompt)
+    , m_edit(new QLineEdit)
+    , m_compute(std::move(compute)) {
+    m_edit->setReadOnly(true);
+    m_edit->setFocusPolicy(Qt::NoFocus);
+    m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QWidget *ComputedDisplay::control() const {
+    return m_edit;
+}
+
+void ComputedDisplay::display(const void *record) {
+    m_edit->setText(m_compute(record));
+}
+
 // --- LookupEntry ------------------------------------------------------------------------
 
 LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
@@ -361,6 +413,23 @@ LookupEntry &LookupEntry::onButton(std::function<void(UpdateForm &)> action) {
     m_action = std::move(action);
     m_button->setEnabled(bool(m_action));
     return *this;
+}
+
+LookupEntry &LookupEntry::selectFromList(ListProcedure list,
+                                         std::function<QVariant(ThreadContext &)> chosen) {
+    return onButton([this, list = std::move(list), chosen = std::move(chosen)](UpdateForm &owner) {
+        owner.perform([this, list, chosen](UpdateForm &form) -> QCoro::Task<> {
+            ThreadContext &ctx = form.context();
+            ctx.setRequest(Request::Select);
+            ctx.setResponse(Response::None);
+            co_await list(ctx);
+            const bool picked = ctx.response() == Response::Completed;
+            ctx.setRequest(Request::None);
+            ctx.setResponse(Response::None);
+            if (picked)
+                form.store(*this, chosen(ctx));
+        });
+    });
 }
 
 int LookupEntry::widthInCharacters() const {
@@ -616,6 +685,10 @@ MemoEntry &FormBuilder::memo(int field, const QString &prompt, int lines) {
 
 FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QString &picture) {
     return add(std::make_unique<FieldDisplay>(def(), field, prompt, picture));
+}
+
+ComputedDisplay &FormBuilder::computed(const QString &prompt, ComputedDisplay::Compute compute) {
+    return add(std::make_unique<ComputedDisplay>(def(), prompt, std::move(compute)));
 }
 
 LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {

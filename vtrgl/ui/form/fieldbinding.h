@@ -11,12 +11,14 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QAction;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -56,6 +58,9 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
+    // Whether the control (and its prompt) can be used now; null: always. Checked as the shown
+    // rule is; a disabled entry is left out of the accept-all pass.
+    const Rule &enabledRule() const { return m_enabled; }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -88,6 +93,7 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_enabled;
     Rule m_requiredRule;
     Action m_doubleClick;
     QWidget *m_label = nullptr;
@@ -121,6 +127,11 @@ public:
         m_shown = std::move(rule);
         return self();
     }
+    // Enables the control only while the rule holds (a check number for a payment by check).
+    Self &enabledWhen(Rule rule) {
+        m_enabled = std::move(rule);
+        return self();
+    }
 
 private:
     Self &self() { return static_cast<Self &>(*this); }
@@ -152,6 +163,11 @@ public:
     PictureEntry(const FileDef &def, int field, const QString &prompt, const QString &picture);
     QLineEdit *lineEdit() const { return m_edit; }
     const QString &picture() const { return m_picture; }
+    // A date entry with the calendar: F2 in the entry, or its button, opens DATESELECT under
+    // `title` on the entry's date and stores the date it returns.
+    PictureEntry &calendar(const QString &title);
+    const QString &calendarTitle() const { return m_calendarTitle; }
+    QAction *calendarAction() const { return m_calendarAction; }
 
     QWidget *control() const override;
     int widthInCharacters() const override;
@@ -164,6 +180,8 @@ private:
     QLineEdit *m_edit;
     QString m_picture;
     Kind m_kind = Kind::Number;
+    QString m_calendarTitle;
+    QAction *m_calendarAction = nullptr;
 };
 
 // A check box on a BYTE or LONG flag: checked 1, clear 0.
@@ -238,6 +256,26 @@ private:
     QString m_picture;
 };
 
+// A value worked out from the record (a balance), shown and never typed into; shown again
+// whenever a control is accepted.
+class VTRGL_EXPORT ComputedDisplay : public Binding<ComputedDisplay> {
+public:
+    using Compute = std::function<QString(const void *record)>;
+    ComputedDisplay(const FileDef &def, const QString &prompt, Compute compute);
+    QLineEdit *lineEdit() const { return m_edit; }
+
+    QWidget *control() const override;
+    bool isEntry() const override { return false; }
+    int widthInCharacters() const override { return 14; }
+    void display(const void *record) override;
+    bool take(void *) override { return true; }
+    void watchAccepted(std::function<void()>) override {}
+
+private:
+    QLineEdit *m_edit;
+    Compute m_compute;
+};
+
 // A text entry that names a record of another file, with its "..." button. The button does
 // nothing until the form gives it an action; the lookup itself comes with the lookup fields.
 class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
@@ -246,6 +284,16 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
     LookupEntry &onButton(std::function<void(UpdateForm &form)> action);
+    using ListProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
+    // The button opens `list` in select mode on the form's thread; the record chosen there
+    // gives the entry the value of `key`, a field of the list's file, accepted as if typed.
+    template <class G, class T> LookupEntry &selectFrom(ListProcedure list, FieldId<G, T> key) {
+        return selectFromList(std::move(list), [key](ThreadContext &ctx) {
+            return G::def().value(key.index, ctx.template file<G>().buffer());
+        });
+    }
+    LookupEntry &selectFromList(ListProcedure list,
+                                std::function<QVariant(ThreadContext &)> chosen);
 
     QWidget *control() const override { return m_box; }
     int widthInCharacters() const override;
@@ -326,6 +374,7 @@ private:
     ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
+    ComputedDisplay &computed(const QString &prompt, ComputedDisplay::Compute compute);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
     QLabel &note(const QString &text);
@@ -412,6 +461,13 @@ public:
     template <class T>
     FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
         return m_b.display(field.index, prompt, picture);
+    }
+    // A value worked out from the record, shown again whenever a control is accepted.
+    ComputedDisplay &computed(const QString &prompt,
+                              std::function<QString(const Record &)> compute) {
+        return m_b.computed(prompt, [compute](const void *record) {
+            return compute(*static_cast<const Record *>(record));
+        });
     }
     template <int N> LookupEntry &lookup(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.lookup(field.index, prompt);

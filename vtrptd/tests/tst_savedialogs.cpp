@@ -185,6 +185,15 @@ void TstSaveDialogs::invoiceNumberDateAndTerms() {
     QTest::mouseClick(calendar->findChild<QPushButton *>(day15), Qt::LeftButton);
     QTRY_VERIFY(!calendar);
     QCOMPARE(displayed(form, ORD::OrdDate), Picture::formatDate(picked, u"d2"));
+    // Its button opens it too, on the date picked; Cancel keeps that date.
+    QTest::mouseClick(date->findChild<QToolButton *>(), Qt::LeftButton);
+    calendar = waitFor<CalendarWindow>("Date Of Invoice");
+    QVERIFY(calendar);
+    QCOMPARE(calendar->month().month(), DateTime::toDate(picked).month());
+    QTest::mouseClick(calendar->findChild<QPushButton *>("monthBack"), Qt::LeftButton);
+    QTest::mouseClick(calendar->findChild<QPushButton *>("cancel"), Qt::LeftButton);
+    QTRY_VERIFY(!calendar);
+    QCOMPARE(displayed(form, ORD::OrdDate), Picture::formatDate(picked, u"d2"));
 
     // The terms come from the terms list in select mode.
     auto *terms = dynamic_cast<LookupEntry *>(form->binding(ORD::TERMS));

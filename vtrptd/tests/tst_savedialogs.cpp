@@ -30,19 +30,6 @@ namespace {
 const QString invoiceTitle = "Save As Invoice";
 const QString paymentTitle = "Post Invoice Initial Payment";
 
-template <class W> W *shown(const QString &title) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w);
-            found && found->isVisible() && found->windowTitle() == title)
-            return found;
-    return nullptr;
-}
-
-template <class W> W *waitFor(const QString &title) {
-    W *found = nullptr;
-    return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
-}
-
 QLineEdit *entry(UpdateForm *form, const FieldRef &field) {
     QWidget *control = form->binding(field)->control();
     if (auto *lookup = dynamic_cast<LookupEntry *>(form->binding(field)))

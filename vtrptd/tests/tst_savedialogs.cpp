@@ -271,29 +271,39 @@ void TstSaveDialogs::downPaymentByCard() {
     QCOMPARE(payments.rec().AMOUNT.value().toString(), "30.00");
 }
 
+// Rows: where the save is given up, and the message that says why.
 void TstSaveDialogs::cancelEndsTheSave_data() {
-    QTest::addColumn<bool>("atPayment");
-    QTest::newRow("invoice dialog, Esc") << false;
-    QTest::newRow("payment dialog, Cancel") << true;
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("invoice dialog, Esc") << "invoice" << QStringList();
+    QTest::newRow("payment dialog, Cancel") << "payment" << QStringList();
+    QTest::newRow("no company defaults") << "defaults" << QStringList{"Set Company Defaults First"};
 }
 
 void TstSaveDialogs::cancelEndsTheSave() {
-    QFETCH(bool, atPayment);
+    QFETCH(QString, where);
+    QFETCH(QStringList, texts);
     Shop shop;
+    if (where == "defaults")
+        QVERIFY(shop.data.db().exec("DELETE FROM Defaults").status.ok());
     const QString before = dumpTables(shop.data.db());
     const OrdersRecord quotation = shop.ctx.file<Orders>().rec();
-    UpdateForm *form = shop.invoice();
-    QVERIFY(form);
-    typeInto(form, ORD::PONUM, "PO-9");
-    if (atPayment) {
-        typeInto(form, ORD::DOWNPAYMENT, "30");
-        QTest::mouseClick(form->okButton(), Qt::LeftButton);
-        UpdateForm *payment = waitFor<UpdateForm>(paymentTitle);
-        QVERIFY(payment);
-        typeInto(payment, PAY::COMMENTS, "deposit");
-        QTest::mouseClick(payment->cancelButton(), Qt::LeftButton);
+    if (where == "defaults") {
+        shop.task.emplace(shop.run());
     } else {
-        QTest::keyClick(form, Qt::Key_Escape);
+        UpdateForm *form = shop.invoice();
+        QVERIFY(form);
+        typeInto(form, ORD::PONUM, "PO-9");
+        if (where == "payment") {
+            typeInto(form, ORD::DOWNPAYMENT, "30");
+            QTest::mouseClick(form->okButton(), Qt::LeftButton);
+            UpdateForm *payment = waitFor<UpdateForm>(paymentTitle);
+            QVERIFY(payment);
+            typeInto(payment, PAY::COMMENTS, "deposit");
+            QTest::mouseClick(payment->cancelButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(form, Qt::Key_Escape);
+        }
     }
 
     QVERIFY(shop.saved());
@@ -307,7 +317,7 @@ void TstSaveDialogs::cancelEndsTheSave() {
     QCOMPARE(order.DOWNPAYMENT, quotation.DOWNPAYMENT);
     // The dialogs leave the thread's buffers as they found them.
     QCOMPARE(shop.ctx.file<Payments>().rec().Customer.str(), QString());
-    QCOMPARE(shop.answers.messages().size(), 0);
+    QCOMPARE(shop.answers.texts(), texts);
     QVERIFY(!shop.windows.stepWindow());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -221,6 +221,10 @@ void FormController::deleteRecord() {
 FormController::SaveOutcome FormController::save() {
     // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
     m_history->copyFrom(record());
+    if (m_form.writesNothing) {
+        m_response = Response::Completed;
+        return SaveOutcome::Closes;
+    }
     switch (m_request) {
     case Request::Insert:
         return saveInsert();

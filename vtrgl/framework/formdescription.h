@@ -93,6 +93,12 @@ struct VTRGL_EXPORT FormDescription {
     // A form that only shows its record: no OK (Enter saves nothing); its buttons act and
     // Cancel (cancelText) closes it.
     bool viewOnly = false;
+    // A dialog over the buffer: OK runs the accept-all pass and completes, writing nothing;
+    // the caller takes what was entered from the buffer.
+    bool writesNothing = false;
+    // Run once the accept-all pass has gone through: the field whose entry takes the cursor
+    // back (the form beeps and does not complete), or a null FieldRef when OK may complete.
+    std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QList<FormButton> buttons;
 
@@ -118,6 +124,11 @@ template <class F> struct FormDescriptionOf : FormDescription {
         riUpdate = IntegrityOf<F>::update;
         if constexpr (requires { IntegrityOf<F>::remove; })
             riDelete = IntegrityOf<F>::remove;
+    }
+    void setFinalCheck(std::function<FieldRef(const typename F::Record &)> check) {
+        finalCheck = [check](const void *record) {
+            return check(*static_cast<const typename F::Record *>(record));
+        };
     }
     void setFields(std::function<void(FormFields<F> &)> declare) {
         fields = [declare](FormBuilder &builder) {

@@ -10,6 +10,7 @@
 
 #include "vtrgl/ui/windowsizes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -92,6 +95,21 @@ int pictureWidth(const QString &picture, int fallback) {
 // Entries show numbers without the blanks that fill a picture's width.
 QString formatted(const FileDef &def, int field, const void *record, const QString &picture) {
     return fieldText(def, field, record, picture).trimmed();
+}
+
+// A leaf of a calendar, drawn: the platform's styles have no such icon.
+QIcon calendarIcon(const QPalette &palette) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(1, 2, 14, 3, ink);
+    for (int y = 7; y <= 11; y += 4)
+        for (int x = 3; x <= 11; x += 4)
+            p.fillRect(x, y, 2, 2, ink);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -250,6 +268,21 @@ void PictureEntry::watchAccepted(std::function<void()> accepted) {
     QObject::connect(m_edit, &QLineEdit::editingFinished, m_edit, std::move(accepted));
 }
 
+PictureEntry &PictureEntry::calendar(const QString &title) {
+    m_calendarTitle = title;
+    if (m_calendarAction || m_kind != Kind::Date)
+        return *this;
+    m_calendarAction = new QAction(calendarIcon(m_edit->palette()), Tr::tr("Calendar"), m_edit);
+    m_calendarAction->setObjectName(QStringLiteral("calendar"));
+    m_calendarAction->setToolTip(Tr::tr("Calendar (F2)"));
+    m_edit->addAction(m_calendarAction, QLineEdit::TrailingPosition);
+    QObject::connect(m_calendarAction, &QAction::triggered, m_edit, [this] {
+        if (auto *form = qobject_cast<UpdateForm *>(m_edit->window()))
+            form->pickDate(*this);
+    });
+    return *this;
+}
+
 // --- CheckEntry -------------------------------------------------------------------------
 
 CheckEntry::CheckEntry(const FileDef &def, int field, const QString &prompt)
@@ -364,7 +397,7 @@ FieldDisplay::FieldDisplay(const FileDef &def, int field, const QString &prompt,
 }
 
 FieldDisplay::FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
-                           std::function<Decimal()> value)
+                           std::function<Decimal(const void *record)> value)
     : FieldDisplay(def, -1, prompt, picture) {
     m_value = std::move(value);
 }
@@ -378,7 +411,7 @@ int FieldDisplay::widthInCharacters() const {
 }
 
 void FieldDisplay::display(const void *record) {
-    m_edit->setText(m_value ? Picture::formatNumber(m_value(), m_picture).trimmed()
+    m_edit->setText(m_value ? Picture::formatNumber(m_value(record), m_picture).trimmed()
                             : formatted(m_def, m_field, record, m_picture));
 }
 
@@ -781,7 +814,7 @@ FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QStri
 }
 
 FieldDisplay &FormBuilder::computed(const QString &prompt, const QString &picture,
-                                    std::function<Decimal()> value) {
+                                    std::function<Decimal(const void *record)> value) {
     return add(std::make_unique<FieldDisplay>(def(), prompt, picture, std::move(value)));
 }
 

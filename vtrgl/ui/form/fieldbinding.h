@@ -13,12 +13,14 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QAction;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -58,7 +60,8 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
-    // Whether the control takes input now; null: always. Checked with the shown rule.
+    // Whether the control (and its prompt) can be used now; null: always. Checked as the shown
+    // rule is; a disabled entry is left out of the accept-all pass.
     const Rule &enabledRule() const { return m_enabled; }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
@@ -92,9 +95,9 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_enabled;
     Rule m_requiredRule;
     Action m_doubleClick;
-    Rule m_enabled;
     QWidget *m_label = nullptr;
 };
 
@@ -126,7 +129,7 @@ public:
         m_shown = std::move(rule);
         return self();
     }
-    // Lets the control take input only while the rule holds (a key fixed once it is stored).
+    // Enables the control only while the rule holds (a check number for a payment by check).
     Self &enabledWhen(Rule rule) {
         m_enabled = std::move(rule);
         return self();
@@ -162,6 +165,11 @@ public:
     PictureEntry(const FileDef &def, int field, const QString &prompt, const QString &picture);
     QLineEdit *lineEdit() const { return m_edit; }
     const QString &picture() const { return m_picture; }
+    // A date entry with the calendar: F2 in the entry, or its button, opens DATESELECT under
+    // `title` on the entry's date and stores the date it returns.
+    PictureEntry &calendar(const QString &title);
+    const QString &calendarTitle() const { return m_calendarTitle; }
+    QAction *calendarAction() const { return m_calendarAction; }
 
     QWidget *control() const override;
     int widthInCharacters() const override;
@@ -175,6 +183,8 @@ private:
     QString m_picture;
     QString m_shownText; // the text display() put there
     Kind m_kind = Kind::Number;
+    QString m_calendarTitle;
+    QAction *m_calendarAction = nullptr;
 };
 
 // A check box on a BYTE or LONG flag: checked 1, clear 0.
@@ -238,7 +248,7 @@ class VTRGL_EXPORT FieldDisplay : public Binding<FieldDisplay> {
 public:
     FieldDisplay(const FileDef &def, int field, const QString &prompt, const QString &picture);
     FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
-                 std::function<Decimal()> value);
+                 std::function<Decimal(const void *record)> value);
     QLineEdit *lineEdit() const { return m_edit; }
     bool isComputed() const { return bool(m_value); }
 
@@ -252,7 +262,7 @@ public:
 private:
     QLineEdit *m_edit;
     QString m_picture;
-    std::function<Decimal()> m_value;
+    std::function<Decimal(const void *record)> m_value;
 };
 
 // A text entry that names a record of another file, with its "..." button.
@@ -375,7 +385,7 @@ private:
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
     FieldDisplay &computed(const QString &prompt, const QString &picture,
-                           std::function<Decimal()> value);
+                           std::function<Decimal(const void *record)> value);
     // A push button among the controls, bound to no field: clicking it runs `action`.
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
@@ -465,10 +475,18 @@ public:
     FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
         return m_b.display(field.index, prompt, picture);
     }
-    // A number worked out by the form, shown by `picture` and never typed into.
+    // A number worked out by the form (from the record, or from what the form holds), shown by
+    // `picture` and never typed into; shown again whenever a control is accepted.
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal(const Record &record)> value) {
+        return m_b.computed(prompt, picture, [value = std::move(value)](const void *record) {
+            return value(*static_cast<const Record *>(record));
+        });
+    }
     FieldDisplay &computed(const QString &prompt, const QString &picture,
                            std::function<Decimal()> value) {
-        return m_b.computed(prompt, picture, std::move(value));
+        return m_b.computed(prompt, picture,
+                            [value = std::move(value)](const void *) { return value(); });
     }
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action) {
         return m_b.button(text, std::move(action));

@@ -57,6 +57,15 @@ struct VTRGL_EXPORT FormDescription {
     DeleteHook riDelete;
     UpdateHook riUpdate;
 
+    // Rows saved with the record in one transaction (a note taken from a box of the record):
+    // writeWith runs inside the save's transaction before the record is written; after a
+    // rollback undoWith gives the buffer back what writeWith took from it.
+    std::function<void(ThreadContext &, void *record)> writeWith;
+    std::function<void(ThreadContext &, void *record)> undoWith;
+    // Checked after the accept-all pass, before any write: the field the user must correct
+    // (the save is refused with a beep and that control selected), or -1.
+    std::function<int(ThreadContext &, const void *record)> refuseSave;
+
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;
     bool allowChange = true;

@@ -9,10 +9,7 @@
 
 namespace vtrgl {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ListController::ListController(ThreadContext &ctx, RecordFile &file,
                                const ListDescription &description, bool selectMode)

@@ -229,6 +229,19 @@ void UpdateForm::ok() {
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
+    if (const auto &refuse = m_controller.description().refuseSave;
+        refuse && (request == Request::Insert || request == Request::Change)) {
+        const int field = refuse(context(), record());
+        if (field >= 0) {
+            QApplication::beep();
+            for (const auto &b : m_bindings)
+                if (b->field() == field) {
+                    showPageOf(b->control());
+                    b->select();
+                }
+            return;
+        }
+    }
     if (m_controller.save() == FormController::SaveOutcome::Closes) {
         closeForm();
         return;

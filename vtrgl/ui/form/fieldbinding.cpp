@@ -473,9 +473,11 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     m_view->verticalHeader()->hide();
     m_view->setWordWrap(false);
     setColumnWidths(m_view, description.columns);
-    QObject::connect(
-        m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
-        [this](const QModelIndex &current) { m_controller->setHighlight(current.row()); });
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
+                     [this](const QModelIndex &current) {
+                         m_controller->setHighlight(current.row());
+                         showDetail();
+                     });
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 1);
@@ -527,12 +529,38 @@ void ListPanel::refresh() {
     showHighlight();
 }
 
+ListPanel &ListPanel::detail(const FieldRef &field, int lines) {
+    if (!VTR_CHECK(field.def() == &m_controller->file().def()))
+        return *this;
+    m_detailField = field;
+    if (!m_detail) {
+        m_detail = new QPlainTextEdit(m_widget);
+        m_detail->setReadOnly(true);
+        m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * lines + 12);
+        auto *layout = static_cast<QVBoxLayout *>(m_widget->layout());
+        layout->insertWidget(1, m_detail);
+    }
+    showDetail();
+    return *this;
+}
+
+void ListPanel::showDetail() {
+    if (!m_detail)
+        return;
+    // The page holds the shown columns only; the box wants the whole record.
+    const bool read = !m_controller->isEmpty() && m_controller->reReadHighlighted();
+    const RecordFile &file = m_controller->file();
+    m_detail->setPlainText(read ? file.def().value(m_detailField.index, file.buffer()).toString()
+                                : QString());
+}
+
 void ListPanel::showHighlight() {
     const QSignalBlocker block(m_view->selectionModel());
     if (m_controller->highlight() >= 0)
         m_view->selectRow(m_controller->highlight());
     else
         m_view->clearSelection();
+    showDetail();
     // Change and Delete need a row to act on.
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons.at(i)->setEnabled(m_hook && (i == 0 || !m_controller->isEmpty()));

@@ -277,6 +277,9 @@ public:
     ListController &controller() { return *m_controller; }
     QPushButton *button(Request request) const;
     ListPanel &onButton(ButtonHook hook);
+    // A read-only box under the list with that field (a memo) of the highlighted record.
+    ListPanel &detail(const FieldRef &field, int lines = 4);
+    QPlainTextEdit *detailBox() const { return m_detail; }
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
     // The buttons call the hook with this form.
@@ -284,6 +287,7 @@ public:
 
 private:
     void showHighlight();
+    void showDetail();
 
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
@@ -291,6 +295,8 @@ private:
     QTableView *m_view;
     QList<QPushButton *> m_buttons; // Insert, Change, Delete
     ButtonHook m_hook;
+    QPlainTextEdit *m_detail = nullptr;
+    FieldRef m_detailField;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:

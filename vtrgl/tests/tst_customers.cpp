@@ -331,10 +331,12 @@ void TstCustomers::cancelledInsertTakesBackOnlyItsNotes() {
     QVERIFY(QTest::qWaitFor([&] { return (note = formNamed("CustComments")); }));
     QCOMPARE(edit(note, CMT::Customer)->text(), "Nova");
     type(note, CMT::SUBJECT, "First call");
+    qobject_cast<QPlainTextEdit *>(note->binding(CMT::Notes)->control())->setPlainText("Said hi");
     QTest::mouseClick(note->okButton(), Qt::LeftButton);
     QTRY_VERIFY(!formNamed("CustComments"));
     QCOMPARE(f.notes(), QStringList({"1 Acme Tools Acme's own note", "2 Nova First call"}));
     QTRY_COMPARE(history.view()->model()->rowCount(), 1);
+    QCOMPARE(history.detailBox()->toPlainText(), "Said hi");
     QVERIFY(edit(form, CUS::Name)->isReadOnly()); // the notes' name stays
 
     form->cancel();

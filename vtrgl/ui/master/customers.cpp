@@ -279,10 +279,11 @@ void CustomerCall::declare(FormFields<Customer> &f) {
     f.tab(Tr::tr("&Comments"));
     f.memo(CUS::Comments, Tr::tr("Comments:"), 8);
     f.tab(Tr::tr("&History"));
-    f.list(m_history).onButton(
-        [this](UpdateForm &form, Request request) { notesButton(form, request); });
+    f.list(m_history)
+        .onButton([this](UpdateForm &form, Request request) { notesButton(form, request); })
+        .detail(CMT::Notes);
     f.tab(Tr::tr("&Schedule"));
-    f.list(m_schedule);
+    f.list(m_schedule).detail(SCH::Comments);
 }
 
 void CustomerCall::notesButton(UpdateForm &form, Request request) {

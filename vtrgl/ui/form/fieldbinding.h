@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -421,6 +422,10 @@ public:
 private:
     FormBuilder &m_b;
 };
+
+// Calls `handler` with every event of `control` before the control sees it; true eats the
+// event. The hook lives as long as the control.
+VTRGL_EXPORT void watchEvents(QWidget *control, std::function<bool(QEvent *event)> handler);
 
 // Defined here so that the template needs no widget header.
 VTRGL_EXPORT void setControlHint(QWidget *control, const QString &text);

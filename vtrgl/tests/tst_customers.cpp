@@ -7,6 +7,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/links.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/customers.h"
 
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -193,6 +195,16 @@ void TstCustomers::companyAndPerson() {
     QCOMPARE(edit(form, CUS::PHONE1)->text(), "(555)123-4567");
     type(form, CUS::PHONE2, "12345"); // cannot be a number: left blank and selected again
     QCOMPARE(cus.PHONE2.str(), "");
+    // A double click on the address writes to it.
+    QList<QUrl> opened;
+    const LinkOpener before = setLinkOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    edit(form, CUS::EMAIL)->setText("ann@example.com");
+    QTest::mouseDClick(edit(form, CUS::EMAIL), Qt::LeftButton);
+    setLinkOpener(before);
+    QCOMPARE(opened, QList<QUrl>{QUrl("mailto:ann@example.com")});
     pickPriceClass(form);
     QVERIFY(f.save(form));
 

@@ -40,28 +40,6 @@ template <class F> QList<ListColumn> customerColumns(int firstWidth, int lastWid
             {.title = Tr::tr("Zip Code"), .field = Fields::ZipCode, .width = 10}};
 }
 
-// Calls back when the entry is double-clicked.
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QWidget *control, std::function<void()> clicked)
-        : QObject(control)
-        , m_clicked(std::move(clicked)) {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_clicked();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_clicked;
-};
-
 bool customerExists(ThreadContext &ctx, const QString &name) {
     FileUse files(ctx);
     auto &csr = files.use<CustRef>();
@@ -269,11 +247,14 @@ void CustomerCall::declare(FormFields<Customer> &f) {
     });
     TextEntry &email = f.text(CUS::EMAIL, Tr::tr("eMail:"));
     QLineEdit *emailEdit = email.lineEdit();
-    new DoubleClick(emailEdit, [this, emailEdit] {
+    watchEvents(emailEdit, [this, emailEdit](QEvent *event) {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
         auto &cus = customer();
         cus.EMAIL = emailEdit->text();
         if (!cus.EMAIL.isBlank())
             SENDEMAIL(m_ctx, emailEdit->window(), cus.EMAIL);
+        return true;
     });
 
     f.tab(Tr::tr("&Comments"));

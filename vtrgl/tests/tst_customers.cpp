@@ -29,20 +29,18 @@ using B = ListDescription::Button;
 
 namespace {
 
-UpdateForm *formNamed(const QString &procedure) {
+// The shown top-level window of type W with that object name or title.
+template <class W> W *shownWindow(const QString &name) {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<UpdateForm *>(w);
-            form && form->isVisible() && form->objectName() == procedure)
-            return form;
+        if (auto *window = qobject_cast<W *>(w);
+            window && window->isVisible() &&
+            (window->objectName() == name || window->windowTitle() == name))
+            return window;
     return nullptr;
 }
 
-ListWindow *listTitled(const QString &title) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *list = qobject_cast<ListWindow *>(w);
-            list && list->isVisible() && list->windowTitle() == title)
-            return list;
-    return nullptr;
+UpdateForm *formNamed(const QString &procedure) {
+    return shownWindow<UpdateForm>(procedure);
 }
 
 QLineEdit *edit(UpdateForm *form, const FieldRef &field) {
@@ -94,6 +92,7 @@ struct Fixture {
         note.CmtID = 1;
         note.Customer = "Acme Tools";
         note.SUBJECT = "Acme's own note";
+        note.Notes = "Ordered twice";
         addRecord<Comments>(ctx, note);
         ScheduleRecord event;
         event.SchID = 1;
@@ -168,6 +167,7 @@ private Q_SLOTS:
     void noteFromTheBox();
     void failedSaveKeepsTheNote();
     void cancelledInsertTakesBackOnlyItsNotes();
+    void noteChangedWhole();
     void noDefaultsNoWindow();
     void listSwapsTabsByActive();
 };
@@ -246,7 +246,8 @@ void TstCustomers::billToThroughTheLookup() {
     billTo->lineEdit()->setText("bol");
     QTest::mouseClick(billTo->button(), Qt::LeftButton);
     ListWindow *list = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (list = listTitled("Select Customer to Bill To")); }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (list = shownWindow<ListWindow>("Select Customer to Bill To")); }));
     QVERIFY(QTest::qWaitFor([&] { return list->list()->currentIndex().isValid(); }));
     QCOMPARE(list->list()->currentIndex().data().toString(), "Bolt Works");
     QTest::mouseClick(list->button(B::Select), Qt::LeftButton);
@@ -357,6 +358,27 @@ void TstCustomers::cancelledInsertTakesBackOnlyItsNotes() {
     QCOMPARE(f.rows<Schedule>([](const ScheduleRecord &s) { return s.ACTION.str(); }),
              QStringList{"Call Acme"});
     QCOMPARE(f.customers(), QStringList{"Acme Tools"});
+}
+
+void TstCustomers::noteChangedWhole() {
+    Fixture f;
+    UpdateForm *form = f.open(Request::Change, "Acme Tools");
+    form->tabs()->setCurrentIndex(2);
+    ListPanel &history = *form->panels().front();
+    QTRY_COMPARE(history.view()->model()->rowCount(), 1);
+    QCOMPARE(history.detailBox()->toPlainText(), "Ordered twice");
+    QTest::mouseClick(history.button(Request::Change), Qt::LeftButton);
+    UpdateForm *note = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (note = formNamed("CustComments")); }));
+    type(note, CMT::SUBJECT, "Reordered");
+    QTest::mouseClick(note->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!formNamed("CustComments"));
+    QCOMPARE(f.notes(), QStringList{"1 Acme Tools Reordered"});
+    FileUse files(f.ctx);
+    auto &cmt = files.use<Comments>();
+    cmt.rec().CmtID = 1;
+    QCOMPARE(cmt.get(Comments::ByCmtID), Condition::Ok);
+    QCOMPARE(QString(cmt.rec().Notes), "Ordered twice");
 }
 
 void TstCustomers::noDefaultsNoWindow() {

@@ -273,6 +273,9 @@ void CustomerCall::notesButton(UpdateForm &form, Request request) {
         QApplication::beep();
         return;
     }
+    // The list's page holds only its columns: the form edits the whole note as stored.
+    if (request != Request::Insert && !form.panels().front()->controller().reReadHighlighted())
+        return;
     m_ctx.setRequest(request);
     QCoro::connect(CustComments(m_ctx), &form, [this, &form, request] {
         const bool completed = m_ctx.response() == Response::Completed;

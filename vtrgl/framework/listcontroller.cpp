@@ -9,7 +9,10 @@
 
 namespace vtrgl {
 
-namespace {} // namespace
+namespace {
+
+
+} // namespace
 
 ListController::ListController(ThreadContext &ctx, RecordFile &file,
                                const ListDescription &description, bool selectMode)

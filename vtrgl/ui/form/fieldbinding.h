@@ -6,6 +6,7 @@
 #include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/store/schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -48,6 +49,11 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
+    // Whether the control takes input now; null: always. Checked with the shown rule.
+    const Rule &enabledRule() const { return m_enabled; }
+    // What a key pressed in the control does (F2 opens a calendar); null when nothing.
+    using KeyAction = std::function<void(UpdateForm &form)>;
+    KeyAction keyAction(int key) const { return m_keyActions.value(key); }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -80,6 +86,8 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_enabled;
+    QHash<int, KeyAction> m_keyActions;
     QWidget *m_label = nullptr;
 };
 
@@ -100,6 +108,16 @@ public:
     // Shows the control only while the rule holds (a box that is checked, a name not blank).
     Self &shownWhen(Rule rule) {
         m_shown = std::move(rule);
+        return self();
+    }
+    // Lets the user type into the control only while the rule holds (links fixed once made).
+    Self &enabledWhen(Rule rule) {
+        m_enabled = std::move(rule);
+        return self();
+    }
+    // A key (Qt::Key) pressed in the control runs the action instead of reaching it.
+    Self &onKey(int key, KeyAction action) {
+        m_keyActions.insert(key, std::move(action));
         return self();
     }
 
@@ -147,7 +165,7 @@ private:
     Kind m_kind = Kind::Number;
 };
 
-// A check box on a BYTE: checked 1, clear 0.
+// A check box on a BYTE or LONG flag: checked 1, clear 0.
 class VTRGL_EXPORT CheckEntry : public Binding<CheckEntry> {
 public:
     CheckEntry(const FileDef &def, int field, const QString &prompt);
@@ -357,6 +375,10 @@ public:
         return m_b.date(field.index, prompt, picture);
     }
     CheckEntry &check(FieldId<F, Byte> field, const QString &prompt) {
+        return m_b.check(field.index, prompt);
+    }
+    // A check box on a LONG flag (1 checked, 0 clear).
+    CheckEntry &flag(FieldId<F, Long> field, const QString &prompt) {
         return m_b.check(field.index, prompt);
     }
     template <class T>

@@ -56,7 +56,8 @@ public:
     void redisplay();
     void redisplay(const FieldRef &field);
     void selectFirstEntry();
-    // Shows or hides the controls that have a shown rule, by the record as it is now.
+    // Shows or hides, enables or disables the controls that have such a rule, by the record as
+    // it is now.
     void applyShownRules();
 
 public Q_SLOTS:

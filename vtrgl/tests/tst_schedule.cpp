@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void numbering();
     void insertRefusesAPastAlarm();
     void alarmDateCalendar();
+    void linkButtonTakesTheChoice();
     void completingClearsAlarmAndQueue();
     void changedAlarmIsPendingAgain();
     void deleteAndReadFailures_data();
@@ -255,6 +257,34 @@ void TstSchedule::alarmDateCalendar() {
     QTest::mouseClick(calendar->findChild<QPushButton *>("cancel"), Qt::LeftButton);
     QTRY_COMPARE(date->lineEdit()->text(), Picture::formatDate(DateTime::today(), u"d2"));
     QCOMPARE(form->record<Schedule>().ALARMDATE, DateTime::today());
+}
+
+void TstSchedule::linkButtonTakesTheChoice() {
+    Fixture f;
+    QList<Long> requests;
+    QString openedAt;
+    scheduleLookups().customers = [&](ThreadContext &c) -> QCoro::Task<> {
+        requests.append(c.GlobalRequest);
+        openedAt = c.file<Customer>().rec().Name;
+        c.file<Customer>().rec().Name = "Acme Ltd";
+        c.GlobalRequest = 0;
+        c.GlobalResponse = 1;
+        co_return;
+    };
+    const auto unset = qScopeGuard([] { scheduleLookups() = {}; });
+    UpdateForm *form = f.open(Request::Insert, 0);
+    QVERIFY(form);
+    auto *customer = static_cast<LookupEntry *>(form->binding(SCH::Customer));
+    QVERIFY(customer->button()->isEnabled());
+    // No list set: its button stays disabled.
+    QVERIFY(!static_cast<LookupEntry *>(form->binding(SCH::VENDOR))->button()->isEnabled());
+    customer->lineEdit()->setText("Ac");
+    QTest::mouseClick(customer->button(), Qt::LeftButton);
+    QTRY_COMPARE(customer->lineEdit()->text(), "Acme Ltd");
+    QCOMPARE(requests, QList<Long>{4});
+    QCOMPARE(openedAt, "Ac");
+    QVERIFY(f.ok(form));
+    QCOMPARE(f.stored(1)->Customer, QString("Acme Ltd"));
 }
 
 void TstSchedule::completingClearsAlarmAndQueue() {

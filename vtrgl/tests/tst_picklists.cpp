@@ -65,24 +65,9 @@ struct Fixture {
 struct Bare {
     FileUse files;
     std::optional<PickList> list;
-    static const PickListDescription &customers() {
-        static const PickListDescription d = [] {
-            PickListDescription p;
-            p.procedure = "PickCustomers";
-            p.useFile<Customer>(Customer::byName);
-            p.rows = [] {
-                return std::make_unique<PickRowsOf<CustPickEntry, Customer>>(
-                    globals().CustQueue,
-                    [](CustPickEntry &e, const CustomerRecord &cus) { e.NAME = cus.Name; },
-                    [](const CustPickEntry &e) { return e.NAME.str(); });
-            };
-            return p;
-        }();
-        return d;
-    }
     explicit Bare(ThreadContext &ctx)
         : files(ctx) {
-        list.emplace(customers(), customers().file(files));
+        list.emplace(customerPickList(), customerPickList().file(files));
     }
     // Until the file is read, or at once when the queue is kept.
     void loadAll() {

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace vtrgl {
 
-QCoro::Task<> PickCustomers(ThreadContext &ctx) {
+const PickListDescription &customerPickList() {
     static const PickListDescription pick = [] {
         PickListDescription d;
         d.procedure = u"PickCustomers"_s;
@@ -35,10 +35,10 @@ QCoro::Task<> PickCustomers(ThreadContext &ctx) {
         };
         return d;
     }();
-    co_await runPickList(ctx, pick);
+    return pick;
 }
 
-QCoro::Task<> PickProducts(ThreadContext &ctx) {
+const PickListDescription &productPickList() {
     static const PickListDescription pick = [] {
         PickListDescription d;
         d.procedure = u"PickProducts"_s;
@@ -63,10 +63,10 @@ QCoro::Task<> PickProducts(ThreadContext &ctx) {
         };
         return d;
     }();
-    co_await runPickList(ctx, pick);
+    return pick;
 }
 
-QCoro::Task<> PickVendors(ThreadContext &ctx) {
+const PickListDescription &vendorPickList() {
     static const PickListDescription pick = [] {
         PickListDescription d;
         d.procedure = u"PickVendors"_s;
@@ -86,10 +86,10 @@ QCoro::Task<> PickVendors(ThreadContext &ctx) {
         };
         return d;
     }();
-    co_await runPickList(ctx, pick);
+    return pick;
 }
 
-QCoro::Task<> PickSalesmen(ThreadContext &ctx) {
+const PickListDescription &salespersonPickList() {
     static const PickListDescription pick = [] {
         PickListDescription d;
         d.procedure = u"PickSalesmen"_s;
@@ -114,10 +114,10 @@ QCoro::Task<> PickSalesmen(ThreadContext &ctx) {
         };
         return d;
     }();
-    co_await runPickList(ctx, pick);
+    return pick;
 }
 
-QCoro::Task<> PickGroups(ThreadContext &ctx) {
+const PickListDescription &groupPickList() {
     static const PickListDescription pick = [] {
         PickListDescription d;
         d.procedure = u"PickGroups"_s;
@@ -137,7 +137,27 @@ QCoro::Task<> PickGroups(ThreadContext &ctx) {
         };
         return d;
     }();
-    co_await runPickList(ctx, pick);
+    return pick;
+}
+
+QCoro::Task<> PickCustomers(ThreadContext &ctx) {
+    co_await runPickList(ctx, customerPickList());
+}
+
+QCoro::Task<> PickProducts(ThreadContext &ctx) {
+    co_await runPickList(ctx, productPickList());
+}
+
+QCoro::Task<> PickVendors(ThreadContext &ctx) {
+    co_await runPickList(ctx, vendorPickList());
+}
+
+QCoro::Task<> PickSalesmen(ThreadContext &ctx) {
+    co_await runPickList(ctx, salespersonPickList());
+}
+
+QCoro::Task<> PickGroups(ThreadContext &ctx) {
+    co_await runPickList(ctx, groupPickList());
 }
 
 } // namespace vtrgl

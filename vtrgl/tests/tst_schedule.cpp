@@ -421,6 +421,16 @@ void TstSchedule::listShowsTheUsersEvents() {
     QCOMPARE(at.sibling(at.row(), 0).data().toString(), "4");
     QCOMPARE(at.sibling(at.row(), 1).data().toString(), "New one");
     QCOMPARE(window->detail(0)->text(), QString());
+
+    // Delete asks for the highlighted event and takes it out of the list.
+    const QRect first = window->list()->visualRect(window->list()->model()->index(0, 0));
+    QTest::mouseClick(window->list()->viewport(), Qt::LeftButton, {}, first.center());
+    QTRY_COMPARE(window->detail(0)->text(), "Zenith");
+    f.answers.answer(Message::Button::Yes, "Delete Event");
+    QTest::mouseClick(window->button(B::Delete), Qt::LeftButton);
+    QTRY_COMPARE(window->list()->model()->rowCount(), 2);
+    QVERIFY(!f.stored(3));
+    QVERIFY(f.stored(4));
 }
 
 QTEST_MAIN(TstSchedule)

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void locator();
     void windowKeepsMarksAndCancelEmpties();
     void windowLocatorAndHint();
+    void windowFollowsTheSharedQueue();
     void emptyFile();
     void everyMemberFillsItsQueue();
 };
@@ -337,6 +338,25 @@ void TstPickLists::windowLocatorAndHint() {
     window->close();
     QTRY_VERIFY(done);
     QCOMPARE(f.ctx.GlobalResponse, 2);
+}
+
+void TstPickLists::windowFollowsTheSharedQueue() {
+    Fixture f;
+    f.addCustomers(names(30));
+    bool done = false;
+    QCoro::Task<> task = callPick(f.ctx, PickCustomers, done);
+    PickListWindow *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (window = openPick()) != nullptr; }));
+    QTRY_COMPARE(window->pickList().loading(), PickList::Loading::Done);
+    clickRow(window, 20);
+    // Another thread's pick list cancels: this one shows the empty queue, and reads nothing.
+    globals().CustQueue.clear();
+    QTRY_COMPARE(window->view()->model()->rowCount(), 0);
+    QTest::keyClick(window->view(), Qt::Key_Space);
+    window->view()->grab();
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(done);
+    QCOMPARE(globals().CustQueue.Used, 0);
 }
 
 void TstPickLists::emptyFile() {

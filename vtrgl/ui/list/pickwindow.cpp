@@ -51,7 +51,8 @@ int PickListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant PickListModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        index.row() >= m_list.rows().size())
         return {};
     if (role == Qt::DisplayRole)
         return m_list.rows().texts(index.row()).value(index.column());
@@ -76,7 +77,8 @@ void PickListModel::reload() {
 PickListWindow::PickListWindow(PickList &list, QWidget *parent)
     : QWidget(parent, Qt::Dialog)
     , m_list(list)
-    , m_model(list) {
+    , m_model(list)
+    , m_shownRows(list.rows().size()) {
     const PickListDescription &d = list.description();
     setObjectName(d.procedure);
     setWindowTitle(d.title);
@@ -194,7 +196,7 @@ void PickListWindow::sync() {
 bool PickListWindow::event(QEvent *event) {
     // Loading starts at the first showing or gain of focus.
     if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) &&
-        !m_timer.isActive() && m_list.loading() != PickList::Loading::Done)
+        !m_timer.isActive())
         m_timer.start(tickMilliseconds, this);
     return QWidget::event(event);
 }
@@ -202,14 +204,13 @@ bool PickListWindow::event(QEvent *event) {
 void PickListWindow::timerEvent(QTimerEvent *event) {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
-    const int before = m_list.rows().size();
-    if (m_list.tick()) {
-        if (m_list.rows().size() != before || m_list.loading() == PickList::Loading::Running)
-            m_model.reload();
+    const bool changed = m_list.tick();
+    // The queue is shared: a pick list on another thread may have emptied or refilled it.
+    if (changed || m_list.rows().size() != m_shownRows) {
+        m_shownRows = m_list.rows().size();
+        m_model.reload();
         sync();
     }
-    if (m_list.loading() == PickList::Loading::Done)
-        m_timer.stop();
 }
 
 void PickListWindow::closeEvent(QCloseEvent *event) {
@@ -280,7 +281,6 @@ bool PickListWindow::handleKey(QKeyEvent *event) {
         m_locator->insert(event->text());
         return true;
     }
-    m_model.reload();
     sync();
     return true;
 }
@@ -298,7 +298,6 @@ bool PickListWindow::eventFilter(QObject *watched, QEvent *event) {
         if (mouse->button() == Qt::LeftButton && at.isValid()) {
             m_view->setFocus(Qt::MouseFocusReason);
             m_list.pick(at.row(), mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
-            m_model.reload();
             sync();
         }
         return true;

@@ -36,7 +36,8 @@ private:
 };
 
 // The window of a pick list: the list tab (progress, rows, locator, OK and Cancel) and the
-// instructions tab. It loads on a timer from its first showing and closes on OK or Cancel.
+// instructions tab. It loads on a timer from its first showing, follows the shared queue
+// while it is open and closes on OK or Cancel.
 class VTRGL_EXPORT PickListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +70,7 @@ private:
 
     PickList &m_list;
     PickListModel m_model;
+    int m_shownRows; // the rows the view was last told of
     QBasicTimer m_timer;
     QTabWidget *m_tabs = nullptr;
     QTableView *m_view = nullptr;

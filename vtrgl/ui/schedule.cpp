@@ -168,7 +168,7 @@ const FormDescription &eventForm() {
                 f.time(SCH::ALARMTIME, Tr::tr("Time:"), u"t7b"_s);
             });
             f.row([&] {
-                f.flag(SCH::Completed, Tr::tr("Completed"));
+                f.check(SCH::Completed, Tr::tr("Completed"));
                 f.display(SCH::COMPLETEDDATE, QString(), u"d2b"_s);
                 f.display(SCH::COMPLETEDTIME, QString(), u"t7b"_s);
             });

@@ -6,7 +6,6 @@
 #include "vtrgl/framework/listcontroller.h"
 #include "vtrgl/store/schema.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -53,7 +52,12 @@ public:
     const Rule &enabledRule() const { return m_enabled; }
     // What a key pressed in the control does (F2 opens a calendar); null when nothing.
     using KeyAction = std::function<void(UpdateForm &form)>;
-    KeyAction keyAction(int key) const { return m_keyActions.value(key); }
+    KeyAction keyAction(int key) const {
+        for (const auto &[k, action] : m_keyActions)
+            if (k == key)
+                return action;
+        return {};
+    }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -86,9 +90,9 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
-    Rule m_enabled;
-    QHash<int, KeyAction> m_keyActions;
     QWidget *m_label = nullptr;
+    Rule m_enabled;
+    QList<std::pair<int, KeyAction>> m_keyActions;
 };
 
 // The chained setters of every binding kind.
@@ -117,7 +121,7 @@ public:
     }
     // A key (Qt::Key) pressed in the control runs the action instead of reaching it.
     Self &onKey(int key, KeyAction action) {
-        m_keyActions.insert(key, std::move(action));
+        m_keyActions.append({key, std::move(action)});
         return self();
     }
 
@@ -377,8 +381,8 @@ public:
     CheckEntry &check(FieldId<F, Byte> field, const QString &prompt) {
         return m_b.check(field.index, prompt);
     }
-    // A check box on a LONG flag (1 checked, 0 clear).
-    CheckEntry &flag(FieldId<F, Long> field, const QString &prompt) {
+    // A flag kept in a LONG (0 or 1), as a few switches are.
+    CheckEntry &check(FieldId<F, Long> field, const QString &prompt) {
         return m_b.check(field.index, prompt);
     }
     template <class T>

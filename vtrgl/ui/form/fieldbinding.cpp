@@ -18,18 +18,47 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
 
 namespace vtrgl {
 
 namespace {
+
+// The up and down arrows of an entry, answered by `step` (true: down).
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QWidget *control, std::function<void(bool down)> step)
+        : QObject(control)
+        , m_step(std::move(step)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+                m_step(key->key() == Qt::Key_Down);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> m_step;
+};
 
 // Calls back when its control loses the focus: how a multi-line box is accepted.
 class FocusOutWatcher : public QObject {
@@ -357,10 +386,45 @@ LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
     layout->addWidget(m_button);
 }
 
+LookupEntry::~LookupEntry() = default;
+
 LookupEntry &LookupEntry::onButton(std::function<void(UpdateForm &)> action) {
     m_action = std::move(action);
-    m_button->setEnabled(bool(m_action));
+    m_button->setEnabled(m_action || (m_lookup && m_lookup->source().list));
     return *this;
+}
+
+LookupEntry &LookupEntry::over(const LookupSource &source) {
+    if (!VTR_CHECK(m_ctx))
+        return *this;
+    if (!m_lookup) // the edit owns its arrows
+        new ArrowKeys(m_edit, [this](bool down) {
+            if (const auto value = m_lookup->step(m_edit->text(), down))
+                m_edit->setText(*value);
+        });
+    m_lookup = std::make_unique<LookupField>(*m_ctx, source);
+    m_button->setEnabled(m_action || source.list);
+    return *this;
+}
+
+void LookupEntry::pressButton(UpdateForm &form) {
+    if (m_action) {
+        m_action(form);
+        return;
+    }
+    if (!m_lookup)
+        return;
+    QPointer<UpdateForm> target(&form);
+    QCoro::connect(m_lookup->choose(m_edit->text()), m_button,
+                   [this, target](const std::optional<QString> &chosen) {
+                       if (!chosen || !target)
+                           return;
+                       m_def.setValue(m_field, target->record(), *chosen);
+                       display(target->record());
+                       if (m_rule)
+                           m_rule(*target);
+                       target->applyShownRules();
+                   });
 }
 
 int LookupEntry::widthInCharacters() const {
@@ -372,8 +436,17 @@ void LookupEntry::display(const void *record) {
 }
 
 bool LookupEntry::take(void *record) {
-    m_def.setValue(m_field, record, m_edit->text());
-    return true;
+    const QString typed = m_edit->text();
+    if (!m_lookup) {
+        m_def.setValue(m_field, record, typed);
+        return true;
+    }
+    if (const auto found = m_lookup->complete(typed)) {
+        m_def.setValue(m_field, record, *found);
+        return true;
+    }
+    // A name whose record went away is no reason to refuse the rest of the record.
+    return sameText(typed, m_def.value(m_field, record).toString());
 }
 
 void LookupEntry::watchAccepted(std::function<void()> accepted) {
@@ -617,11 +690,10 @@ FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QStri
 
 LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
     LookupEntry &entry = add(std::make_unique<LookupEntry>(def(), field, prompt));
+    entry.m_ctx = &m_form.context();
     UpdateForm *form = &m_form;
-    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(), [&entry, form] {
-        if (entry.buttonAction())
-            entry.buttonAction()(*form);
-    });
+    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(),
+                     [&entry, form] { entry.pressButton(*form); });
     return entry;
 }
 

@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/framework/listcontroller.h"
+#include "vtrgl/framework/lookupfield.h"
 #include "vtrgl/store/schema.h"
 
 #include <QList>
@@ -241,14 +242,26 @@ private:
     QString m_picture;
 };
 
-// A text entry that names a record of another file, with its "..." button. The button does
-// nothing until the form gives it an action; the lookup itself comes with the lookup fields.
+// A text entry that names a record of another file, with its "..." button.
+//   f.lookup(CUS::BillTo, tr("Bill To:"))
+//       .over(LookupSource::of(CSR::Name, CustRef::byName, CustRefBrowse));
+// over(): accepting the entry completes it to the stored value it begins ("acme" -> "Acme
+// Tools") and refuses a value no qualifying record begins with (a value the record already
+// held is kept, even when its record is gone); a blank entry passes. Up and down arrows step
+// to the next or previous qualifying value. The button opens the source's list in select mode
+// and takes the chosen value as if typed and accepted. The looked-up record is left in the
+// lookup file's buffer on the form's thread.
+// onButton(): the button runs that action instead of the list.
 class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
 public:
     LookupEntry(const FileDef &def, int field, const QString &prompt);
+    ~LookupEntry() override;
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
     LookupEntry &onButton(std::function<void(UpdateForm &form)> action);
+    LookupEntry &over(const LookupSource &source);
+    // The rule behind the entry; nullptr until over().
+    LookupField *lookup() const { return m_lookup.get(); }
 
     QWidget *control() const override { return m_box; }
     int widthInCharacters() const override;
@@ -257,12 +270,17 @@ public:
     void watchAccepted(std::function<void()> accepted) override;
     void select() override;
     const std::function<void(UpdateForm &)> &buttonAction() const { return m_action; }
+    // The button pressed on `form`: its action, or the list of the source.
+    void pressButton(UpdateForm &form);
 
 private:
+    friend class FormBuilder;
     QWidget *m_box;
     QLineEdit *m_edit;
     QToolButton *m_button;
     std::function<void(UpdateForm &)> m_action;
+    ThreadContext *m_ctx = nullptr; // the form's thread, set by the builder
+    std::unique_ptr<LookupField> m_lookup;
 };
 
 // A list of another file's records inside a form (a customer's notes), with its own buttons.

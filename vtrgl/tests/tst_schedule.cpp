@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -130,7 +129,7 @@ private Q_SLOTS:
     void numbering();
     void insertRefusesAPastAlarm();
     void alarmDateCalendar();
-    void linkButtonTakesTheChoice();
+    void linksNameRecords();
     void completingClearsAlarmAndQueue();
     void changedAlarmIsPendingAgain();
     void deleteAndReadFailures_data();
@@ -259,30 +258,20 @@ void TstSchedule::alarmDateCalendar() {
     QCOMPARE(form->record<Schedule>().ALARMDATE, DateTime::today());
 }
 
-void TstSchedule::linkButtonTakesTheChoice() {
+void TstSchedule::linksNameRecords() {
     Fixture f;
-    QList<Long> requests;
-    QString openedAt;
-    scheduleLookups().customers = [&](ThreadContext &c) -> QCoro::Task<> {
-        requests.append(c.GlobalRequest);
-        openedAt = c.file<Customer>().rec().Name;
-        c.file<Customer>().rec().Name = "Acme Ltd";
-        c.GlobalRequest = 0;
-        c.GlobalResponse = 1;
-        co_return;
-    };
-    const auto unset = qScopeGuard([] { scheduleLookups() = {}; });
+    CustomerRecord cus;
+    cus.Name = "Acme Ltd";
+    QCOMPARE(addRecord<Customer>(f.data.context(), cus), Condition::Ok);
     UpdateForm *form = f.open(Request::Insert, 0);
     QVERIFY(form);
     auto *customer = static_cast<LookupEntry *>(form->binding(SCH::Customer));
-    QVERIFY(customer->button()->isEnabled());
-    // No list set: its button stays disabled.
-    QVERIFY(!static_cast<LookupEntry *>(form->binding(SCH::VENDOR))->button()->isEnabled());
-    customer->lineEdit()->setText("Ac");
-    QTest::mouseClick(customer->button(), Qt::LeftButton);
-    QTRY_COMPARE(customer->lineEdit()->text(), "Acme Ltd");
-    QCOMPARE(requests, QList<Long>{4});
-    QCOMPARE(openedAt, "Ac");
+    // A name no customer has is refused, and nothing is written.
+    customer->lineEdit()->setText("Nobody");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!f.done);
+    QVERIFY(!f.stored(1));
+    customer->lineEdit()->setText("acme");
     QVERIFY(f.ok(form));
     QCOMPARE(f.stored(1)->Customer, QString("Acme Ltd"));
 }

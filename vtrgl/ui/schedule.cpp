@@ -59,40 +59,6 @@ QCoro::Task<> pickAlarmDate(QPointer<UpdateForm> form) {
     form->redisplay(SCH::ALARMDATE);
 }
 
-// A link's "..." button: the list opens for a choice at the value typed so far, and the chosen
-// record's key goes into the entry.
-template <class F, int N, int M>
-QCoro::Task<> chooseLink(QPointer<UpdateForm> form, ThreadProcedure list,
-                         FieldId<Schedule, Text<N>> entry, FieldId<F, Text<M>> key) {
-    ThreadContext &ctx = form->context();
-    FileUse files(ctx);
-    File<F> &file = files.use<F>();
-    if (FieldBinding *b = form->binding(entry))
-        static_cast<void>(b->take(form->record()));
-    file.clear();
-    F::def().setValue(key.index, file.buffer(), Schedule::def().value(entry.index, form->record()));
-    ctx.setRequest(Request::Select);
-    ctx.setResponse(Response::None);
-    co_await list(ctx);
-    const bool chosen = ctx.response() == Response::Completed;
-    ctx.setRequest(Request::None);
-    ctx.setResponse(Response::None);
-    if (!form || !chosen)
-        co_return;
-    Schedule::def().setValue(entry.index, form->record(), F::def().value(key.index, file.buffer()));
-    form->redisplay(entry);
-}
-
-template <class F, int N, int M>
-void linkButton(LookupEntry &lookup, const ThreadProcedure &list, FieldId<Schedule, Text<N>> entry,
-                FieldId<F, Text<M>> key) {
-    if (!list)
-        return;
-    lookup.onButton([list, entry, key](UpdateForm &form) {
-        static_cast<void>(chooseLink(QPointer<UpdateForm>(&form), list, entry, key));
-    });
-}
-
 // The save of an event: its rules, the write, then the alarm queue.
 FormDescription::Saved saveEvent(ThreadContext &ctx, Request request) {
     File<Schedule> &file = ctx.file<Schedule>();
@@ -146,18 +112,21 @@ const FormDescription &eventForm() {
             const auto onInsert = [](UpdateForm &window) {
                 return window.controller().request() == Request::Insert;
             };
-            const ScheduleLookups &lists = scheduleLookups();
             f.row([&] {
                 f.display(SCH::ENTEREDDATE, Tr::tr("Entered:"), u"d2"_s);
                 f.display(SCH::ENTEREDTIME, QString(), u"t3"_s);
                 f.display(SCH::UserID, Tr::tr("User:"));
             });
-            linkButton(f.lookup(SCH::Customer, Tr::tr("Customer:")).enabledWhen(onInsert),
-                       lists.customers, SCH::Customer, CUS::Name);
-            linkButton(f.lookup(SCH::VENDOR, Tr::tr("Vendor:")).enabledWhen(onInsert),
-                       lists.vendors, SCH::VENDOR, VEN::Name);
-            linkButton(f.lookup(SCH::PRODUCT, Tr::tr("Part#:")).enabledWhen(onInsert),
-                       lists.products, SCH::PRODUCT, PRD::PartNum);
+            // The lists the buttons open come with the customer, vendor and product lists.
+            f.lookup(SCH::Customer, Tr::tr("Customer:"))
+                .over(LookupSource::of(CUS::Name, Customer::byName))
+                .enabledWhen(onInsert);
+            f.lookup(SCH::VENDOR, Tr::tr("Vendor:"))
+                .over(LookupSource::of(VEN::Name, Vendors::byName))
+                .enabledWhen(onInsert);
+            f.lookup(SCH::PRODUCT, Tr::tr("Part#:"))
+                .over(LookupSource::of(PRD::PartNum, Products::byPartNum))
+                .enabledWhen(onInsert);
             f.text(SCH::ACTION, Tr::tr("Action:"));
             f.memo(SCH::Comments, Tr::tr("Comments:"), 6);
             f.row([&] {
@@ -179,11 +148,6 @@ const FormDescription &eventForm() {
 }
 
 } // namespace
-
-ScheduleLookups &scheduleLookups() {
-    static ScheduleLookups lookups;
-    return lookups;
-}
 
 QCoro::Task<> ScheduleForm(ThreadContext &ctx, Long eventId) {
     const Request request = ctx.request();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/framework/listdescription.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,15 +19,5 @@ VTRGL_EXPORT QCoro::Task<> ScheduleBrowse(ThreadContext &ctx);
 // `eventId`, reading it itself. GlobalResponse 1 when done, 2 when cancelled or failed. Called
 // by the schedule list and by the alarm window.
 VTRGL_EXPORT QCoro::Task<> ScheduleForm(ThreadContext &ctx, Long eventId);
-
-// The lists the form's "..." buttons open in select mode, each leaving its choice in its file's
-// buffer: customers (Customer), vendors (Vendors), products (Products). An unset list leaves its
-// button disabled; the program sets them once at start.
-struct ScheduleLookups {
-    ThreadProcedure customers;
-    ThreadProcedure vendors;
-    ThreadProcedure products;
-};
-VTRGL_EXPORT ScheduleLookups &scheduleLookups();
 
 } // namespace vtrgl

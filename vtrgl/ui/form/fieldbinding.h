@@ -51,14 +51,6 @@ public:
     const Rule &shownRule() const { return m_shown; }
     // Whether the control takes input now; null: always. Checked with the shown rule.
     const Rule &enabledRule() const { return m_enabled; }
-    // What a key pressed in the control does (F2 opens a calendar); null when nothing.
-    using KeyAction = std::function<void(UpdateForm &form)>;
-    KeyAction keyAction(int key) const {
-        for (const auto &[k, action] : m_keyActions)
-            if (k == key)
-                return action;
-        return {};
-    }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -83,6 +75,14 @@ public:
     // The Ditto key: the field's value in `from` goes into `to`.
     void copyField(void *to, const void *from) const;
     bool isBlank(const void *record) const;
+    // What a key pressed in the control does (F2 opens a calendar); null when nothing.
+    using KeyAction = std::function<void(UpdateForm &form)>;
+    KeyAction keyAction(int key) const {
+        for (const auto &[k, action] : m_keyActions)
+            if (k == key)
+                return action;
+        return {};
+    }
 
 protected:
     const FileDef &m_def;
@@ -91,8 +91,8 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
-    QWidget *m_label = nullptr;
     Rule m_enabled;
+    QWidget *m_label = nullptr;
     QList<std::pair<int, KeyAction>> m_keyActions;
 };
 
@@ -110,19 +110,19 @@ public:
         m_rule = std::move(rule);
         return self();
     }
+    // A key (Qt::Key) pressed in the control runs the action instead of reaching it.
+    Self &onKey(int key, KeyAction action) {
+        m_keyActions.append({key, std::move(action)});
+        return self();
+    }
     // Shows the control only while the rule holds (a box that is checked, a name not blank).
     Self &shownWhen(Rule rule) {
         m_shown = std::move(rule);
         return self();
     }
-    // Lets the user type into the control only while the rule holds (links fixed once made).
+    // Lets the control take input only while the rule holds (a key fixed once it is stored).
     Self &enabledWhen(Rule rule) {
         m_enabled = std::move(rule);
-        return self();
-    }
-    // A key (Qt::Key) pressed in the control runs the action instead of reaching it.
-    Self &onKey(int key, KeyAction action) {
-        m_keyActions.append({key, std::move(action)});
         return self();
     }
 

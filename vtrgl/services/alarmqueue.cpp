@@ -162,9 +162,4 @@ QCoro::Task<Long> AlarmQueueLoader::load() {
     co_return response;
 }
 
-QCoro::Task<> LOADALARMQUEUE(ThreadContext &ctx) {
-    AlarmQueueLoader loader(ctx);
-    co_await loader.run();
-}
-
 } // namespace vtrgl

@@ -57,7 +57,5 @@ private:
     bool m_cancelled = false;
 };
 
-// The load as the frame starts it: no window, nobody to cancel it.
-VTRGL_EXPORT QCoro::Task<> LOADALARMQUEUE(ThreadContext &ctx);
 
 } // namespace vtrgl

@@ -6,7 +6,11 @@
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/alarmloading.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void load();
     void cancelledLoadKeepsRowsRead();
     void eventQueuedOnceWhileLoadsOverlap();
+    void loadingWindowCancels();
 };
 
 void TstAlarmQueue::update_data() {
@@ -321,5 +326,32 @@ void TstAlarmQueue::eventQueuedOnceWhileLoadsOverlap() {
     QCOMPARE(nextAlarm(), QString("1001:500:1"));
 }
 
-QTEST_GUILESS_MAIN(TstAlarmQueue)
+// The loading window: its Cancel, pressed with the mouse, stops the load after what it read.
+void TstAlarmQueue::loadingWindowCancels() {
+    TempData data;
+    QVERIFY(data.ok());
+    addEvents(data, manyEvents(25));
+    ScriptedAnswerer answerer;
+    ThreadContext ctx(data.db());
+    resetGlobals(QStringLiteral("ANN"));
+
+    QCoro::Task<> load = LOADALARMQUEUE(ctx);
+    QPointer<QWidget> window;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Loading Schedule Information")
+                window = w;
+        return window != nullptr;
+    }));
+    QVERIFY(QTest::qWaitFor([] { return globals().SCHQCount() > 0; }));
+    QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return load.isReady(); }));
+    QCOMPARE(ctx.GlobalResponse, 2);
+    QVERIFY(globals().SCHQCount() < 25);
+    QCOMPARE(answerer.captions(), QStringList{"Loading Incomplete"});
+    QVERIFY(!window || !window->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TstAlarmQueue)
 #include "tst_alarmqueue.moc"

@@ -6,6 +6,7 @@
 #include "vtrptd/tr.h"
 
 #include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/ui/backupdata.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/customers.h"

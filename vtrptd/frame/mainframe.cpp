@@ -11,6 +11,7 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/ui/singleinstance.h"

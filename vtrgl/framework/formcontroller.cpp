@@ -219,6 +219,10 @@ void FormController::deleteRecord() {
 FormController::SaveOutcome FormController::save() {
     // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
     m_history->copyFrom(record());
+    if (m_form.keepsBuffer) {
+        m_response = Response::Completed;
+        return SaveOutcome::Closes;
+    }
     switch (m_request) {
     case Request::Insert:
         return saveInsert();
@@ -293,6 +297,8 @@ void FormController::finish() {
     if (m_finished)
         return;
     m_finished = true;
+    if (m_form.keepsBuffer && m_response != Response::Completed && m_snapshot)
+        restoreSnapshot();
     if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen())
         removeAddedRow();
     m_files.reset();

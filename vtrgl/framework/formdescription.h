@@ -16,6 +16,7 @@
 namespace vtrgl {
 
 class FormBuilder;
+class UpdateForm;
 template <class F> class FormFields;
 template <class F> struct FormDescriptionOf;
 
@@ -86,6 +87,12 @@ struct VTRGL_EXPORT FormDescription {
     // A form that only shows its record: no OK (Enter saves nothing); its buttons act and
     // Cancel (cancelText) closes it.
     bool viewOnly = false;
+    // A form over a record its caller holds in memory: OK leaves the edited record in the buffer
+    // and writes nothing; a form that ends any other way puts the buffer back as it found it.
+    bool keepsBuffer = false;
+    // Runs after the accept-all pass of OK, before the save: false keeps the form open (the
+    // check has told the user and selected what to look at).
+    std::function<bool(UpdateForm &)> okCheck;
     QString cancelText; // empty: "&Cancel"
     QList<FormButton> buttons;
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -329,6 +330,7 @@ private:
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
     QLabel &note(const QString &text);
+    QTableView &table(QAbstractItemModel &model);
 
     struct Container;
     const FileDef &def() const;
@@ -419,6 +421,9 @@ public:
     ListPanel &list(const ListDescription &description) { return m_b.list(description); }
     // A line of text across the form, bound to nothing.
     QLabel &note(const QString &text) { return m_b.note(text); }
+    // Rows the form keeps in memory (an order's lines), shown across the form; the form
+    // tells the model when they change.
+    QTableView &table(QAbstractItemModel &model) { return m_b.table(model); }
 
 private:
     FormBuilder &m_b;

@@ -277,6 +277,8 @@ void UpdateForm::ok() {
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
+    if (m_controller.description().okCheck && !m_controller.description().okCheck(*this))
+        return;
     if (m_controller.save() == FormController::SaveOutcome::Closes) {
         closeForm();
         return;

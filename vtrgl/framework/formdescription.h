@@ -94,6 +94,7 @@ struct VTRGL_EXPORT FormDescription {
     // check has told the user and selected what to look at).
     std::function<bool(UpdateForm &)> okCheck;
     QString cancelText; // empty: "&Cancel"
+    QString okText;     // empty: "&OK"
     QList<FormButton> buttons;
 
     // The controls bound to fields, declared on a FormBuilder (fieldbinding.h); set through

@@ -10,6 +10,7 @@
 #include "vtrgl/ui/calendar.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/master/codelists.h"
 #include "vtrptd/orders/orderentry.h"
 #include "vtrptd/orders/ordersave.h"
 #include "vtrptd/orders/orderwindows.h"
@@ -20,12 +21,14 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vtrgl;
@@ -104,6 +107,32 @@ UpdateForm *formOf(const QWidget *control) {
 bool asked(const QString &caption, const QString &text, Message::Icon icon,
            Message::Buttons buttons, Button defaultButton, Button yes) {
     return message(caption, text, icon, buttons, defaultButton) == code(yes);
+}
+
+// A lookup's "..." button: the list in select mode on the form's thread; the value chosen goes
+// into the entry and is accepted as if typed. `running` keeps the list's run for the form.
+using ListProcedure = QCoro::Task<> (*)(ThreadContext &);
+using Chosen = std::function<QString(ThreadContext &)>;
+
+QCoro::Task<> chooseInto(QPointer<UpdateForm> form, LookupEntry *entry, ListProcedure list,
+                         Chosen chosen) {
+    ThreadContext &ctx = form->context();
+    ctx.setRequest(Request::Select);
+    co_await list(ctx);
+    if (!form || ctx.response() != Response::Completed)
+        co_return;
+    entry->lineEdit()->setText(chosen(ctx));
+    entry->select();
+    Q_EMIT entry->lineEdit()->editingFinished();
+}
+
+void choosesFrom(LookupEntry &entry, std::optional<QCoro::Task<>> &running, ListProcedure list,
+                 Chosen chosen) {
+    entry.onButton([&entry, &running, list, chosen](UpdateForm &form) {
+        if (running && !running->isReady())
+            return;
+        running.emplace(chooseInto(&form, &entry, list, chosen));
+    });
 }
 
 // --- The line form -----------------------------------------------------------------------
@@ -366,8 +395,11 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
         return true;
     };
     // A code of another file, blank or as that file stores it.
-    const auto known = [](auto &file, int key, auto field, auto valueOf) {
-        return [&file, key, field, valueOf](UpdateForm &form) {
+    std::optional<QCoro::Task<>> choosing;
+    // A code of another file: blank, or as that file stores it; "..." chooses it from `list`.
+    const auto code = [&choosing](LookupEntry &entry, auto &file, int key, auto field, auto valueOf,
+                                  ListProcedure list) {
+        entry.onAccept([&file, key, field, valueOf](UpdateForm &form) {
             auto &value = form.record<Orders>().*field;
             if (value.isBlank())
                 return true;
@@ -379,7 +411,10 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
             }
             value = valueOf(file.rec()).str();
             return true;
-        };
+        });
+        choosesFrom(entry, choosing, list,
+                    [&file, valueOf](ThreadContext &) { return valueOf(file.rec()).str(); });
+        return &entry;
     };
 
     auto d = FormDescription::of<Orders>(u"QuoteDetails"_s);
@@ -425,24 +460,24 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
                     .hint(Tr::tr("Customer/Company Name"))
                     .onAccept(takeCustomer);
                 f.text(ORD::REFERENCE, Tr::tr("Reference:"));
-                f.lookup(ORD::Salesperson, Tr::tr("Salesperson:"))
-                    .hint(Tr::tr("Salesperson Initials or Code"))
-                    .onAccept(known(
-                        salesmen, Salesmen::byInitials, &OrdersRecord::Salesperson,
-                        [](SalesmenRecord & r) -> auto & { return r.Initials; }));
-                f.lookup(ORD::TERMS, Tr::tr("Terms:"))
-                    .onAccept(known(
-                        terms, Terms::byTerms, &OrdersRecord::TERMS,
-                        [](TermsRecord & r) -> auto & { return r.Terms; }));
+                code(
+                    f.lookup(ORD::Salesperson, Tr::tr("Salesperson:"))
+                        .hint(Tr::tr("Salesperson Initials or Code")),
+                    salesmen, Salesmen::byInitials, &OrdersRecord::Salesperson,
+                    [](SalesmenRecord & r) -> auto & { return r.Initials; }, SalespeopleBrowse);
+                code(
+                    f.lookup(ORD::TERMS, Tr::tr("Terms:")), terms, Terms::byTerms,
+                    &OrdersRecord::TERMS, [](TermsRecord & r) -> auto & { return r.Terms; },
+                    TermsBrowse);
                 f.choice(
                      ORD::PRICECLASS, Tr::tr("Price Class:"),
                      QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"C"_s, u"R"_s})
                     .hint(Tr::tr("Price Class to be invoiced at"));
                 f.text(ORD::PONUM, Tr::tr("PO#:"));
-                f.lookup(ORD::SHIPVIA, Tr::tr("Ship Via:"))
-                    .onAccept(known(
-                        shipping, ShipMthd::byShipVia, &OrdersRecord::SHIPVIA,
-                        [](ShipMthdRecord & r) -> auto & { return r.ShipVia; }));
+                code(
+                    f.lookup(ORD::SHIPVIA, Tr::tr("Ship Via:")), shipping, ShipMthd::byShipVia,
+                    &OrdersRecord::SHIPVIA, [](ShipMthdRecord & r) -> auto & { return r.ShipVia; },
+                    BrowseShipVia);
                 rate(ORD::TAX1EXEMPT, &OrdersRecord::TAX1EXEMPT, ORD::SLSTAXRATE1,
                      Tr::tr("Tax 1 Exempt"));
                 rate(ORD::TAX2EXEMPT, &OrdersRecord::TAX2EXEMPT, ORD::SLSTAXRATE2,

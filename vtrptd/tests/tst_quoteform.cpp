@@ -4,6 +4,7 @@
 #include "vtrgl/services/pricing.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/list/listwindow.h"
 #include "vtrptd/orders/ordersave.h"
 #include "vtrptd/orders/orderwindows.h"
 #include "vtrptd/tests/salesdata.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <optional>
 
 using namespace vtrptd;
@@ -67,6 +69,9 @@ void click(UpdateForm *form, const QString &text) {
 }
 
 void type(UpdateForm *form, const FieldRef &field, const QString &text) {
+    // Leaving an entry accepts it only in the active window.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
     if (auto *lookup = dynamic_cast<LookupEntry *>(form->binding(field))) {
         lookup->lineEdit()->setFocus();
         lookup->lineEdit()->selectAll();
@@ -280,6 +285,78 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
         QCOMPARE(f.ctx.response(), Response::Cancelled);
         QCOMPARE(f.rows<Orders>([](const OrdersRecord &o) { return o.CustName.str(); }), "");
+    }
+
+    // The header takes a customer's data only from another customer, and Cancel gives the
+    // order back as it was.
+    void headerDetails() {
+        Fixture f;
+        auto &cus = f.file<Customer>();
+        cus.clear();
+        cus.rec().Name = "beta";
+        cus.rec().Active = 1;
+        cus.rec().PRICECLASS = "2";
+        cus.rec().TAX2EXEMPT = 1;
+        cus.rec().TAXLIC2 = "B2";
+        QCOMPARE(cus.add(), Condition::Ok);
+        auto &sp = f.file<Salesmen>();
+        sp.clear();
+        sp.rec().Initials = "JD";
+        QCOMPARE(sp.add(), Condition::Ok);
+        OrdersRecord &ord = f.ctx.file<Orders>().rec();
+        ord.CustName = "acme";
+        ord.PRICECLASS = "5";
+        ord.ST_NAME = "dock 4";
+        const auto details = [&f] {
+            f.task.emplace(f.run(QuoteDetails, Request::None));
+            return waitFor("Order Details");
+        };
+
+        UpdateForm *form = details();
+        QVERIFY(form);
+        type(form, ORD::CustName, "acme");
+        click(form, "&Ok");
+        QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
+        QCOMPARE(ord.PRICECLASS.str(), "5");
+
+        form = details();
+        QVERIFY(form);
+        QVERIFY(form->binding(ORD::SLSTAXRATE2)->control()->isVisible());
+        type(form, ORD::CustName, "beta");
+        type(form, ORD::REFERENCE, "rush");
+        QTRY_VERIFY(!form->binding(ORD::SLSTAXRATE2)->control()->isVisible());
+        // The salesperson chosen from the list.
+        auto *salesperson = dynamic_cast<LookupEntry *>(form->binding(ORD::Salesperson));
+        QTest::mouseClick(salesperson->button(), Qt::LeftButton);
+        ListWindow *list = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if ((list = qobject_cast<ListWindow *>(w)) && w->isVisible())
+                    return true;
+            return false;
+        }));
+        QTRY_VERIFY(list->list()->model()->rowCount() == 1);
+        QTest::mouseClick(list->button(ListDescription::Button::Select), Qt::LeftButton);
+        QTRY_COMPARE(salesperson->lineEdit()->text(), "JD");
+        QCOMPARE(ord.PRICECLASS.str(), "2");
+        QCOMPARE(ord.TAXLIC2.str(), "B2");
+        click(form, "&Cancel");
+        QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
+        QCOMPARE(f.ctx.response(), Response::Cancelled);
+        QCOMPARE(ord.CustName.str(), "acme");
+        QCOMPARE(ord.PRICECLASS.str(), "5");
+        QCOMPARE(ord.Salesperson.str(), "");
+
+        form = details();
+        QVERIFY(form);
+        type(form, ORD::CustName, "beta");
+        click(form, "&Ok");
+        QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
+        QCOMPARE(f.ctx.response(), Response::Completed);
+        QCOMPARE(ord.CustName.str(), "beta");
+        QCOMPARE(ord.PRICECLASS.str(), "2");
+        QCOMPARE(ord.TAX2EXEMPT, 1);
+        QCOMPARE(ord.ST_NAME.str(), "dock 4");
     }
 
     void lineWarnings_data() {

@@ -276,6 +276,49 @@ private Q_SLOTS:
         QCOMPARE(f.ctx.response(), Response::Cancelled);
     }
 
+    // A stored quotation saved again stays one order; after Save As the next save makes a
+    // second order without serial numbers and leaves the first as it was.
+    void savesAndSaveAs() {
+        Fixture f;
+        f.addOrder(5, "Q", 0);
+        f.addLine(1, 5, "W-1", "1.00");
+        f.addSerial(1, "SN-1");
+        f.ctx.file<Orders>().rec() = f.order(5);
+        f.task.emplace(f.run(QuoteForm1, Request::Change));
+        UpdateForm *quote = waitFor("Quotation Form");
+        QVERIFY(quote);
+        QTRY_COMPARE(column(quote, 0), QStringList{"W-1"});
+        QTRY_VERIFY(button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
+        const auto orders = [&f] {
+            return f.rows<Orders>([](const OrdersRecord &o) { return QString::number(o.OrdNum); });
+        };
+
+        click(quote, "Save");
+        QTRY_VERIFY(f.ctx.file<Orders>().rec().LASTMODDATE != 80001);
+        QCOMPARE(orders(), "5");
+        const auto lineOf = [&f](Long ordNum) {
+            return f.rows<ItemsOrd>([ordNum](const ItemsOrdRecord &l) {
+                return l.OrdNum == ordNum ? QString::number(l.IteNum) : QString();
+            });
+        };
+        const QString first = lineOf(5).remove(u',');
+        QCOMPARE(f.serials(), "SN-1@" + first);
+
+        f.answers.answer(Button::Yes, "WARNING");
+        click(quote, "Save As ...");
+        QTRY_COMPARE(shown(quote, ORD::OrdNum), "0");
+        QVERIFY(!button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
+        click(quote, "Save");
+        QTRY_COMPARE(orders(), "5,6");
+        QCOMPARE(f.serials(), "SN-1@" + first);
+        QCOMPARE(f.order(5).TOTAL, f.order(6).TOTAL);
+        // Closed by its close box after a save, the form answers that it saved.
+        quote->close();
+        QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
+        QCOMPARE(f.ctx.response(), Response::Completed);
+        QVERIFY(f.answers.errors().isEmpty());
+    }
+
     void newQuotationWithoutHeaderCloses() {
         Fixture f;
         f.task.emplace(f.run(QuoteForm1, Request::Insert));

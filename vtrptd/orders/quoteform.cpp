@@ -185,6 +185,7 @@ QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
         if (readProduct(edited.PARTNUM.str())) {
             // The line carries the product's current cost and flags; the price stays.
             edited.PARTNUM = products.rec().PartNum.str();
+            pricedPartNum = edited.PARTNUM.str();
             takeProductIntoLine(edited, products.rec(), priceClass, pricedPartNum);
         } else {
             edited.PARTNUM.clear();
@@ -1009,6 +1010,14 @@ QCoro::Task<> QuoteForm1(ThreadContext &ctx) {
             if (UpdateForm *form = formOf(&view))
                 form->press(ChangeLine);
         });
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *saveClose = new QShortcut(QKeySequence(Qt::CTRL | key), &view);
+            saveClose->setContext(Qt::WindowShortcut);
+            QObject::connect(saveClose, &QShortcut::activated, &view, [&view] {
+                if (UpdateForm *form = formOf(&view))
+                    form->press(SaveClose);
+            });
+        }
         QObject::connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, &view,
                          [&state] { state.showSerialButton(); });
         f.row([&] {
@@ -1027,10 +1036,7 @@ QCoro::Task<> QuoteForm1(ThreadContext &ctx) {
         // Once the window stands: the buttons by the order, the first line highlighted.
         QTimer::singleShot(0, &view, [&state] {
             state.refresh();
-            highlight(state.view,
-                      state.entry.lines().isEmpty()
-                          ? -1
-                          : (state.row() >= 0 ? state.row() : int(state.entry.lines().size()) - 1));
+            highlight(state.view, state.entry.lines().isEmpty() ? -1 : 0);
             state.showSerialButton();
         });
     });

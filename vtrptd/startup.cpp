@@ -2,23 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/startup.h"
 
+#include "vtrptd/frame/frameprepare.h"
+#include "vtrptd/frame/mainframe.h"
 #include "vtrptd/tr.h"
 
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/stationlock.h"
-#include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/messagebox.h"
-#include "vtrgl/ui/singleinstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMenuBar>
 #include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace vtrptd {
 
@@ -52,31 +54,23 @@ static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &i
     return vtrgl::fatalExitCode;
 }
 
-namespace {
-// Closing the main window first closes the windows of every running thread; a thread that is
-// waiting on one of its forms keeps the program open until the user deals with that form.
-class FrameCloser : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::Close)
-            return false;
-        for (vtrgl::SystemThread *thread : vtrgl::SystemThread::running())
-            for (QWidget *window : thread->windows())
-                window->close();
-        for (vtrgl::SystemThread *thread : vtrgl::SystemThread::running()) {
-            if (thread->isWaiting()) {
-                event->ignore();
-                return true;
-            }
-        }
-        Q_UNUSED(watched);
-        return false;
+// The frame's start: its set-up, then the frame window with its splash. A start that ends
+// early (a first run left, data that cannot be read) ends the program with its code.
+static QCoro::Task<> startFrame(vtrgl::ThreadContext &ctx, std::optional<vtrgl::FileUse> &defaults,
+                                std::unique_ptr<MainFrame> &frame) {
+    FirstRunWindows windows;
+    if (const FrameEntry *form = frameEntry(QStringLiteral("DefaultsForm")))
+        windows.defaultsForm = form->start;
+    const Prepared prepared = co_await FramePrepare(ctx, defaults, windows);
+    if (prepared != Prepared::Ready) {
+        defaults.reset();
+        QCoreApplication::exit(prepared == Prepared::Failed ? vtrgl::fatalExitCode : 0);
+        co_return;
     }
-};
-} // namespace
+    frame = std::make_unique<MainFrame>(ctx);
+    frame->show();
+    frame->showSplash();
+}
 
 int run(QApplication &app, const QStringList &arguments) {
     // Every question and warning of the program is a box the user answers.
@@ -91,34 +85,40 @@ int run(QApplication &app, const QStringList &arguments) {
     if (!s.ok())
         return fail(Tr::tr("The data folder %1 cannot be used.\n%2")
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
+    // Backup and restore turn this hold exclusive rather than meeting it as another station's.
+    vtrgl::StationLock::setOwn(&station);
+    const auto forget = qScopeGuard([] { vtrgl::StationLock::setOwn(nullptr); });
     vtrgl::Installation installation;
     vtrgl::Database db;
     s = db.open(folder, installation);
     if (!s.ok())
         return refuseData(s, installation);
 
-    QMainWindow frame;
-    frame.setWindowTitle(Tr::tr("Vantorra"));
-    // The master lists that exist so far, each a single-instance window on its own thread.
-    QMenu *lists = frame.menuBar()->addMenu(Tr::tr("&Master Lists"));
-    const struct {
-        const char *text;
-        vtrgl::SystemThread::Procedure procedure;
-    } items[] = {{QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), vtrgl::GroupsBrowse},
-                 {QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), vtrgl::SalespeopleBrowse},
-                 {QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), vtrgl::BrowseShipVia},
-                 {QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowse}};
-    for (const auto &item : items) {
-        const auto procedure = item.procedure;
-        lists->addAction(Tr::tr(item.text), &frame,
-                         [&db, procedure] { vtrgl::startSingleInstance(db, procedure); });
-    }
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.resize(1024, 700);
-    FrameCloser closer(&frame);
-    frame.installEventFilter(&closer);
-    frame.show();
-    return app.exec();
+    // The frame's own thread: the first one, with its request pair cleared.
+    vtrgl::ThreadContext ctx(db, QStringLiteral("Main"));
+    std::optional<vtrgl::FileUse> defaults;
+    std::unique_ptr<MainFrame> frame;
+    // The program ends when its frame closes (or its start ends early), not when the last of
+    // its windows closes: between the first run's windows none may be open.
+    const bool quitOnLast = app.quitOnLastWindowClosed();
+    app.setQuitOnLastWindowClosed(false);
+    const auto restoreQuit = qScopeGuard([&] { app.setQuitOnLastWindowClosed(quitOnLast); });
+    // Started from the event loop, so that a start that ends early can end it.
+    QTimer::singleShot(0, &app,
+                       [&] { QCoro::connect(startFrame(ctx, defaults, frame), &app, [] {}); });
+    const int exitCode = app.exec();
+    // Threads without a window (the alarm load) end their work before the data closes.
+    const auto working = [] {
+        const QList<vtrgl::SystemThread *> threads = vtrgl::SystemThread::running();
+        return std::any_of(threads.cbegin(), threads.cend(),
+                           [](const vtrgl::SystemThread *t) { return !t->isFinished(); });
+    };
+    QDeadlineTimer patience(std::chrono::seconds(5));
+    while (working() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    frame.reset();
+    defaults.reset();
+    return exitCode;
 }
 
 } // namespace vtrptd

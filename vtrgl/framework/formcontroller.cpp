@@ -81,6 +81,8 @@ bool FormController::open() {
     m_file = &m_form.useFiles(*m_files);
     if (!m_files->ok())
         return false;
+    if (m_form.entryCheck && !m_form.entryCheck(m_ctx))
+        return false;
     if (m_form.chooseRequest) {
         const std::optional<Request> chosen = m_form.chooseRequest(m_ctx, *m_file);
         if (!chosen)
@@ -219,7 +221,7 @@ void FormController::deleteRecord() {
 FormController::SaveOutcome FormController::save() {
     // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
     m_history->copyFrom(record());
-    if (m_form.keepsBuffer) {
+    if (m_form.writesNothing) {
         m_response = Response::Completed;
         return SaveOutcome::Closes;
     }
@@ -268,6 +270,13 @@ FormController::SaveOutcome FormController::saveChange() {
     }
 }
 
+bool FormController::mayCancel() {
+    if (!m_form.confirmCancel || m_finished || !m_snapshot ||
+        (m_request != Request::Insert && m_request != Request::Change) || !isChanged())
+        return true;
+    return m_ctx.warning(Warning::ConfirmCancel).answered(Button::Yes);
+}
+
 QString FormController::duplicateKeyText() {
     for (const CheckedKey &checked : std::as_const(m_form.checkedKeys))
         if (m_file->duplicate(checked.key))
@@ -297,8 +306,6 @@ void FormController::finish() {
     if (m_finished)
         return;
     m_finished = true;
-    if (m_form.keepsBuffer && m_response != Response::Completed && m_snapshot)
-        restoreSnapshot();
     if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen())
         removeAddedRow();
     m_files.reset();

@@ -37,6 +37,9 @@ public:
     void cancel() { m_response = Response::Cancelled; }
     // The work was done without a save (a view's own button).
     void complete() { m_response = Response::Completed; }
+    // Whether the form may close without saving: asks warning 23 when the description wants it
+    // and there is unsaved work.
+    bool mayCancel();
     // Closing: takes back the row of a numbered insert that did not complete, lets the files go
     // and answers in GlobalResponse (Cancelled when none). Runs once.
     void finish();

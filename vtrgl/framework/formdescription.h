@@ -16,7 +16,6 @@
 namespace vtrgl {
 
 class FormBuilder;
-class UpdateForm;
 template <class F> class FormFields;
 template <class F> struct FormDescriptionOf;
 
@@ -71,6 +70,9 @@ struct VTRGL_EXPORT FormDescription {
 
     // Priming of a new record (none for most forms).
     std::function<void(void *record)> prime;
+    // Runs once the files are open, before the snapshot, for every request: false ends the
+    // form without a window, cancelled (the check has told the user why). Most forms have none.
+    std::function<bool(ThreadContext &)> entryCheck;
 
     // The file's integrity procedures. Empty hooks take the plain ones: snapshot nothing, write
     // with put() (89 -> warning 38 and the other station's version, other errors -> warning 15)
@@ -78,6 +80,10 @@ struct VTRGL_EXPORT FormDescription {
     SnapHook riSnap;
     DeleteHook riDelete;
     UpdateHook riUpdate;
+
+    // Cancel and the close box first ask warning 23 while an insert or change differs from
+    // its snapshot; No keeps the form open.
+    bool confirmCancel = false;
 
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;
@@ -87,12 +93,12 @@ struct VTRGL_EXPORT FormDescription {
     // A form that only shows its record: no OK (Enter saves nothing); its buttons act and
     // Cancel (cancelText) closes it.
     bool viewOnly = false;
-    // A form over a record its caller holds in memory: OK leaves the edited record in the buffer
-    // and writes nothing; a form that ends any other way puts the buffer back as it found it.
-    bool keepsBuffer = false;
-    // Runs after the accept-all pass of OK, before the save: false keeps the form open (the
-    // check has told the user and selected what to look at).
-    std::function<bool(UpdateForm &)> okCheck;
+    // A dialog over the buffer: OK runs the accept-all pass and completes, writing nothing;
+    // the caller takes what was entered from the buffer.
+    bool writesNothing = false;
+    // Run once the accept-all pass has gone through: the field whose entry takes the cursor
+    // back (the form beeps and does not complete), or a null FieldRef when OK may complete.
+    std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QString okText;     // empty: "&OK"
     QList<FormButton> buttons;
@@ -119,6 +125,11 @@ template <class F> struct FormDescriptionOf : FormDescription {
         riUpdate = IntegrityOf<F>::update;
         if constexpr (requires { IntegrityOf<F>::remove; })
             riDelete = IntegrityOf<F>::remove;
+    }
+    void setFinalCheck(std::function<FieldRef(const typename F::Record &)> check) {
+        finalCheck = [check](const void *record) {
+            return check(*static_cast<const typename F::Record *>(record));
+        };
     }
     void setFields(std::function<void(FormFields<F> &)> declare) {
         fields = [declare](FormBuilder &builder) {

@@ -9,8 +9,6 @@
 
 namespace vtrgl {
 
-namespace {} // namespace
-
 ListController::ListController(ThreadContext &ctx, RecordFile &file,
                                const ListDescription &description, bool selectMode)
     : m_ctx(ctx)
@@ -204,8 +202,6 @@ void ListController::thumbDrag(int position) {
     if (!order().thumbStops || stops.size() != stopCount)
         return;
     setOrderField(m_current, stops.at(position - 1));
-    if (order().prime)
-        order().prime();
     locate(false);
     afterScroll();
 }
@@ -236,8 +232,6 @@ bool ListController::typed(QChar c) {
         }
         setOrderField(m_current, letter);
     }
-    if (order().prime)
-        order().prime();
     locate(false);
     newSelection();
     return true;
@@ -251,8 +245,6 @@ bool ListController::backspace() {
         return true;
     text.chop(1);
     setOrderField(m_current, text);
-    if (order().prime)
-        order().prime();
     locate(false);
     newSelection();
     return true;
@@ -305,8 +297,34 @@ void ListController::endForm(Request request, bool completed) {
     newSelection();
 }
 
+QCoro::Task<bool> ListController::callForm(Request request) {
+    co_return co_await call(m_description.form, request, request != Request::Insert, request);
+}
+
+QCoro::Task<bool> ListController::call(ThreadProcedure procedure, Request request, bool needsRow,
+                                       Request followAs) {
+    if (!procedure)
+        co_return false;
+    if (!reReadHighlighted() && needsRow)
+        co_return false;
+    if (request == Request::Insert)
+        prepareInsert();
+    beginForm();
+    m_ctx.setRequest(request);
+    m_ctx.setResponse(Response::None);
+    co_await procedure(m_ctx);
+    const bool completed = m_ctx.response() == Response::Completed;
+    m_ctx.setRequest(Request::None);
+    m_ctx.setResponse(Response::None);
+    endForm(followAs, completed);
+    co_return true;
+}
+
 void ListController::locate(bool onRecord) {
     const ListSortOrder &s = order();
+    // A range key (Active = 1) starts at its range whatever the buffer held.
+    if (!onRecord && s.prime)
+        s.prime();
     openView();
     const Condition c = onRecord ? m_file.reset({s.key, m_file.keyValues(s.key), m_file.recordId()})
                                  : m_file.setAt(s.key);

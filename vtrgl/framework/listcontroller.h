@@ -67,6 +67,15 @@ public:
     void beginForm();     // the form reads the file unfiltered
     // Shows the outcome of request 1, 2 or 3 (completed or not).
     void endForm(Request request, bool completed);
+    // Calls the description's form on the thread with request 1, 2 or 3 as every list does:
+    // the highlighted record read again first, a new record cleared and primed, the request
+    // pair handed over and cleared after, the outcome shown. False when no form was called
+    // (none given, or no record to change or delete). The controller must outlive the call.
+    QCoro::Task<bool> callForm(Request request);
+    // The same for any procedure the list starts (one of its own buttons): `needsRow` when it
+    // works on the highlighted record, `followAs` the request whose outcome the list shows.
+    QCoro::Task<bool> call(ThreadProcedure procedure, Request request, bool needsRow,
+                           Request followAs);
 
 private:
     enum class Rebuild { FromTop, FromBottom, OnPosition, Around };

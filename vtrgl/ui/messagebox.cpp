@@ -70,7 +70,10 @@ int MessageBoxService::show(const Message &message) {
 
     if (message.beep)
         QApplication::beep();
+    // A box is answered with the normal cursor, whatever work under a wait cursor asks.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    QGuiApplication::restoreOverrideCursor();
     return code(answers.value(box.clickedButton(), onEscape));
 }
 

@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/systemthread.h"
 
+#include "vtrgl/ui/workspace.h"
+
 #include <QCloseEvent>
 #include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <qcoro/qcorosignal.h>
 
 namespace vtrgl {
@@ -30,7 +34,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible())
+        // A window minimized inside the workspace is hidden by its sub-window, not closed.
+        if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible() &&
+            !windowFrame(m_window)->isMinimized())
             fire();
         return false;
     }
@@ -77,6 +83,7 @@ QList<SystemThread *> SystemThread::running() {
 
 void SystemThread::addWindow(QWidget *window) {
     if (!m_windows.contains(window)) {
+        placeInWorkspace(window);
         m_windows.append(window);
         window->installEventFilter(this);
     }
@@ -93,18 +100,26 @@ QList<QWidget *> SystemThread::windows() const {
 void SystemThread::bringToFront() {
     QWidget *active = nullptr;
     for (QWidget *w : windows()) {
-        if (w->isMinimized())
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        QWidget *frame = windowFrame(w);
+        if (frame->isMinimized())
+            frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
         w->show();
-        w->raise();
+        frame->raise();
         active = w;
     }
     if (!m_awaited.isEmpty() && m_awaited.constLast())
         active = m_awaited.constLast();
-    if (active) {
-        active->raise();
-        active->activateWindow();
-    }
+    if (active)
+        activate(active);
+}
+
+void activate(QWidget *window) {
+    QWidget *frame = windowFrame(window);
+    frame->raise();
+    if (auto *host = qobject_cast<QMdiSubWindow *>(frame); host && host->mdiArea())
+        host->mdiArea()->setActiveSubWindow(host);
+    else
+        window->activateWindow();
 }
 
 bool SystemThread::eventFilter(QObject *watched, QEvent *event) {
@@ -132,10 +147,10 @@ QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
         thread->m_awaited.append(window);
     }
     QPointer<SystemThread> guard(thread);
+    placeInWorkspace(window);
     CloseWatcher watcher(window);
     window->show();
-    window->raise();
-    window->activateWindow();
+    activate(window);
     if (!watcher.isClosed())
         co_await qCoro(&watcher, &CloseWatcher::closed);
     if (guard) {

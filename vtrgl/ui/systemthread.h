@@ -59,4 +59,7 @@ private:
 // other threads go on, and each resumes when its own window closes, in any order.
 VTRGL_EXPORT QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window);
 
+// Raises a window and makes it the active one, inside the workspace or on the desktop.
+VTRGL_EXPORT void activate(QWidget *window);
+
 } // namespace vtrgl

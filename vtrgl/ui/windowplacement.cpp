@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/windowplacement.h"
 
+#include "vtrgl/ui/workspace.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -104,12 +106,15 @@ bool isPlainContainer(const QWidget *widget) {
 } // namespace
 
 bool SaveWindowPosition(const IniFile &iniFile, const QString &section, QWidget *window) {
-    Q_ASSERT(window && window->isWindow());
+    window = windowFrame(window);
+    Q_ASSERT(window);
     if (window->isMinimized())
         return true;
     // The geometry the window returns to from maximized, read without leaving that state on
-    // screen while the window closes.
+    // screen while the window closes. A maximized sub-window of the workspace does not tell it.
     const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    if (!normal.isValid())
+        return iniFile.setValue(section, keyMaximize, yes);
     return iniFile.setValues(section,
                              {{keyMaximize, window->isMaximized() ? yes : QStringLiteral("No")},
                               {keyX, QString::number(normal.x())},
@@ -119,7 +124,8 @@ bool SaveWindowPosition(const IniFile &iniFile, const QString &section, QWidget 
 }
 
 void RestoreWindowPosition(const IniFile &iniFile, const QString &section, QWidget *window) {
-    Q_ASSERT(window && window->isWindow());
+    window = windowFrame(window);
+    Q_ASSERT(window);
     const int x = iniFile.intValue(section, keyX);
     if (x == 0)
         return;

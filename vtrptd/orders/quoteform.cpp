@@ -11,6 +11,7 @@
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/products.h"
 #include "vtrptd/orders/orderentry.h"
 #include "vtrptd/orders/ordersave.h"
 #include "vtrptd/orders/orderwindows.h"
@@ -104,35 +105,14 @@ UpdateForm *formOf(const QWidget *control) {
     return control ? qobject_cast<UpdateForm *>(control->window()) : nullptr;
 }
 
+// The lookups offer active records only.
+template <class F> std::function<Filter()> activeOnly(FieldId<F, Byte> active) {
+    return [active] { return Filter().where(active, Filter::Compare::Equal, 1); };
+}
+
 bool asked(const QString &caption, const QString &text, Message::Icon icon,
            Message::Buttons buttons, Button defaultButton, Button yes) {
     return message(caption, text, icon, buttons, defaultButton) == code(yes);
-}
-
-// A lookup's "..." button: the list in select mode on the form's thread; the value chosen goes
-// into the entry and is accepted as if typed. `running` keeps the list's run for the form.
-using ListProcedure = QCoro::Task<> (*)(ThreadContext &);
-using Chosen = std::function<QString(ThreadContext &)>;
-
-QCoro::Task<> chooseInto(QPointer<UpdateForm> form, LookupEntry *entry, ListProcedure list,
-                         Chosen chosen) {
-    ThreadContext &ctx = form->context();
-    ctx.setRequest(Request::Select);
-    co_await list(ctx);
-    if (!form || ctx.response() != Response::Completed)
-        co_return;
-    entry->lineEdit()->setText(chosen(ctx));
-    entry->select();
-    Q_EMIT entry->lineEdit()->editingFinished();
-}
-
-void choosesFrom(LookupEntry &entry, std::optional<QCoro::Task<>> &running, ListProcedure list,
-                 Chosen chosen) {
-    entry.onButton([&entry, &running, list, chosen](UpdateForm &form) {
-        if (running && !running->isReady())
-            return;
-        running.emplace(chooseInto(&form, &entry, list, chosen));
-    });
 }
 
 // --- The line form -----------------------------------------------------------------------
@@ -257,7 +237,7 @@ QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
     };
     d.insertCaption = Tr::tr("Order Item");
     d.changeCaption = d.insertCaption;
-    d.keepsBuffer = true;
+    d.writesNothing = true;
     d.allowDelete = false;
     d.buttons = {{.text = Tr::tr("F4 - &Notes"),
                   .key = Qt::Key_F4,
@@ -265,37 +245,33 @@ QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
                       co_await ItemComments(c);
                       co_return Outcome::Stays;
                   }}};
-    d.okCheck = [&](UpdateForm &form) {
-        const auto &rec = form.record<ItemsOrd>();
+    // The warnings never refuse the line: No accepts it as it is.
+    d.finalCheck = [&](const void *record) -> FieldRef {
+        const auto &rec = *static_cast<const ItemsOrdRecord *>(record);
         const OrderLineQueueEntry checked = lineOf(rec);
         if (lineHasNoPrice(checked)) {
             QApplication::beep();
             if (asked(Tr::tr("WARNING:  No Price"),
                       Tr::tr("Price for each item is 0.00.  Do you want to change the price?"),
-                      Message::Icon::Question, Button::Yes | Button::No, Button::Yes,
-                      Button::Yes)) {
-                form.binding(ITE::PRICE)->select();
-                return false;
-            }
+                      Message::Icon::Question, Button::Yes | Button::No, Button::Yes, Button::Yes))
+                return ITE::PRICE;
         }
         if (readProduct(rec.PartNum.str()) &&
             lineExceedsStock(defaults.rec().LOWINVENTORY.str(), products.rec(), checked) &&
             asked(Tr::tr("WARNING:  Low Inventory"),
                   Tr::tr("Not Enough Product on hand to fill this order.  Do you want to change "
                          "qty ordered?"),
-                  Message::Icon::Question, Button::Yes | Button::No, Button::No, Button::Yes)) {
-            form.binding(ITE::QTY)->select();
-            return false;
-        }
-        if (rec.PartNum.isBlank()) {
-            QApplication::beep();
-            form.binding(ITE::PartNum)->select();
-            return false;
-        }
-        return true;
+                  Message::Icon::Question, Button::Yes | Button::No, Button::No, Button::Yes))
+            return ITE::QTY;
+        if (rec.PartNum.isBlank())
+            return ITE::PartNum;
+        return {};
     };
     d.setFields([&](FormFields<ItemsOrd> &f) {
-        f.lookup(ITE::PartNum, Tr::tr("Part#:")).onAccept(takeProduct);
+        f.lookup(ITE::PartNum, Tr::tr("Part#:"))
+            .over(LookupSource::of(PRD::PartNum, Products::byPartNum, ProductBrowse)
+                      .filtered(activeOnly<Products>(PRD::Active)))
+            .onAccept(takeProduct);
         f.display(ITE::DESCRIPTION, Tr::tr("Description:"));
         f.display(ITE::Group, Tr::tr("Group:"));
         f.row([&] {
@@ -335,7 +311,7 @@ QCoro::Task<> ItemComments(ThreadContext &ctx) {
     static const FormDescription form = [] {
         auto d = FormDescription::of<ItemsOrd>(u"ItemComments"_s);
         d.changeCaption = Tr::tr("Item Comments");
-        d.keepsBuffer = true;
+        d.writesNothing = true;
         d.okText = Tr::tr("Close");
         d.setFields([](FormFields<ItemsOrd> &f) { f.memo(ITE::Comments, {}, 8); });
         return d;
@@ -350,9 +326,9 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
     FileUse files(ctx);
     File<Customer> &customers = files.use<Customer>();
     File<Orders> &orders = files.use<Orders>();
-    File<Salesmen> &salesmen = files.use<Salesmen>();
-    File<ShipMthd> &shipping = files.use<ShipMthd>();
-    File<Terms> &terms = files.use<Terms>();
+    files.use<Salesmen>();
+    files.use<ShipMthd>();
+    files.use<Terms>();
     if (!files.ok()) {
         ctx.setRequest(Request::None);
         ctx.setResponse(Response::Cancelled);
@@ -395,29 +371,6 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
         }
         return true;
     };
-    // A code of another file, blank or as that file stores it.
-    std::optional<QCoro::Task<>> choosing;
-    // A code of another file: blank, or as that file stores it; "..." chooses it from `list`.
-    const auto code = [&choosing](LookupEntry &entry, auto &file, int key, auto field, auto valueOf,
-                                  ListProcedure list) {
-        entry.onAccept([&file, key, field, valueOf](UpdateForm &form) {
-            auto &value = form.record<Orders>().*field;
-            if (value.isBlank())
-                return true;
-            file.clear();
-            valueOf(file.rec()) = value.str();
-            if (file.get(key) != Condition::Ok) {
-                QApplication::beep();
-                return false;
-            }
-            value = valueOf(file.rec()).str();
-            return true;
-        });
-        choosesFrom(entry, choosing, list,
-                    [&file, valueOf](ThreadContext &) { return valueOf(file.rec()).str(); });
-        return &entry;
-    };
-
     auto d = FormDescription::of<Orders>(u"QuoteDetails"_s);
     d.useFiles = [](FileUse &f) -> RecordFile & {
         f.use<Customer>();
@@ -427,7 +380,7 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
         return f.use<Orders>();
     };
     d.changeCaption = Tr::tr("Order Details");
-    d.keepsBuffer = true;
+    d.writesNothing = true;
     d.okText = Tr::tr("&Ok");
     d.buttons = {{.key = Qt::Key_F2, .action = [](ThreadContext &c) -> QCoro::Task<Outcome> {
                       OrdersRecord &o = c.file<Orders>().rec();
@@ -457,28 +410,24 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
                 f.date(ORD::OrdDate, Tr::tr("Date:"))
                     .hint(Tr::tr("MMDDYY (use 0x for year 2000 and above)"));
                 f.lookup(ORD::CustName, Tr::tr("Customer:"))
+                    .over(LookupSource::of(CUS::Name, Customer::byName)
+                              .filtered(activeOnly<Customer>(CUS::Active)))
                     .required()
                     .hint(Tr::tr("Customer/Company Name"))
                     .onAccept(takeCustomer);
                 f.text(ORD::REFERENCE, Tr::tr("Reference:"));
-                code(
-                    f.lookup(ORD::Salesperson, Tr::tr("Salesperson:"))
-                        .hint(Tr::tr("Salesperson Initials or Code")),
-                    salesmen, Salesmen::byInitials, &OrdersRecord::Salesperson,
-                    [](SalesmenRecord & r) -> auto & { return r.Initials; }, SalespeopleBrowse);
-                code(
-                    f.lookup(ORD::TERMS, Tr::tr("Terms:")), terms, Terms::byTerms,
-                    &OrdersRecord::TERMS, [](TermsRecord & r) -> auto & { return r.Terms; },
-                    TermsBrowse);
+                f.lookup(ORD::Salesperson, Tr::tr("Salesperson:"))
+                    .hint(Tr::tr("Salesperson Initials or Code"))
+                    .over(LookupSource::of(SP::Initials, Salesmen::byInitials, SalespeopleBrowse));
+                f.lookup(ORD::TERMS, Tr::tr("Terms:"))
+                    .over(LookupSource::of(TER::Terms, Terms::byTerms, TermsBrowse));
                 f.choice(
                      ORD::PRICECLASS, Tr::tr("Price Class:"),
                      QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"C"_s, u"R"_s})
                     .hint(Tr::tr("Price Class to be invoiced at"));
                 f.text(ORD::PONUM, Tr::tr("PO#:"));
-                code(
-                    f.lookup(ORD::SHIPVIA, Tr::tr("Ship Via:")), shipping, ShipMthd::byShipVia,
-                    &OrdersRecord::SHIPVIA, [](ShipMthdRecord & r) -> auto & { return r.ShipVia; },
-                    BrowseShipVia);
+                f.lookup(ORD::SHIPVIA, Tr::tr("Ship Via:"))
+                    .over(LookupSource::of(SHM::ShipVia, ShipMthd::byShipVia, BrowseShipVia));
                 rate(ORD::TAX1EXEMPT, &OrdersRecord::TAX1EXEMPT, ORD::SLSTAXRATE1,
                      Tr::tr("Tax 1 Exempt"));
                 rate(ORD::TAX2EXEMPT, &OrdersRecord::TAX2EXEMPT, ORD::SLSTAXRATE2,
@@ -519,7 +468,7 @@ QCoro::Task<> QuoteComments(ThreadContext &ctx) {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Orders>(u"QuoteComments"_s);
         d.changeCaption = Tr::tr("Quote Comments");
-        d.keepsBuffer = true;
+        d.writesNothing = true;
         d.okText = Tr::tr("Close");
         d.setFields([](FormFields<Orders> &f) {
             f.memo(ORD::Notes, {}, 8).hint(Tr::tr("Order Comments to be printed on Invoices"));
@@ -546,7 +495,7 @@ QCoro::Task<> SerialNumberForm(ThreadContext &ctx, LineSerialQueueEntry &serial)
         auto d = FormDescription::of<Serials>(u"SerialNumberForm"_s);
         d.insertCaption = Tr::tr("Serial Number Form");
         d.changeCaption = d.insertCaption;
-        d.keepsBuffer = true;
+        d.writesNothing = true;
         d.allowDelete = false;
         d.okText = Tr::tr("&Save");
         d.setFields([](FormFields<Serials> &f) {

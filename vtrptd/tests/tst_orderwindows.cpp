@@ -3,6 +3,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/chargesreport.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/report/reportwindow.h"
@@ -25,19 +26,6 @@ using B = ListDescription::Button;
 using Button = Message::Button;
 
 namespace {
-
-template <class W> W *shown(const QString &title) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w);
-            found && found->isVisible() && found->windowTitle() == title)
-            return found;
-    return nullptr;
-}
-
-template <class W> W *waitFor(const QString &title) {
-    W *found = nullptr;
-    return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
-}
 
 QString displayed(UpdateForm *form, const FieldRef &field) {
     auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());

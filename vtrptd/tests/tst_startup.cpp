@@ -2,14 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/startup.h"
 
+#include "vtrptd/frame/framemenu.h"
+#include "vtrptd/frame/mainframe.h"
+#include "vtrptd/frame/toolwindow.h"
+
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/records.h"
+#include "vtrgl/services/globals.h"
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
@@ -64,6 +73,21 @@ QMainWindow *frame() {
     return nullptr;
 }
 
+// Runs `steps` once the frame is shown, then closes the frame whatever happened, so that the
+// program's run comes back.
+void whenFrameShown(std::function<void(QMainWindow *)> steps) {
+    QTimer::singleShot(0, [steps] {
+        const auto closeAll = qScopeGuard([] {
+            if (QMainWindow *main = frame())
+                main->close();
+        });
+        QMainWindow *main = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        steps(main);
+    });
+}
+
 // Clicks a menu of the frame's menu bar, then one of its items.
 bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
     QMenuBar *bar = main->menuBar();
@@ -84,6 +108,37 @@ bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemT
     return false;
 }
 
+// A company-defaults record, so that a start is not a first run.
+void seedDefaults(TempData &data) {
+    auto &def = openedFile<Defaults>(data.context());
+    def.clear();
+    def.rec().CompanyNum = 1;
+    def.add();
+}
+
+QWidget *topLevel(const QString &title) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+QPushButton *buttonOf(QWidget *window, const QString &text) {
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The stand-in of the company defaults form: answers what the test asks for.
+Response defaultsFormAnswer = Response::Completed;
+int defaultsFormCalls = 0;
+QCoro::Task<> defaultsFormStandIn(ThreadContext &ctx) {
+    ++defaultsFormCalls;
+    ctx.setResponse(defaultsFormAnswer);
+    co_return;
+}
+
 QStringList startArguments(const QString &folder) {
     return {QStringLiteral("vtrptd"), QStringLiteral("--data"), folder};
 }
@@ -98,6 +153,9 @@ private Q_SLOTS:
     void deleteAsksInARealBox();
     void refusedStart_data();
     void refusedStart();
+    void firstRun_data();
+    void firstRun();
+    void singleInstanceFromTheMenu();
 };
 
 void TstStartup::initTestCase() {
@@ -112,6 +170,7 @@ void TstStartup::deleteAsksInARealBox() {
     seeded.clear();
     seeded.rec().Terms = "Net 30";
     QCOMPARE(seeded.add(), Condition::Ok);
+    seedDefaults(seed);
     seed.db().close();
     const QString folder = seed.folder();
     IniFile::setDefaultPathOverride(folder + "/nimbral.ini");
@@ -121,15 +180,7 @@ void TstStartup::deleteAsksInARealBox() {
         return caption == "Confirm Delete" ? QMessageBox::Ok : QMessageBox::NoButton;
     });
     bool deleted = false;
-    QTimer::singleShot(0, [&] {
-        // Whatever happens, the frame closes so that the program's run comes back.
-        const auto closeAll = qScopeGuard([] {
-            if (QMainWindow *main = frame())
-                main->close();
-        });
-        QMainWindow *main = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (main = frame()) != nullptr; }));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+    whenFrameShown([&](QMainWindow *main) {
         QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
         ListWindow *list = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (list = ListWindow::running("TermsList")); }));
@@ -182,6 +233,12 @@ void TstStartup::refusedStart_data() {
         << "Error: (Invalid file layout (47)) accessing vantorra.db.  Press OK to end this "
            "application."
         << "Invalid File!";
+    QTest::newRow("company defaults unreadable")
+        << "defaults"
+        << "File Access Error"
+        << "File (defaults.tps) could not be opened.  Error: cannot read a record of "
+           "defaults.tps (0)."
+        << "Disk Error";
     QTest::newRow("settings missing beside the data")
         << "no settings"
         << "File Access Error"
@@ -209,6 +266,19 @@ void TstStartup::refusedStart() {
     }
     if (damage == "no settings")
         QVERIFY(QFile::remove(data.folder() + "/vantorra.settings"));
+    if (damage == "defaults") {
+        // A record is there but cannot be read: no first run may answer it with a new one.
+        QVERIFY(data.db().open(data.folder(), data.installation().ownerPassword()).ok());
+        FileContext ctx(data.db());
+        auto &def = openedFile<Defaults>(ctx);
+        def.clear();
+        def.rec().CompanyNum = 1;
+        QCOMPARE(def.add(), Condition::Ok);
+        def.close();
+        data.db().close();
+        RawConnection raw(file);
+        QVERIFY(raw.exec("UPDATE Defaults SET COMPANYNAME = x'00'"));
+    }
 
     BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
     QStringList ended;
@@ -222,6 +292,174 @@ void TstStartup::refusedStart() {
     QCOMPARE(boxes.texts.constFirst(), text);
     QCOMPARE(boxes.texts.value(1), closing);
     QCOMPARE(ended, QStringList{closing});
+    if (damage == "defaults") {
+        Database db;
+        QCOMPARE(db.open(data.folder(), data.installation().ownerPassword()).condition,
+                 Condition::Ok);
+        FileContext ctx(db);
+        QCOMPARE(openedFile<Defaults>(ctx).records(), 1);
+    }
+}
+
+void TstStartup::firstRun_data() {
+    QTest::addColumn<QString>("areaButton");
+    QTest::addColumn<int>("formAnswer");
+    QTest::addColumn<int>("formCalls");
+    QTest::addColumn<int>("records");
+    QTest::newRow("area code cancelled") << "&Cancel" << int(Response::Completed) << 0 << 0;
+    QTest::newRow("defaults form cancelled") << "&Ok" << int(Response::Cancelled) << 1 << 0;
+    QTest::newRow("completed") << "&Ok" << int(Response::Completed) << 1 << 1;
+    QTest::newRow("area code taken with Enter") << "Enter" << int(Response::Completed) << 1 << 1;
+}
+
+// An empty Defaults file asks for the area code and then the defaults form; leaving either
+// leaves the file empty and ends the program, and the next start asks again.
+void TstStartup::firstRun() {
+    QFETCH(QString, areaButton);
+    QFETCH(int, formAnswer);
+    QFETCH(int, formCalls);
+    QFETCH(int, records);
+    TempData data;
+    QVERIFY(data.ok());
+    data.db().close();
+    IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    vtrptd::FrameEntry *form = vtrptd::frameEntry("DefaultsForm");
+    QVERIFY(form);
+    const auto previousForm = form->start;
+    form->start = defaultsFormStandIn;
+    defaultsFormAnswer = Response(formAnswer);
+    defaultsFormCalls = 0;
+    const auto restore = qScopeGuard([&] {
+        IniFile::setDefaultPathOverride({});
+        form->start = previousForm;
+    });
+
+    // Each start: the area code window when it comes, then the frame closed when it opens.
+    int areaWindows = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (QWidget *area = topLevel("Default Area Code")) {
+            ++areaWindows;
+            auto *code = area->findChild<QLineEdit *>();
+            code->setText("555");
+            if (areaButton == "Enter")
+                QTest::keyClick(code, Qt::Key_Return);
+            else
+                QTest::mouseClick(buttonOf(area, areaButton), Qt::LeftButton);
+        } else if (QMainWindow *main = frame()) {
+            main->close();
+        }
+    });
+    driver.start(20);
+
+    QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), 0);
+    QCOMPARE(areaWindows, 1);
+    QCOMPARE(defaultsFormCalls, formCalls);
+
+    Installation installation;
+    QCOMPARE(installation.load(data.folder()).condition, Condition::Ok);
+    {
+        Database db;
+        QCOMPARE(db.open(data.folder(), installation.ownerPassword()).condition, Condition::Ok);
+        FileContext ctx(db);
+        auto &def = openedFile<Defaults>(ctx);
+        QCOMPARE(def.records(), records);
+        if (records == 1) {
+            QCOMPARE(def.setPhysical(), Condition::Ok);
+            QCOMPARE(def.next(), Condition::Ok);
+            const DefaultsRecord &r = def.rec();
+            QCOMPARE(r.DEFAREACODE.str(), "555");
+            QCOMPARE(r.CompanyNum, 1);
+            QCOMPARE(r.CREDITLIMIT.str(), "W");
+            QCOMPARE(r.LOWINVENTORY.str(), "W");
+            QCOMPARE(r.ROUNDPC.str(), "C");
+            QCOMPARE(r.PC6METHOD.str(), "MARKUP");
+            QVERIFY(r.PRINTNAME == 1 && r.PRINTWWW == 1 && r.INVOICEAD == 1);
+            QVERIFY(r.DEFAULTTOAR == 1 && r.UPDATECOSTSATINV == 1);
+            QCOMPARE(r.COMPANYNAME.str(), "");
+        }
+    }
+
+    // The next start asks again exactly when nothing was kept.
+    areaButton = "&Cancel";
+    QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), 0);
+    QCOMPARE(areaWindows, records == 1 ? 1 : 2);
+}
+
+// A second choice of a running list brings it forward; once it is closed the same choice
+// opens a new one. The frame with its menus and tool window is saved as a picture.
+void TstStartup::singleInstanceFromTheMenu() {
+    TempData seed;
+    QVERIFY(seed.ok());
+    seedDefaults(seed);
+    seed.db().close();
+    IniFile::setDefaultPathOverride(seed.folder() + "/nimbral.ini");
+    const auto restoreIni = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+
+    whenFrameShown([&](QMainWindow *main) {
+        auto *mainFrame = qobject_cast<vtrptd::MainFrame *>(main);
+        QVERIFY(mainFrame);
+        QVERIFY(mainFrame->splash());
+        QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
+        QVERIFY(QTest::qWaitFor([&] { return !mainFrame->splash(); }));
+        ListWindow *list = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (list = ListWindow::running("TermsList")); }));
+        auto *host = qobject_cast<QMdiSubWindow *>(list->parentWidget());
+        QVERIFY(host);
+        QCOMPARE(host->mdiArea(), mainFrame->workspace());
+
+        host->showMinimized();
+        QVERIFY(QTest::qWaitFor([&] { return host->isMinimized(); }));
+        QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
+        QVERIFY(QTest::qWaitFor([&] { return !host->isMinimized(); }));
+        QTest::qWait(100);
+        QCOMPARE(ListWindow::running("TermsList"), list);
+        QCOMPARE(mainFrame->workspace()->subWindowList().size(), 1);
+
+        // The list's form opens beside it in the workspace; the list waits meanwhile.
+        QTest::mouseClick(list->button(ListDescription::Button::Insert), Qt::LeftButton);
+        QMdiSubWindow *formHost = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            formHost = mainFrame->workspace()->activeSubWindow();
+            return formHost && formHost != host && formHost->isVisible();
+        }));
+        QCOMPARE(formHost->widget()->objectName(), "TermsForm");
+        QVERIFY(!list->isEnabled());
+        formHost->close();
+        QVERIFY(QTest::qWaitFor([&] { return list->isEnabled(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return mainFrame->workspace()->subWindowList().size() == 1; }));
+
+        // F1 opens the help page of the active window.
+        QTest::keyClick(list->list(), Qt::Key_F1);
+        QTextBrowser *help = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "HelpWindow" && w->isVisible())
+                    help = qobject_cast<QTextBrowser *>(w);
+            return help != nullptr;
+        }));
+        QCOMPARE(help->source().fileName(), "lists.html");
+        QVERIFY(help->toPlainText().contains("Delete"));
+        help->close();
+
+        // Picture of the frame, for a look.
+        const QString picture = QCoreApplication::applicationDirPath() + "/frame.png";
+        QVERIFY(main->grab().save(picture));
+
+        list->close();
+        QVERIFY(QTest::qWaitFor([] { return ListWindow::running("TermsList") == nullptr; }));
+        QVERIFY(globals().ThreadQueue.isEmpty());
+        QVERIFY(chooseMenu(main, "&Master Lists", "&Terms"));
+        QVERIFY(QTest::qWaitFor([&] { return ListWindow::running("TermsList") != nullptr; }));
+        QCOMPARE(globals().ThreadQueue.size(), 1);
+
+        // The tool window's button for a procedure not built yet starts nothing.
+        QCOMPARE(mainFrame->toolWindow()->buttons().size(), 7);
+    });
+    QCOMPARE(vtrptd::run(*qApp, startArguments(seed.folder())), 0);
+    // The frame's place is kept for the next start.
+    QVERIFY(IniFile(seed.folder() + "/nimbral.ini").contains("Main", "Width"));
 }
 
 QTEST_MAIN(TstStartup)

@@ -4,7 +4,25 @@
 
 #include "vtrgl/ui/form/updateform.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace vtrgl::test {
+
+// The shown top-level window of type W with that title; nullptr when none is.
+template <class W> W *shown(const QString &title) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<W *>(w);
+            found && found->isVisible() && found->windowTitle() == title)
+            return found;
+    return nullptr;
+}
+
+// Waits until such a window shows; nullptr when none did in time.
+template <class W> W *waitFor(const QString &title) {
+    W *found = nullptr;
+    return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
+}
 
 // The update form the test has open (shown); nullptr when none is.
 UpdateForm *openForm();

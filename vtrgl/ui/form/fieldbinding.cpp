@@ -10,6 +10,7 @@
 
 #include "vtrgl/ui/windowsizes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -18,18 +19,51 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
 
 namespace vtrgl {
 
 namespace {
+
+// The up and down arrows of an entry, answered by `step` (true: down).
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QWidget *control, std::function<void(bool down)> step)
+        : QObject(control)
+        , m_step(std::move(step)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+                m_step(key->key() == Qt::Key_Down);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> m_step;
+};
 
 // Calls back when its control loses the focus: how a multi-line box is accepted.
 class FocusOutWatcher : public QObject {
@@ -61,6 +95,21 @@ int pictureWidth(const QString &picture, int fallback) {
 // Entries show numbers without the blanks that fill a picture's width.
 QString formatted(const FileDef &def, int field, const void *record, const QString &picture) {
     return fieldText(def, field, record, picture).trimmed();
+}
+
+// A leaf of a calendar, drawn: the platform's styles have no such icon.
+QIcon calendarIcon(const QPalette &palette) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(1, 2, 14, 3, ink);
+    for (int y = 7; y <= 11; y += 4)
+        for (int x = 3; x <= 11; x += 4)
+            p.fillRect(x, y, 2, 2, ink);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -173,12 +222,17 @@ int PictureEntry::widthInCharacters() const {
 }
 
 void PictureEntry::display(const void *record) {
-    m_edit->setText(formatted(m_def, m_field, record, m_picture));
+    m_shownText = formatted(m_def, m_field, record, m_picture);
+    m_edit->setText(m_shownText);
 }
 
 bool PictureEntry::take(void *record) {
     const FieldDef &f = m_def.fields.at(m_field);
     const QString typed = m_edit->text();
+    // A picture may show fewer places than the field holds: text left as shown keeps the
+    // stored value, so accepting an untouched entry never rounds it.
+    if (typed == m_shownText)
+        return true;
     if (m_kind == Kind::Date || m_kind == Kind::Time) {
         const qint32 value = m_kind == Kind::Date ? Picture::parseDate(typed, m_picture)
                                                   : Picture::parseTime(typed, m_picture);
@@ -212,6 +266,21 @@ bool PictureEntry::take(void *record) {
 
 void PictureEntry::watchAccepted(std::function<void()> accepted) {
     QObject::connect(m_edit, &QLineEdit::editingFinished, m_edit, std::move(accepted));
+}
+
+PictureEntry &PictureEntry::calendar(const QString &title) {
+    m_calendarTitle = title;
+    if (m_calendarAction || m_kind != Kind::Date)
+        return *this;
+    m_calendarAction = new QAction(calendarIcon(m_edit->palette()), Tr::tr("Calendar"), m_edit);
+    m_calendarAction->setObjectName(QStringLiteral("calendar"));
+    m_calendarAction->setToolTip(Tr::tr("Calendar (F2)"));
+    m_edit->addAction(m_calendarAction, QLineEdit::TrailingPosition);
+    QObject::connect(m_calendarAction, &QAction::triggered, m_edit, [this] {
+        if (auto *form = qobject_cast<UpdateForm *>(m_edit->window()))
+            form->pickDate(*this);
+    });
+    return *this;
 }
 
 // --- CheckEntry -------------------------------------------------------------------------
@@ -327,6 +396,12 @@ FieldDisplay::FieldDisplay(const FileDef &def, int field, const QString &prompt,
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+FieldDisplay::FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                           std::function<Decimal(const void *record)> value)
+    : FieldDisplay(def, -1, prompt, picture) {
+    m_value = std::move(value);
+}
+
 QWidget *FieldDisplay::control() const {
     return m_edit;
 }
@@ -336,7 +411,8 @@ int FieldDisplay::widthInCharacters() const {
 }
 
 void FieldDisplay::display(const void *record) {
-    m_edit->setText(formatted(m_def, m_field, record, m_picture));
+    m_edit->setText(m_value ? Picture::formatNumber(m_value(record), m_picture).trimmed()
+                            : formatted(m_def, m_field, record, m_picture));
 }
 
 // --- LookupEntry ------------------------------------------------------------------------
@@ -357,10 +433,45 @@ LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
     layout->addWidget(m_button);
 }
 
+LookupEntry::~LookupEntry() = default;
+
 LookupEntry &LookupEntry::onButton(std::function<void(UpdateForm &)> action) {
     m_action = std::move(action);
-    m_button->setEnabled(bool(m_action));
+    m_button->setEnabled(m_action || (m_lookup && m_lookup->source().list));
     return *this;
+}
+
+LookupEntry &LookupEntry::over(const LookupSource &source) {
+    if (!VTR_CHECK(m_ctx))
+        return *this;
+    if (!m_lookup) // the edit owns its arrows
+        new ArrowKeys(m_edit, [this](bool down) {
+            if (const auto value = m_lookup->step(m_edit->text(), down))
+                m_edit->setText(*value);
+        });
+    m_lookup = std::make_unique<LookupField>(*m_ctx, source);
+    m_button->setEnabled(m_action || source.list);
+    return *this;
+}
+
+void LookupEntry::pressButton(UpdateForm &form) {
+    if (m_action) {
+        m_action(form);
+        return;
+    }
+    if (!m_lookup)
+        return;
+    QPointer<UpdateForm> target(&form);
+    QCoro::connect(m_lookup->choose(m_edit->text()), m_button,
+                   [this, target](const std::optional<QString> &chosen) {
+                       if (!chosen || !target)
+                           return;
+                       m_def.setValue(m_field, target->record(), *chosen);
+                       display(target->record());
+                       if (m_rule)
+                           m_rule(*target);
+                       target->applyShownRules();
+                   });
 }
 
 int LookupEntry::widthInCharacters() const {
@@ -372,8 +483,17 @@ void LookupEntry::display(const void *record) {
 }
 
 bool LookupEntry::take(void *record) {
-    m_def.setValue(m_field, record, m_edit->text());
-    return true;
+    const QString typed = m_edit->text();
+    if (!m_lookup) {
+        m_def.setValue(m_field, record, typed);
+        return true;
+    }
+    if (const auto found = m_lookup->complete(typed)) {
+        m_def.setValue(m_field, record, *found);
+        return true;
+    }
+    // A name whose record went away is no reason to refuse the rest of the record.
+    return sameText(typed, m_def.value(m_field, record).toString());
 }
 
 void LookupEntry::watchAccepted(std::function<void()> accepted) {
@@ -440,20 +560,93 @@ ListPanel &ListPanel::onButton(ButtonHook hook) {
     return *this;
 }
 
+ListPanel &ListPanel::insertWhen(FieldBinding::Rule rule) {
+    m_insertRule = std::move(rule);
+    showHighlight();
+    return *this;
+}
+
 void ListPanel::connectTo(UpdateForm &form) {
+    m_form = &form;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const auto request = Request(int(Request::Insert) + i);
-        QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget, [this, &form, request] {
-            if (m_hook)
-                m_hook(form, request);
-        });
+        QObject::connect(m_buttons.at(i), &QPushButton::clicked, m_widget,
+                         [this, request] { act(request); });
     }
+    if (!m_buttons.isEmpty()) {
+        QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_widget,
+                         [this] { act(Request::Change); });
+        for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *change = new QShortcut(QKeySequence(Qt::CTRL | enter), m_view, nullptr, nullptr,
+                                         Qt::WidgetShortcut);
+            QObject::connect(change, &QShortcut::activated, m_widget,
+                             [this] { act(Request::Change); });
+        }
+        m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            m_view, &QWidget::customContextMenuRequested, m_widget,
+            [this](const QPoint &at) { showMenu(m_view->viewport()->mapToGlobal(at)); });
+    }
+    showHighlight();
+}
+
+QString ListPanel::menuText() const {
+    QStringList items;
+    for (const QPushButton *b : m_buttons)
+        items << (b->isEnabled() ? QString() : QStringLiteral("~")) + b->text();
+    return items.join(u'|');
+}
+
+void ListPanel::showMenu(const QPoint &globalPos) {
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QAction *a = menu->addAction(m_buttons.at(i)->text());
+        a->setEnabled(m_buttons.at(i)->isEnabled());
+        const auto request = Request(int(Request::Insert) + i);
+        QObject::connect(a, &QAction::triggered, m_widget, [this, request] { act(request); });
+    }
+    menu->popup(globalPos);
+}
+
+void ListPanel::act(Request request) {
+    const QPushButton *b = button(request);
+    if (!m_form || m_busy || !b || !b->isEnabled())
+        return;
+    if (m_hook)
+        m_hook(*m_form, request);
+    else if (m_controller->description().form)
+        QCoro::connect(callForm(request), m_widget, [] {});
+}
+
+QCoro::Task<> ListPanel::callForm(Request request) {
+    // The form window owns this panel: while it is disabled nothing can close it.
+    QPointer<UpdateForm> form(m_form);
+    m_busy = true;
+    form->setEnabled(false);
+    co_await m_controller->callForm(request);
+    if (!form)
+        co_return;
+    form->setEnabled(true);
+    m_busy = false;
+    if (m_controller->failed()) {
+        form->cancel();
+        co_return;
+    }
+    showHighlight();
+    m_view->setFocus();
 }
 
 void ListPanel::refresh() {
+    if (m_busy)
+        return;
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
     m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
     m_controller->display(qMax(0, m_controller->sortOrder()), true);
+    if (m_controller->failed() && m_form) {
+        m_form->cancel();
+        return;
+    }
     showHighlight();
 }
 
@@ -464,8 +657,10 @@ void ListPanel::showHighlight() {
     else
         m_view->clearSelection();
     // Change and Delete need a row to act on.
+    const bool acts = m_hook || m_controller->description().form;
+    const bool insert = !m_insertRule || (m_form && m_insertRule(*m_form));
     for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setEnabled(m_hook && (i == 0 || !m_controller->isEmpty()));
+        m_buttons.at(i)->setEnabled(acts && (i == 0 ? insert : !m_controller->isEmpty()));
 }
 
 // --- FormBuilder ------------------------------------------------------------------------
@@ -618,13 +813,31 @@ FieldDisplay &FormBuilder::display(int field, const QString &prompt, const QStri
     return add(std::make_unique<FieldDisplay>(def(), field, prompt, picture));
 }
 
+FieldDisplay &FormBuilder::computed(const QString &prompt, const QString &picture,
+                                    std::function<Decimal(const void *record)> value) {
+    return add(std::make_unique<FieldDisplay>(def(), prompt, picture, std::move(value)));
+}
+
+QPushButton *FormBuilder::button(const QString &text, std::function<void(UpdateForm &)> action) {
+    auto *button = new QPushButton(text);
+    button->setAutoDefault(false);
+    UpdateForm *form = &m_form;
+    QObject::connect(button, &QPushButton::clicked, button, [form, action = std::move(action)] {
+        if (action)
+            action(*form);
+    });
+    place(button, nullptr, false,
+          QFontMetrics(button->font()).horizontalAdvance(text) /
+              qMax(1, QFontMetrics(button->font()).averageCharWidth()));
+    return button;
+}
+
 LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
     LookupEntry &entry = add(std::make_unique<LookupEntry>(def(), field, prompt));
+    entry.m_ctx = &m_form.context();
     UpdateForm *form = &m_form;
-    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(), [&entry, form] {
-        if (entry.buttonAction())
-            entry.buttonAction()(*form);
-    });
+    QObject::connect(entry.button(), &QToolButton::clicked, entry.button(),
+                     [&entry, form] { entry.pressButton(*form); });
     return entry;
 }
 

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/decimal.h"
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/framework/listcontroller.h"
+#include "vtrgl/framework/lookupfield.h"
 #include "vtrgl/store/schema.h"
 
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QAbstractItemModel;
 class QCheckBox;
@@ -18,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QAction;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -57,6 +61,9 @@ public:
     // Whether the control (and its prompt) shows now; null: always. Checked at every redisplay
     // and after every accepted control; a hidden entry is left out of the accept-all pass.
     const Rule &shownRule() const { return m_shown; }
+    // Whether the control (and its prompt) can be used now; null: always. Checked as the shown
+    // rule is; a disabled entry is left out of the accept-all pass.
+    const Rule &enabledRule() const { return m_enabled; }
     QWidget *label() const { return m_label; }
     void setLabel(QWidget *label) { m_label = label; }
 
@@ -89,6 +96,7 @@ protected:
     bool m_required = false;
     Rule m_rule;
     Rule m_shown;
+    Rule m_enabled;
     Rule m_requiredRule;
     Action m_doubleClick;
     QWidget *m_label = nullptr;
@@ -122,6 +130,11 @@ public:
         m_shown = std::move(rule);
         return self();
     }
+    // Enables the control only while the rule holds (a check number for a payment by check).
+    Self &enabledWhen(Rule rule) {
+        m_enabled = std::move(rule);
+        return self();
+    }
 
 private:
     Self &self() { return static_cast<Self &>(*this); }
@@ -153,6 +166,11 @@ public:
     PictureEntry(const FileDef &def, int field, const QString &prompt, const QString &picture);
     QLineEdit *lineEdit() const { return m_edit; }
     const QString &picture() const { return m_picture; }
+    // A date entry with the calendar: F2 in the entry, or its button, opens DATESELECT under
+    // `title` on the entry's date and stores the date it returns.
+    PictureEntry &calendar(const QString &title);
+    const QString &calendarTitle() const { return m_calendarTitle; }
+    QAction *calendarAction() const { return m_calendarAction; }
 
     QWidget *control() const override;
     int widthInCharacters() const override;
@@ -164,7 +182,10 @@ private:
     enum class Kind { Number, Date, Time };
     QLineEdit *m_edit;
     QString m_picture;
+    QString m_shownText; // the text display() put there
     Kind m_kind = Kind::Number;
+    QString m_calendarTitle;
+    QAction *m_calendarAction = nullptr;
 };
 
 // A check box on a BYTE or LONG flag: checked 1, clear 0.
@@ -221,11 +242,16 @@ private:
     QPlainTextEdit *m_edit;
 };
 
-// A field shown and never typed into; with a picture for numbers, dates and times.
+// A field shown and never typed into; with a picture for numbers, dates and times. Or a number
+// the form works out rather than a field of its record (a price suggested beside the stored
+// one): it reads `value` at every redisplay and shows it by its number picture.
 class VTRGL_EXPORT FieldDisplay : public Binding<FieldDisplay> {
 public:
     FieldDisplay(const FileDef &def, int field, const QString &prompt, const QString &picture);
+    FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
+                 std::function<Decimal(const void *record)> value);
     QLineEdit *lineEdit() const { return m_edit; }
+    bool isComputed() const { return bool(m_value); }
 
     QWidget *control() const override;
     bool isEntry() const override { return false; }
@@ -237,16 +263,29 @@ public:
 private:
     QLineEdit *m_edit;
     QString m_picture;
+    std::function<Decimal(const void *record)> m_value;
 };
 
-// A text entry that names a record of another file, with its "..." button. The button does
-// nothing until the form gives it an action; the lookup itself comes with the lookup fields.
+// A text entry that names a record of another file, with its "..." button.
+//   f.lookup(CUS::BillTo, tr("Bill To:"))
+//       .over(LookupSource::of(CSR::Name, CustRef::byName, CustRefBrowse));
+// over(): accepting the entry completes it to the stored value it begins ("acme" -> "Acme
+// Tools") and refuses a value no qualifying record begins with (a value the record already
+// held is kept, even when its record is gone); a blank entry passes. Up and down arrows step
+// to the next or previous qualifying value. The button opens the source's list in select mode
+// and takes the chosen value as if typed and accepted. The looked-up record is left in the
+// lookup file's buffer on the form's thread.
+// onButton(): the button runs that action instead of the list.
 class VTRGL_EXPORT LookupEntry : public Binding<LookupEntry> {
 public:
     LookupEntry(const FileDef &def, int field, const QString &prompt);
+    ~LookupEntry() override;
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
     LookupEntry &onButton(std::function<void(UpdateForm &form)> action);
+    LookupEntry &over(const LookupSource &source);
+    // The rule behind the entry; nullptr until over().
+    LookupField *lookup() const { return m_lookup.get(); }
 
     QWidget *control() const override { return m_box; }
     int widthInCharacters() const override;
@@ -255,17 +294,24 @@ public:
     void watchAccepted(std::function<void()> accepted) override;
     void select() override;
     const std::function<void(UpdateForm &)> &buttonAction() const { return m_action; }
+    // The button pressed on `form`: its action, or the list of the source.
+    void pressButton(UpdateForm &form);
 
 private:
+    friend class FormBuilder;
     QWidget *m_box;
     QLineEdit *m_edit;
     QToolButton *m_button;
     std::function<void(UpdateForm &)> m_action;
+    ThreadContext *m_ctx = nullptr; // the form's thread, set by the builder
+    std::unique_ptr<LookupField> m_lookup;
 };
 
 // A list of another file's records inside a form (a customer's notes), with its own buttons.
-// It reads its page through a ListController on the form's thread; the buttons hand their
-// request to the form's hook.
+// It reads its page through a ListController on the form's thread. The buttons (and a double
+// click, which changes) hand their request to the form's hook, or without one call the
+// description's form as a list does, the form window disabled meanwhile. A read error of the
+// page closes the form window.
 class VTRGL_EXPORT ListPanel {
 public:
     using ButtonHook = std::function<void(UpdateForm &form, Request request)>;
@@ -279,13 +325,22 @@ public:
     ListController &controller() { return *m_controller; }
     QPushButton *button(Request request) const;
     ListPanel &onButton(ButtonHook hook);
+    // Insert is offered only while the rule holds (checked at every refresh); null: always.
+    ListPanel &insertWhen(FieldBinding::Rule rule);
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
-    // The buttons call the hook with this form.
+    // The buttons act for this form.
     void connectTo(UpdateForm &form);
+    // A form called from the buttons is still open.
+    bool isBusy() const { return m_busy; }
+    // The right-button menu: the buttons' texts, "~" before one that cannot act now.
+    QString menuText() const;
 
 private:
     void showHighlight();
+    void act(Request request);
+    void showMenu(const QPoint &globalPos);
+    QCoro::Task<> callForm(Request request);
 
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
@@ -293,6 +348,9 @@ private:
     QTableView *m_view;
     QList<QPushButton *> m_buttons; // Insert, Change, Delete
     ButtonHook m_hook;
+    FieldBinding::Rule m_insertRule;
+    UpdateForm *m_form = nullptr;
+    bool m_busy = false;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:
@@ -327,6 +385,10 @@ private:
     ChoiceEntry &choice(int field, const QString &prompt, const QList<ChoiceEntry::Item> &items);
     MemoEntry &memo(int field, const QString &prompt, int lines);
     FieldDisplay &display(int field, const QString &prompt, const QString &picture);
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal(const void *record)> value);
+    // A push button among the controls, bound to no field: clicking it runs `action`.
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
     QLabel &note(const QString &text);
@@ -414,6 +476,22 @@ public:
     template <class T>
     FieldDisplay &display(FieldId<F, T> field, const QString &prompt, const QString &picture = {}) {
         return m_b.display(field.index, prompt, picture);
+    }
+    // A number worked out by the form (from the record, or from what the form holds), shown by
+    // `picture` and never typed into; shown again whenever a control is accepted.
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal(const Record &record)> value) {
+        return m_b.computed(prompt, picture, [value = std::move(value)](const void *record) {
+            return value(*static_cast<const Record *>(record));
+        });
+    }
+    FieldDisplay &computed(const QString &prompt, const QString &picture,
+                           std::function<Decimal()> value) {
+        return m_b.computed(prompt, picture,
+                            [value = std::move(value)](const void *) { return value(); });
+    }
+    QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action) {
+        return m_b.button(text, std::move(action));
     }
     template <int N> LookupEntry &lookup(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.lookup(field.index, prompt);

@@ -3,6 +3,8 @@
 #include "vtrgl/ui/form/updateform.h"
 
 #include "vtrgl/core/tr.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/ui/calendar.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/windowsizes.h"
@@ -71,6 +73,12 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     }
     layOut();
     redisplay();
+    // A list on another page follows what the first pages changed (a part number typed).
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible() && !m_closing)
+            for (const auto &panel : m_panels)
+                panel->refresh();
+    });
 
     RestoreWindowPosition(IniFile(), form.procedure, this);
     selectFirstEntry();
@@ -180,12 +188,18 @@ void UpdateForm::redisplay(const FieldRef &field) {
 
 void UpdateForm::applyShownRules() {
     for (const auto &b : m_bindings) {
-        if (!b->shownRule())
-            continue;
-        const bool shown = b->shownRule()(*this);
-        b->control()->setVisible(shown);
-        if (b->label())
-            b->label()->setVisible(shown);
+        if (b->shownRule()) {
+            const bool shown = b->shownRule()(*this);
+            b->control()->setVisible(shown);
+            if (b->label())
+                b->label()->setVisible(shown);
+        }
+        if (b->enabledRule()) {
+            const bool enabled = b->enabledRule()(*this);
+            b->control()->setEnabled(enabled);
+            if (b->label())
+                b->label()->setEnabled(enabled);
+        }
     }
 }
 
@@ -225,6 +239,10 @@ bool UpdateForm::accept(FieldBinding &binding, bool inPass) {
         binding.display(record());
     }
     applyShownRules();
+    // What the displays show may follow from the field just accepted.
+    for (const auto &b : m_bindings)
+        if (!b->isEntry())
+            b->display(record());
     if (!accepted) {
         showPageOf(binding.control());
         binding.select();
@@ -269,6 +287,37 @@ QCoro::Task<> UpdateForm::runButton(int index) {
     QMetaObject::invokeMethod(this, &UpdateForm::closeForm, Qt::QueuedConnection);
 }
 
+void UpdateForm::perform(std::function<QCoro::Task<>(UpdateForm &)> action) {
+    if (m_pressing || m_closing || !action)
+        return;
+    m_pressed.emplace(runAction(std::move(action)));
+}
+
+QCoro::Task<> UpdateForm::runAction(std::function<QCoro::Task<>(UpdateForm &)> action) {
+    m_pressing = true;
+    co_await action(*this);
+    m_pressing = false;
+}
+
+void UpdateForm::store(FieldBinding &binding, const QVariant &value) {
+    binding.def().setValue(binding.field(), record(), value);
+    binding.display(record());
+    accept(binding, false);
+}
+
+void UpdateForm::pickDate(PictureEntry &entry) {
+    perform([&entry](UpdateForm &form) -> QCoro::Task<> {
+        // A date typed and not yet accepted is the one the calendar opens on.
+        if (!entry.take(form.record()))
+            entry.display(form.record());
+        const Long date = entry.def().value(entry.field(), form.record()).toInt();
+        globals().CalendarTitle = entry.calendarTitle();
+        const Long picked = co_await DATESELECT(form.context(), date);
+        form.store(entry, picked);
+        entry.select();
+    });
+}
+
 void UpdateForm::ok() {
     if (m_controller.description().viewOnly || m_pressing)
         return;
@@ -277,8 +326,16 @@ void UpdateForm::ok() {
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
-    if (m_controller.description().okCheck && !m_controller.description().okCheck(*this))
-        return;
+    if (const auto &check = m_controller.description().finalCheck) {
+        if (const FieldRef refused = check(record()); !refused.isNull()) {
+            QApplication::beep();
+            if (FieldBinding *b = binding(refused)) {
+                showPageOf(b->control());
+                b->select();
+            }
+            return;
+        }
+    }
     if (m_controller.save() == FormController::SaveOutcome::Closes) {
         closeForm();
         return;
@@ -290,6 +347,10 @@ void UpdateForm::ok() {
 void UpdateForm::cancel() {
     if (m_pressing)
         return;
+    if (!m_controller.mayCancel()) {
+        selectFirstEntry();
+        return;
+    }
     m_controller.cancel();
     closeForm();
 }
@@ -309,6 +370,12 @@ void UpdateForm::ditto(FieldBinding &binding) {
 void UpdateForm::closeEvent(QCloseEvent *event) {
     if (m_pressing) {
         event->ignore();
+        return;
+    }
+    // The close box of a form that asks before unsaved work is dropped.
+    if (!m_closing && !m_controller.mayCancel()) {
+        event->ignore();
+        selectFirstEntry();
         return;
     }
     m_closing = true;
@@ -357,6 +424,15 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event) {
         FieldBinding *b = bindingOf(watched);
         if (b && b->doubleClickAction() && b->take(record()))
             b->doubleClickAction()(*this);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *date = dynamic_cast<PictureEntry *>(bindingOf(watched));
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && date &&
+            date->calendarAction()) {
+            pickDate(*date);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && isDittoKey(static_cast<QKeyEvent *>(event))) {
         if (FieldBinding *b = bindingOf(watched)) {

@@ -56,13 +56,22 @@ public:
     // Runs the description's buttons[index] unless a button is running already.
     void press(int index);
     bool isPressing() const { return m_pressing; }
+    // Runs an action that waits on another window of the form's thread (the calendar, a list
+    // in select mode) unless a button or such an action runs already; OK, Cancel and closing
+    // wait for it.
+    void perform(std::function<QCoro::Task<>(UpdateForm &form)> action);
+    // Puts a value chosen in another window into the field and accepts it as if typed.
+    void store(FieldBinding &binding, const QVariant &value);
+    // The calendar of a date entry, on the entry's date; the date it returns is stored.
+    void pickDate(PictureEntry &entry);
 
     // Shows every bound field from the record again. Text typed and not yet accepted is lost,
     // so a rule redisplays only the fields it changed where it can.
     void redisplay();
     void redisplay(const FieldRef &field);
     void selectFirstEntry();
-    // Shows or hides the controls that have a shown rule, by the record as it is now.
+    // Shows or hides, enables or disables the controls that have a shown or enabled rule, by
+    // the record as it is now.
     void applyShownRules();
 
 public Q_SLOTS:
@@ -90,6 +99,7 @@ private:
     void ditto(FieldBinding &binding);
     void closeForm();
     QCoro::Task<> runButton(int index);
+    QCoro::Task<> runAction(std::function<QCoro::Task<>(UpdateForm &)> action);
 
     FormController &m_controller;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;

@@ -73,6 +73,8 @@ ListWindow::ListWindow(ThreadContext &ctx, RecordFile &file, const ListDescripti
     , m_description(description)
     , m_selectMode(selectMode) {
     setWindowTitle(description.title);
+    // Its procedure's name: the window's help topic.
+    setObjectName(description.procedure);
     build();
     openLists().append(this);
 }
@@ -621,25 +623,15 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
         const ThreadProcedure &procedure = own ? own->action : description.form;
         if (!procedure)
             continue;
-        const bool needsRow = own ? own->needsRow : request != Request::Insert;
-        if (!list.reReadHighlighted() && needsRow) {
-            window->sync();
-            continue;
-        }
-        if (request == Request::Insert)
-            list.prepareInsert();
-        list.beginForm();
         window->setBusy(true);
-        ctx.setRequest(request);
-        ctx.setResponse(Response::None);
-        co_await procedure(ctx);
-        const bool completed = ctx.response() == Response::Completed;
-        ctx.setRequest(Request::None);
-        ctx.setResponse(Response::None);
+        const bool called =
+            co_await list.call(procedure, request, own ? own->needsRow : request != Request::Insert,
+                               extra ? Request::Change : request);
         window->setBusy(false);
-        list.endForm(extra ? Request::Change : request, completed);
-        response = Response::Cancelled;
         window->sync();
+        if (!called)
+            continue;
+        response = Response::Cancelled;
         window->list()->setFocus();
         if (list.failed())
             break;

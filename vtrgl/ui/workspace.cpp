@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/ui/workspace.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace vtrgl {
+
+namespace {
+
+QPointer<QMdiArea> &area() {
+    static QPointer<QMdiArea> current;
+    return current;
+}
+
+// A sub-window that follows its window: the window's procedure owns it and shows, closes and
+// deletes it, so the sub-window is never deleted on close and goes when its window goes.
+class HostWindow : public QMdiSubWindow {
+public:
+    explicit HostWindow(QWidget *window) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        const bool placed = window->testAttribute(Qt::WA_Moved);
+        const QPoint at = window->pos();
+        const QSize size = window->size();
+        setWidget(window);
+        connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+        // setWidget() takes the window's size hint: the size it was given (restored or
+        // designed) is what it keeps.
+        resize(size + (this->size() - window->size()));
+        if (placed)
+            move(at);
+    }
+
+    // A workspace that goes while its windows' procedures still hold them leaves those windows
+    // to their owners.
+    ~HostWindow() override {
+        if (QWidget *window = widget()) {
+            window->removeEventFilter(this);
+            window->setParent(nullptr);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != widget())
+            return QMdiSubWindow::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!isVisible())
+                show();
+            break;
+        case QEvent::Hide:
+            // A minimized sub-window hides its window itself; anything else is the window
+            // closing or hiding, which takes the sub-window along.
+            if (widget()->isHidden() && !isMinimized())
+                hide();
+            break;
+        default:
+            break;
+        }
+        return QMdiSubWindow::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void setWorkspace(QMdiArea *workspaceArea) {
+    area() = workspaceArea;
+}
+
+QMdiArea *workspace() {
+    return area();
+}
+
+void placeInWorkspace(QWidget *window) {
+    if (!area() || !window || window->parentWidget() || !window->isWindow())
+        return;
+    area()->addSubWindow(new HostWindow(window));
+}
+
+QWidget *windowFrame(QWidget *window) {
+    if (window && !window->isWindow())
+        if (auto *host = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            return host;
+    return window;
+}
+
+} // namespace vtrgl

@@ -1,0 +1,156 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/frame/framemenu.h"
+
+#include "vtrptd/frame/infowindows.h"
+#include "vtrptd/tr.h"
+
+#include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/ui/backupdata.h"
+#include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/defaultsform.h"
+#include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/products.h"
+#include "vtrgl/ui/master/vendors.h"
+#include "vtrptd/orders/orderwindows.h"
+
+namespace vtrptd {
+
+namespace {
+
+using K = FrameEntry::Kind;
+constexpr const char *file = QT_TRANSLATE_NOOP("vtrptd", "&File");
+constexpr const char *edit = QT_TRANSLATE_NOOP("vtrptd", "&Edit");
+constexpr const char *orders = QT_TRANSLATE_NOOP("vtrptd", "&Orders");
+constexpr const char *lists = QT_TRANSLATE_NOOP("vtrptd", "&Master Lists");
+constexpr const char *schedule = QT_TRANSLATE_NOOP("vtrptd", "&Schedule");
+constexpr const char *reports = QT_TRANSLATE_NOOP("vtrptd", "&Reports");
+constexpr const char *utilities = QT_TRANSLATE_NOOP("vtrptd", "&Utilities");
+constexpr const char *window = QT_TRANSLATE_NOOP("vtrptd", "&Window");
+constexpr const char *help = QT_TRANSLATE_NOOP("vtrptd", "&Help");
+constexpr const char *customer = QT_TRANSLATE_NOOP("vtrptd", "&Customer");
+constexpr const char *inventory = QT_TRANSLATE_NOOP("vtrptd", "&Inventory");
+constexpr const char *vendor = QT_TRANSLATE_NOOP("vtrptd", "&Vendor");
+constexpr const char *ar = QT_TRANSLATE_NOOP("vtrptd", "&A/R");
+constexpr const char *sales = QT_TRANSLATE_NOOP("vtrptd", "&Sales and Tax");
+
+FrameEntry standard(const char *menu, const char *text, const char *action) {
+    return {K::Standard, menu, nullptr, text, action, {}, nullptr};
+}
+
+FrameEntry item(const char *menu, const char *text, const char *procedure,
+                vtrgl::SystemThread::Procedure start = {}, const char *single = nullptr) {
+    return {K::Procedure, menu, nullptr, text, procedure, std::move(start), single};
+}
+
+FrameEntry report(const char *submenu, const char *text, const char *procedure) {
+    return {K::Procedure, reports, submenu, text, procedure, {}, nullptr};
+}
+
+FrameEntry separator(const char *menu) {
+    return {K::Separator, menu, nullptr, nullptr, nullptr, {}, nullptr};
+}
+
+QList<FrameEntry> table() {
+    return {
+        standard(file, QT_TRANSLATE_NOOP("vtrptd", "P&rint Setup..."), "PrintSetup"),
+        standard(file, QT_TRANSLATE_NOOP("vtrptd", "E&xit"), "Exit"),
+        standard(edit, QT_TRANSLATE_NOOP("vtrptd", "Cu&t"), "cut"),
+        standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Copy"), "copy"),
+        standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Paste"), "paste"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), "QuoteBrowse", QuoteBrowse,
+             "QuoteList"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), "InvoiceBrowse", InvoiceBrowse,
+             "InvoiceList"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), "NewPOForm"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), "CustomerBrowse", {},
+             "CustomerList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse",
+             vtrgl::ProductBrowse, "ProductList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), "BrowseProdCounts"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), "VendorBrowse", vtrgl::VendorBrowse,
+             "VendorList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), "ManufactBrowse",
+             vtrgl::ManufactBrowse, "ManufacturerList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), "GroupsBrowse",
+             vtrgl::GroupsBrowse, "GroupsList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), "SalespeopleBrowse",
+             vtrgl::SalespeopleBrowse, "SalespeopleList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), "BrowseShipVia",
+             vtrgl::BrowseShipVia, "ShipViaList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), "TermsBrowse", vtrgl::TermsBrowse,
+             "TermsList"),
+        item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"), "ScheduleBrowse", {},
+             "ScheduleList"),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"), "CountSheetsSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Count Sheets by &Group"),
+               "CountSheetsByGrpSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Below Minimum Qty"), "InvBelowMinSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "B&elow Min Qty by Group"),
+               "InvBelowMinByGrpSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "C&atalog"), "PrdCatSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Ca&talog by Group"), "PrdCatByGrpSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"), "PriceListSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"), "InvCostSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
+               "ProdAnalysisSelect"),
+        report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), "VendorListSelect"),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"), "SalesTaxCollRptSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"), "SalesByDateSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"), "SalesByCustSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"), "SalesBySpSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), "DefaultsForm",
+             vtrgl::DefaultsForm, "DefaultsForm"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),
+             "MassUpdatePriceClasses"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "M&ass Update Customer Sales Taxes"),
+             "UPDATECUSTSALESTAXES"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Verify AR Data Files"), "VerifyARFiles"),
+        separator(utilities),
+        standard(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Tip Of The Day"), "TipOfDay"),
+        separator(utilities),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Backup Data"), "BACKUP", vtrgl::BACKUP),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Restore Data"), "RESTORE", vtrgl::RESTORE),
+        standard(window, QT_TRANSLATE_NOOP("vtrptd", "T&ile"), "Tile"),
+        standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Cascade"), "Cascade"),
+        standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Arrange Icons"), "ArrangeIcons"),
+        standard(help, QT_TRANSLATE_NOOP("vtrptd", "&Contents"), "HelpContents"),
+        standard(help, QT_TRANSLATE_NOOP("vtrptd", "&Search for Help On..."), "HelpSearch"),
+        standard(help, QT_TRANSLATE_NOOP("vtrptd", "&How to Use Help"), "HelpHowTo"),
+        item(help, QT_TRANSLATE_NOOP("vtrptd", "&About....."), "ProgramInfoWindow",
+             ProgramInfoWindow),
+        // Started by the frame on its timer.
+        item(nullptr, nullptr, "LOADALARMQUEUE", vtrgl::LOADALARMQUEUE),
+        item(nullptr, nullptr, "DisplayTipOfDay"),
+        item(nullptr, nullptr, "ALARMWINDOW"),
+    };
+}
+
+} // namespace
+
+QList<FrameEntry> &frameEntries() {
+    static QList<FrameEntry> entries = table();
+    return entries;
+}
+
+FrameEntry *frameEntry(const QString &procedure) {
+    for (FrameEntry &entry : frameEntries())
+        if (entry.procedure && procedure == QLatin1String(entry.procedure))
+            return &entry;
+    return nullptr;
+}
+
+} // namespace vtrptd

@@ -1,0 +1,200 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/frame/frameprepare.h"
+
+#include "vtrptd/tr.h"
+
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/services/companydefaults.h"
+#include "vtrgl/services/warnings.h"
+#include "vtrgl/ui/windowplacement.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace vtrptd {
+
+using namespace vtrgl;
+
+void readTipSettings(const IniFile &ini, Globals &globals) {
+    const QString section = QStringLiteral("Defaults");
+    // Exactly "True": the file has always been read that way, so "true" is off.
+    globals.MessageOfDay = ini.value(section, QStringLiteral("TipOfDay"), QStringLiteral("True")) ==
+                                   QLatin1String("True")
+                               ? 1
+                               : 0;
+    if (globals.MessageOfDay == 1)
+        globals.MODPosition = ini.intValue(section, QStringLiteral("MODPosition"), 1);
+}
+
+std::optional<QString> loginName() {
+#ifdef Q_OS_WIN
+    wchar_t name[257];
+    DWORD size = 257;
+    if (!GetUserNameW(name, &size) || size == 0)
+        return std::nullopt;
+    return QString::fromWCharArray(name, int(size) - 1);
+#else
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return std::nullopt;
+    return QString::fromLocal8Bit(found->pw_name);
+#endif
+}
+
+QString userIdentity(const std::optional<QString> &login) {
+    QString name = login.value_or(QString());
+    while (name.endsWith(u' '))
+        name.chop(1);
+    name = name.toUpper().left(20);
+    return name.trimmed().isEmpty() ? QStringLiteral("DEFAULT") : name;
+}
+
+void primeFirstRunDefaults(DefaultsRecord &record) {
+    record.CompanyNum = 1;
+    record.PRINTNAME = 1;
+    record.PRINTADDRESS = 1;
+    record.PRINTPHONE = 1;
+    record.PRINTEMAIL = 1;
+    record.PRINTWWW = 1;
+    record.CREDITLIMIT = "W";
+    record.LOWINVENTORY = "W";
+    record.ROUNDPC = "C";
+    record.DEFAULTTOAR = 1;
+    record.UPDATECOSTSATINV = 1;
+    for (auto *method : {&record.PC1METHOD, &record.PC2METHOD, &record.PC3METHOD, &record.PC4METHOD,
+                         &record.PC5METHOD, &record.PC6METHOD})
+        *method = "MARKUP";
+    record.INVOICEAD = 1;
+}
+
+namespace {
+
+class AreaCodeWindow : public QWidget {
+public:
+    AreaCodeWindow()
+        : QWidget(nullptr, Qt::Dialog) {
+        setWindowTitle(Tr::tr("Default Area Code"));
+        auto *text = new QLabel(Tr::tr("Please enter your default area code (or the area code "
+                                       "that you use most).  This is used to complete phone "
+                                       "number entry when 7 digits are entered."));
+        text->setWordWrap(true);
+        m_code = new QLineEdit;
+        m_code->setMaxLength(3);
+        auto *fields = new QFormLayout;
+        fields->addRow(Tr::tr("Default Area Code:"), m_code);
+        auto *buttons = new QDialogButtonBox;
+        auto *ok = buttons->addButton(Tr::tr("&Ok"), QDialogButtonBox::AcceptRole);
+        auto *cancel = buttons->addButton(Tr::tr("&Cancel"), QDialogButtonBox::RejectRole);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            m_accepted = true;
+            close();
+        });
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+        // A plain widget has no default button of its own: Enter in the entry is Ok.
+        connect(m_code, &QLineEdit::returnPressed, ok, &QPushButton::click);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addLayout(fields);
+        layout->addWidget(buttons);
+        resize(360, sizeHint().height());
+    }
+    bool accepted() const { return m_accepted; }
+    QString code() const { return m_code->text().leftJustified(3, u' ', true); }
+
+private:
+    QLineEdit *m_code;
+    bool m_accepted = false;
+};
+
+const QString areaCodeSection = QStringLiteral("EnterDefaultAreaCode");
+
+} // namespace
+
+QCoro::Task<QString> EnterDefaultAreaCode(ThreadContext &ctx) {
+    AreaCodeWindow window;
+    RestoreWindowPosition(IniFile(), areaCodeSection, &window);
+    co_await callWindow(ctx, &window);
+    SaveWindowPosition(IniFile(), areaCodeSection, &window);
+    ctx.setResponse(window.accepted() ? Response::Completed : Response::Cancelled);
+    co_return window.code();
+}
+
+namespace {
+
+// Leaves the first run: the record it added goes, whatever else the file may hold by now
+// (another station's first run, say).
+void dropFirstRunRecord(File<Defaults> &def, const Position &added) {
+    if (def.reset(added) == Condition::Ok && def.next() == Condition::Ok &&
+        def.recordId() == added.rid)
+        def.remove();
+}
+
+} // namespace
+
+QCoro::Task<Prepared> FramePrepare(ThreadContext &ctx, std::optional<FileUse> &defaults,
+                                   FirstRunWindows windows) {
+    defaults.emplace(ctx);
+    File<Defaults> &def = defaults->use<Defaults>();
+    if (!defaults->ok())
+        co_return Prepared::Failed;
+
+    readTipSettings(IniFile(), globals());
+    globals().UserID = userIdentity(loginName());
+
+    ctx.rcLong = GETCOMPANYDEFAULTS(ctx, 1);
+    if (ctx.rcLong == 0)
+        co_return Prepared::Ready;
+    // Only an empty file is a first run: a record that cannot be read must never be answered
+    // with a new one.
+    const Status read = def.status();
+    if (read.condition != Condition::NoRecord || def.records() != 0) {
+        ctx.setLastError(read.ok() ? def.status() : read);
+        const WarningResult answer = ctx.warning(Warning::FileAccessError, def.def().physicalName);
+        endProgram(answer.fatal ? answer.closingMessage : Tr::tr("Disk Error"));
+        co_return Prepared::Failed;
+    }
+
+    def.clear();
+    primeFirstRunDefaults(def.rec());
+    def.add();
+    const Position added = def.position();
+    def.reset(added);
+    def.next();
+
+    const QString code = co_await windows.areaCode(ctx);
+    if (ctx.response() == Response::Cancelled) {
+        dropFirstRunRecord(def, added);
+        co_return Prepared::Cancelled;
+    }
+    def.rec().DEFAREACODE = code;
+    def.put();
+
+    if (windows.defaultsForm) {
+        ctx.setRequest(Request::None);
+        ctx.setResponse(Response::None);
+        co_await windows.defaultsForm(ctx);
+        if (ctx.response() == Response::Cancelled) {
+            dropFirstRunRecord(def, added);
+            co_return Prepared::Cancelled;
+        }
+    }
+    ctx.rcLong = GETCOMPANYDEFAULTS(ctx, 1);
+    co_return Prepared::Ready;
+}
+
+} // namespace vtrptd

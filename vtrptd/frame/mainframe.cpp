@@ -1,0 +1,275 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/frame/mainframe.h"
+
+#include "vtrptd/frame/duealarm.h"
+#include "vtrptd/frame/help.h"
+#include "vtrptd/frame/infowindows.h"
+#include "vtrptd/frame/toolwindow.h"
+#include "vtrptd/tr.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/services/messages.h"
+#include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/workspace.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+namespace vtrptd {
+
+using namespace vtrgl;
+
+namespace {
+const QString frameSection = QStringLiteral("Main");
+const QString toolSection = QStringLiteral("ToolBarWindow");
+// A queue lookup that finds no entry.
+constexpr int entryNotFound = 30;
+} // namespace
+
+MainFrame::MainFrame(ThreadContext &ctx, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ctx(ctx)
+    , m_workspace(new QMdiArea(this))
+    , m_tools(new ToolBarWindow(this)) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(Tr::tr("Vantorra"));
+    setCentralWidget(m_workspace);
+    setWorkspace(m_workspace);
+    buildMenu();
+
+    resize(1024, 700);
+    RestoreWindowPosition(IniFile(), frameSection, this);
+    addDockWidget(Qt::TopDockWidgetArea, m_tools);
+    if (IniFile().intValue(toolSection, QStringLiteral("XPosit")) != 0) {
+        m_tools->setFloating(true);
+        RestoreWindowPosition(IniFile(), toolSection, m_tools);
+    }
+
+    auto *help = new QAction(this);
+    help->setShortcut(QKeySequence::HelpContents);
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    connect(help, &QAction::triggered, this, [this] {
+        QMdiSubWindow *active = m_workspace->activeSubWindow();
+        showHelp(
+            helpPage(active && active->widget() ? active->widget()->objectName() : objectName()));
+    });
+    addAction(help);
+
+    m_timer.setInterval(timerIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &MainFrame::tick);
+    m_timer.start();
+}
+
+MainFrame::~MainFrame() {
+    if (vtrgl::workspace() == m_workspace)
+        setWorkspace(nullptr);
+}
+
+void MainFrame::buildMenu() {
+    QHash<QString, QMenu *> menus;
+    const auto menuOf = [&](const FrameEntry &entry) {
+        const QString top = QLatin1String(entry.menu);
+        QMenu *menu = menus.value(top);
+        if (!menu)
+            menus.insert(top, menu = menuBar()->addMenu(Tr::tr(entry.menu)));
+        if (!entry.submenu)
+            return menu;
+        const QString key = top + u'/' + QLatin1String(entry.submenu);
+        QMenu *sub = menus.value(key);
+        if (!sub)
+            menus.insert(key, sub = menu->addMenu(Tr::tr(entry.submenu)));
+        return sub;
+    };
+    for (const FrameEntry &entry : frameEntries()) {
+        if (!entry.menu)
+            continue;
+        QMenu *menu = menuOf(entry);
+        if (entry.kind == FrameEntry::Kind::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(Tr::tr(entry.text));
+        const QString name = QLatin1String(entry.procedure);
+        m_actions.insert(name, action);
+        if (entry.kind == FrameEntry::Kind::Procedure) {
+            action->setEnabled(bool(entry.start));
+            // The entry is looked up when chosen, so a procedure wired later still counts.
+            connect(action, &QAction::triggered, this, [this, name] {
+                if (const FrameEntry *e = frameEntry(name))
+                    choose(*e);
+            });
+        } else {
+            connect(action, &QAction::triggered, this, [this, name] { standardAction(name); });
+        }
+    }
+    QAction *tips = m_actions.value(QStringLiteral("TipOfDay"));
+    tips->setCheckable(true);
+    tips->setChecked(globals().MessageOfDay == 1);
+}
+
+void MainFrame::showSplash() {
+    auto *splash = new SplashWindow;
+    splash->adjustSize();
+    splash->move(geometry().center() - splash->rect().center());
+    splash->show();
+    m_splash = splash;
+}
+
+void MainFrame::choose(const FrameEntry &entry) {
+    if (m_splash) {
+        m_splash->close();
+        m_splash = nullptr;
+    }
+    if (!entry.start)
+        return;
+    if (entry.singleInstance) {
+        if (bringSingleInstanceToFront(QLatin1String(entry.singleInstance)))
+            return;
+        startSingleInstance(m_ctx.database(), entry.start);
+        return;
+    }
+    SystemThread::start(m_ctx.database(), {}, entry.start);
+}
+
+void MainFrame::standardAction(const QString &name) {
+    if (m_splash) {
+        m_splash->close();
+        m_splash = nullptr;
+    }
+    if (name == QLatin1String("Exit")) {
+        close();
+    } else if (name == QLatin1String("PrintSetup")) {
+        static QPrinter printer;
+        auto *dialog = new QPageSetupDialog(&printer, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    } else if (name == QLatin1String("cut") || name == QLatin1String("copy") ||
+               name == QLatin1String("paste")) {
+        // Line edits, text edits and their kin have these slots; other widgets ignore them.
+        QWidget *focus = QApplication::focusWidget();
+        const QByteArray slot = name.toLatin1() + "()";
+        if (focus && focus->metaObject()->indexOfMethod(slot.constData()) >= 0)
+            QMetaObject::invokeMethod(focus, name.toLatin1().constData());
+    } else if (name == QLatin1String("TipOfDay")) {
+        Globals &g = globals();
+        g.MessageOfDay = g.MessageOfDay == 1 ? 0 : 1;
+        m_actions.value(name)->setChecked(g.MessageOfDay == 1);
+        IniFile().setValue(QStringLiteral("Defaults"), QStringLiteral("TipOfDay"),
+                           g.MessageOfDay == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+    } else if (name == QLatin1String("Tile")) {
+        m_workspace->tileSubWindows();
+    } else if (name == QLatin1String("Cascade")) {
+        m_workspace->cascadeSubWindows();
+    } else if (name == QLatin1String("ArrangeIcons")) {
+        arrangeIcons();
+    } else if (name == QLatin1String("HelpContents") || name == QLatin1String("HelpSearch")) {
+        showHelp(helpContents());
+    } else if (name == QLatin1String("HelpHowTo")) {
+        showHelp(helpPage(QStringLiteral("usinghelp")));
+    }
+}
+
+// Lines the minimized windows up along the bottom of the workspace.
+void MainFrame::arrangeIcons() {
+    int x = 0;
+    for (QMdiSubWindow *w : m_workspace->subWindowList()) {
+        if (!w->isMinimized() || !w->isVisible())
+            continue;
+        if (x > 0 && x + w->width() > m_workspace->viewport()->width())
+            x = 0;
+        w->move(x, m_workspace->viewport()->height() - w->height());
+        x += w->width();
+    }
+}
+
+void MainFrame::startProcedure(const char *procedure) {
+    if (const FrameEntry *entry = frameEntry(QLatin1String(procedure)); entry && entry->start)
+        SystemThread::start(m_ctx.database(), {}, entry->start);
+}
+
+void MainFrame::tick() {
+    if (++m_counter >= alarmTestEvery) {
+        m_counter = 0;
+        if (alarmDue(DateTime::today(), DateTime::clockNow()))
+            fireDueAlarm();
+    }
+    switch (m_stage) {
+    case 0:
+        startProcedure("LOADALARMQUEUE");
+        m_stage = 1;
+        break;
+    case 1:
+        if (globals().MessageOfDay == 1)
+            startProcedure("DisplayTipOfDay");
+        m_stage = 2;
+        break;
+    case 2:
+        m_counter = 0;
+        m_stage = 3;
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrame::fireDueAlarm() {
+    if (vtrptd::fireDueAlarm()) {
+        startProcedure("ALARMWINDOW");
+        return;
+    }
+    message({}, Tr::tr("Error %1 reading Alarm Queue").arg(entryNotFound));
+    // The queue no longer matches the alarm it named: read it again, here on the frame.
+    m_reloadingAlarms = true;
+    QCoro::connect(LOADALARMQUEUE(m_ctx), this, [this] { m_reloadingAlarms = false; });
+}
+
+bool MainFrame::event(QEvent *event) {
+    static const QHash<int, const char *> toolChoices = {
+        {QuotesEvent, "QuoteBrowse"},       {InvoicesEvent, "InvoiceBrowse"},
+        {CustomersEvent, "CustomerBrowse"}, {InventoryEvent, "ProductBrowse"},
+        {ReceivablesEvent, "ARBrowse"},     {ScheduleEvent, "ScheduleBrowse"},
+        {DefaultsEvent, "DefaultsForm"}};
+    if (const char *procedure = toolChoices.value(event->type())) {
+        // As if the user had chosen the menu item: a disabled item does nothing.
+        if (QAction *item = action(QLatin1String(procedure)); item && item->isEnabled())
+            item->trigger();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainFrame::closeEvent(QCloseEvent *event) {
+    for (SystemThread *thread : SystemThread::running())
+        for (QWidget *window : thread->windows())
+            window->close();
+    // A thread that waits on one of its forms keeps the frame open until the user deals
+    // with that form.
+    for (SystemThread *thread : SystemThread::running()) {
+        if (thread->isWaiting()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_timer.stop();
+    if (m_splash)
+        m_splash->close();
+    if (m_tools->isFloating())
+        SaveWindowPosition(IniFile(), toolSection, m_tools);
+    else
+        IniFile().setValue(toolSection, QStringLiteral("XPosit"), QStringLiteral("0"));
+    SaveWindowPosition(IniFile(), frameSection, this);
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+} // namespace vtrptd

@@ -1,0 +1,384 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/frame/duealarm.h"
+#include "vtrptd/frame/frameprepare.h"
+#include "vtrptd/frame/help.h"
+#include "vtrptd/frame/infowindows.h"
+#include "vtrptd/frame/mainframe.h"
+#include "vtrptd/frame/toolwindow.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/records/schedule.h"
+#include "vtrgl/services/alarmqueue.h"
+#include "vtrgl/services/globals.h"
+#include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/links.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+using vtrptd::ToolBarWindow;
+
+namespace {
+
+// A frame's world on a fresh data folder: the procedures its timer starts are switched off
+// (tests put in the stand-ins they need), and every entry comes back when the fixture goes.
+class FrameFixture {
+public:
+    FrameFixture()
+        : ctx(data.db()) {
+        IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+        for (const char *procedure : {"LOADALARMQUEUE", "DisplayTipOfDay", "ALARMWINDOW"})
+            replace(procedure, {});
+    }
+    ~FrameFixture() {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+            vtrptd::frameEntry(it.key())->start = it.value();
+        IniFile::setDefaultPathOverride({});
+    }
+    void replace(const char *procedure, SystemThread::Procedure start) {
+        vtrptd::FrameEntry *entry = vtrptd::frameEntry(QString::fromLatin1(procedure));
+        QVERIFY(entry);
+        if (!m_saved.contains(procedure))
+            m_saved.insert(procedure, entry->start);
+        entry->start = std::move(start);
+    }
+
+    TempData data;
+    ThreadContext ctx;
+
+private:
+    QHash<QString, SystemThread::Procedure> m_saved;
+};
+
+} // namespace
+
+class TstFrame : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void userIdentity_data();
+    void userIdentity();
+    void tipSettings_data();
+    void tipSettings();
+    void dockForMove_data();
+    void dockForMove();
+    void toolLayout();
+    void toolButtonPostsItsMenuChoice();
+    void dueAlarm_data();
+    void dueAlarm();
+    void firedAlarmMovesOn();
+    void startupStages();
+    void frameFiresDueAlarms();
+    void helpTopics();
+    void splashCloses_data();
+    void splashCloses();
+    void informationLinks();
+    void tipOfTheDaySwitch();
+};
+
+void TstFrame::userIdentity_data() {
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("identity");
+    QTest::newRow("lower case") << true << "jsmith"
+                                << "JSMITH";
+    QTest::newRow("trailing blanks") << true << "ann  "
+                                     << "ANN";
+    QTest::newRow("cut to 20") << true << "abcdefghijklmnopqrstuvwxyz"
+                               << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("blank") << true << "   "
+                           << "DEFAULT";
+    QTest::newRow("unknown") << false << ""
+                             << "DEFAULT";
+}
+
+void TstFrame::userIdentity() {
+    QFETCH(bool, known);
+    QFETCH(QString, login);
+    QFETCH(QString, identity);
+    QCOMPARE(vtrptd::userIdentity(known ? std::optional<QString>(login) : std::nullopt), identity);
+}
+
+void TstFrame::tipSettings_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<int>("messageOfDay");
+    QTest::addColumn<int>("position");
+    QTest::newRow("no section") << "" << 1 << 1;
+    QTest::newRow("on") << "[Defaults]\nTipOfDay=True\nMODPosition=7\n" << 1 << 7;
+    QTest::newRow("lower case is off") << "[Defaults]\nTipOfDay=true\nMODPosition=7\n" << 0 << 99;
+    QTest::newRow("off") << "[Defaults]\nTipOfDay=False\nMODPosition=7\n" << 0 << 99;
+}
+
+// With tips off the position is not read: the global keeps what it held.
+void TstFrame::tipSettings() {
+    QFETCH(QString, ini);
+    QFETCH(int, messageOfDay);
+    QFETCH(int, position);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("nimbral.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini.toUtf8());
+    file.close();
+    Globals g;
+    g.MODPosition = 99;
+    vtrptd::readTipSettings(IniFile(file.fileName()), g);
+    QCOMPARE(int(g.MessageOfDay), messageOfDay);
+    QCOMPARE(int(g.MODPosition), position);
+}
+
+void TstFrame::dockForMove_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("area"); // 0: stays floating
+    QTest::newRow("left at 9") << 9 << 50 << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("floating at 10") << 10 << 50 << 0;
+    QTest::newRow("top") << 200 << 9 << int(Qt::TopDockWidgetArea);
+    QTest::newRow("corner goes top") << 3 << 3 << int(Qt::TopDockWidgetArea);
+}
+
+void TstFrame::dockForMove() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, area);
+    QCOMPARE(int(vtrptd::dockForMove(x, y).value_or(Qt::NoDockWidgetArea)), area);
+}
+
+void TstFrame::toolLayout() {
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    auto *tools = new ToolBarWindow(&main);
+    main.addDockWidget(Qt::TopDockWidgetArea, tools);
+    main.resize(800, 600);
+    main.show();
+    QCOMPARE(tools->orientation(), Qt::Horizontal);
+    main.addDockWidget(Qt::RightDockWidgetArea, tools);
+    QCOMPARE(tools->orientation(), Qt::Vertical);
+    main.addDockWidget(Qt::BottomDockWidgetArea, tools);
+    QCOMPARE(tools->orientation(), Qt::Horizontal);
+    const QRect strip = tools->buttons().constLast()->geometry();
+    QVERIFY(strip.x() > tools->buttons().constFirst()->x());
+
+    tools->setFloating(true);
+    QTest::qWait(20); // the floating window settles its layout
+    QVERIFY(tools->isFloating());
+    tools->resize(40, 100);
+    QCOMPARE(tools->orientation(), Qt::Vertical);
+    QVERIFY(tools->buttons().constLast()->y() > tools->buttons().constFirst()->y());
+}
+
+// Each button stands for a menu item: the frame runs that item as if it had been chosen.
+void TstFrame::toolButtonPostsItsMenuChoice() {
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    int started = 0;
+    world.replace("ScheduleBrowse", [&started](ThreadContext &) -> QCoro::Task<> {
+        ++started;
+        co_return;
+    });
+    vtrptd::MainFrame frame(world.ctx);
+    frame.show();
+    QVERIFY(frame.action("ScheduleBrowse")->isEnabled());
+    QVERIFY(!frame.action("ARBrowse")->isEnabled());
+    const QList<QToolButton *> buttons = frame.toolWindow()->buttons();
+    QTest::mouseClick(buttons.at(5), Qt::LeftButton); // "Schedule"
+    QTest::mouseClick(buttons.at(4), Qt::LeftButton); // "Accounts Receivable", not built: nothing
+    QVERIFY(QTest::qWaitFor([&] { return started == 1; }));
+    QTest::qWait(50);
+    QCOMPARE(started, 1);
+}
+
+void TstFrame::dueAlarm_data() {
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<bool>("due");
+    const int nine = 9 * 360000 + 1;
+    QTest::newRow("today at its time") << 5 << 100 << nine << true;
+    QTest::newRow("today before its time") << 5 << 100 << nine + 100 << false;
+    QTest::newRow("yesterday whatever time") << 5 << 99 << 8640000 << true;
+    QTest::newRow("tomorrow") << 5 << 101 << 1 << false;
+    QTest::newRow("no alarm") << 0 << 99 << 1 << false;
+}
+
+// The test runs at day 100, 09:00:00.
+void TstFrame::dueAlarm() {
+    QFETCH(int, active);
+    QFETCH(int, day);
+    QFETCH(int, time);
+    QFETCH(bool, due);
+    Globals &g = globals();
+    g.AlarmActive = active;
+    g.NextEventDay = day;
+    g.NextEventTime = time;
+    QCOMPARE(vtrptd::alarmDue(100, 9 * 360000 + 1), due);
+}
+
+void TstFrame::firedAlarmMovesOn() {
+    Globals &g = globals();
+    g.SCHQ = {{100, 50, 7, 0}, {100, 40, 9, 0}, {101, 10, 3, 0}};
+    RefreshNextAlarm();
+    QCOMPARE(int(g.AlarmActive), 9);
+    QVERIFY(vtrptd::fireDueAlarm());
+    QCOMPARE(int(g.CurrentAlarmID), 9);
+    QCOMPARE(int(g.AlarmActive), 7);
+    QVERIFY(vtrptd::fireDueAlarm());
+    QVERIFY(vtrptd::fireDueAlarm());
+    QCOMPARE(int(g.AlarmActive), 0);
+    QCOMPARE(int(g.NextEventDay), 0);
+    QVERIFY(!vtrptd::alarmDue(200, 1));
+
+    g.AlarmActive = 42; // gone from the queue
+    QVERIFY(!vtrptd::fireDueAlarm());
+    g.SCHQ.clear();
+    g.AlarmActive = 0;
+}
+
+// The first timer event loads the alarm queue, the second starts the tip of the day only
+// when tips are on, the third ends the start-up.
+void TstFrame::startupStages() {
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    QStringList started;
+    const auto standIn = [&started](const char *name) {
+        return [&started, name](ThreadContext &) -> QCoro::Task<> {
+            started.append(QString::fromLatin1(name));
+            co_return;
+        };
+    };
+    world.replace("LOADALARMQUEUE", standIn("load"));
+    world.replace("DisplayTipOfDay", standIn("tip"));
+    for (const int tips : {1, 0}) {
+        started.clear();
+        globals().MessageOfDay = Byte(tips);
+        vtrptd::MainFrame frame(world.ctx);
+        frame.tick();
+        QCOMPARE(started, QStringList{"load"});
+        frame.tick();
+        QCOMPARE(started.size(), tips == 1 ? 2 : 1);
+        frame.tick();
+        QCOMPARE(frame.stage(), 3);
+    }
+}
+
+// On its 41st timer event the frame starts the alarm window for a due alarm; an alarm the
+// queue no longer holds is told and the queue read again on the frame's own thread.
+void TstFrame::frameFiresDueAlarms() {
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    QList<int> shown;
+    world.replace("ALARMWINDOW", [&shown](ThreadContext &) -> QCoro::Task<> {
+        shown.append(globals().CurrentAlarmID);
+        co_return;
+    });
+    const auto emptyQueue = qScopeGuard([] {
+        globals().SCHQ.clear();
+        RefreshNextAlarm();
+    });
+    globals().MessageOfDay = 0;
+    vtrptd::MainFrame frame(world.ctx);
+    const qint32 yesterday = DateTime::today() - 1;
+    globals().SCHQ = {{yesterday, 1, 4, 0}, {DateTime::today() + 1, 1, 5, 0}};
+    RefreshNextAlarm();
+    for (int i = 0; i < 3 + 40; ++i)
+        frame.tick();
+    QVERIFY(shown.isEmpty());
+    frame.tick(); // the 44th
+    QVERIFY(QTest::qWaitFor([&] { return shown.size() == 1; }));
+    QCOMPARE(shown, QList<int>{4});
+    QCOMPARE(int(globals().AlarmActive), 5);
+
+    // The queue lost the alarm it names: the frame says so and loads the queue again.
+    globals().AlarmActive = 42;
+    globals().NextEventDay = yesterday;
+    ScriptedAnswerer answers;
+    for (int i = 0; i < vtrptd::MainFrame::alarmTestEvery; ++i)
+        frame.tick();
+    QCOMPARE(answers.texts(), QStringList{"Error 30 reading Alarm Queue"});
+    QVERIFY(QTest::qWaitFor([&] { return !frame.reloadingAlarms(); }));
+    QCOMPARE(int(globals().AlarmActive), 0);
+    QCOMPARE(shown.size(), 1);
+}
+
+void TstFrame::helpTopics() {
+    QCOMPARE(vtrptd::helpPage("Main").fileName(), "frame.html");
+    QCOMPARE(vtrptd::helpPage("TermsBrowse").fileName(), "lists.html");
+    QCOMPARE(vtrptd::helpPage("SomethingElse"), vtrptd::helpContents());
+    QFile page(":/help/frame.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+}
+
+void TstFrame::splashCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("left click") << "left";
+    QTest::newRow("right click") << "right";
+    QTest::newRow("by itself") << "timer";
+}
+
+void TstFrame::splashCloses() {
+    QFETCH(QString, how);
+    QPointer<vtrptd::SplashWindow> splash = new vtrptd::SplashWindow;
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    if (how == "left")
+        QTest::mouseClick(splash, Qt::LeftButton);
+    else if (how == "right")
+        QTest::mouseClick(splash, Qt::RightButton);
+    else
+        QVERIFY(splash->isVisible());
+    const int wait = how == "timer" ? vtrptd::SplashWindow::lifetimeMs + 2000 : 1000;
+    QVERIFY(QTest::qWaitFor([&] { return !splash; }, wait));
+}
+
+// A double-click opens the web address, or a message to one of the mail addresses.
+void TstFrame::informationLinks() {
+    TempData data;
+    QVERIFY(data.ok());
+    QList<QUrl> opened;
+    const LinkOpener previous = setLinkOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    const auto restore = qScopeGuard([&] { setLinkOpener(previous); });
+    ThreadContext ctx(data.db());
+    vtrptd::ProgramInfo window(ctx);
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseDClick(window.link(i), Qt::LeftButton);
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened.at(0).scheme(), "https");
+    QCOMPARE(opened.at(1).scheme(), "mailto");
+    QCOMPARE(opened.at(2).scheme(), "mailto");
+}
+
+// The check item flips the setting and writes it for the next start; nothing starts now.
+void TstFrame::tipOfTheDaySwitch() {
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    const QString ini = IniFile::defaultPath();
+    globals().MessageOfDay = 1;
+    vtrptd::MainFrame frame(world.ctx);
+    QAction *tips = frame.action("TipOfDay");
+    QVERIFY(tips->isCheckable() && tips->isChecked());
+    tips->trigger();
+    QCOMPARE(int(globals().MessageOfDay), 0);
+    QVERIFY(!tips->isChecked());
+    QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "False");
+    tips->trigger();
+    QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "True");
+}
+
+QTEST_MAIN(TstFrame)
+#include "tst_frame.moc"

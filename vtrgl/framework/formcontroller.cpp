@@ -3,8 +3,10 @@
 #include "vtrgl/framework/formcontroller.h"
 
 #include "vtrgl/core/check.h"
+#include "vtrgl/core/tr.h"
 
 #include <map>
+#include <optional>
 
 namespace vtrgl {
 
@@ -191,6 +193,33 @@ RIResult FormController::update() {
     return RIResult::Failed;
 }
 
+// The rows of writeWith and the record in one transaction: the update joins it.
+RIResult FormController::updateTogether() {
+    Transaction t(m_ctx.database());
+    if (!t.started()) {
+        m_ctx.setLastError(t.status());
+        show(m_ctx, Warning::TransactionFramingError, Tr::tr("Update"));
+        return RIResult::Failed;
+    }
+    m_form.writeWith(m_ctx, record());
+    RIResult result = update();
+    if (result == RIResult::Done) {
+        const Status committed = t.commit();
+        if (!committed.ok()) {
+            m_ctx.setLastError(committed);
+            m_ctx.saveFileError();
+            show(m_ctx, Warning::UpdateOperationError, m_form.file->label);
+            result = RIResult::Failed;
+        }
+    }
+    if (result != RIResult::Done) {
+        t.rollback();
+        if (m_form.undoWith)
+            m_form.undoWith(m_ctx, record());
+    }
+    return result;
+}
+
 RIResult FormController::remove() {
     if (m_form.riDelete)
         return m_form.riDelete(m_ctx);
@@ -237,11 +266,33 @@ FormController::SaveOutcome FormController::save() {
 }
 
 FormController::SaveOutcome FormController::saveInsert() {
+    std::optional<Transaction> t;
+    if (m_form.writeWith) {
+        t.emplace(m_ctx.database());
+        if (!t->started()) {
+            m_ctx.setLastError(t->status());
+            show(m_ctx, Warning::RecordInsertError);
+            return SaveOutcome::Stays;
+        }
+        m_form.writeWith(m_ctx, record());
+    }
     // A numbered record was added at open, so it is written back in place.
-    const Condition c = m_addedRecord != 0 ? m_file->put() : m_file->add();
+    Condition c = m_addedRecord != 0 ? m_file->put() : m_file->add();
+    if (c == Condition::Ok && t) {
+        const Status committed = t->commit();
+        if (!committed.ok()) {
+            m_ctx.setLastError(committed);
+            c = committed.condition;
+        }
+    }
     if (c == Condition::Ok) {
         m_response = Response::Completed;
         return SaveOutcome::Closes;
+    }
+    if (t) {
+        t->rollback();
+        if (m_form.undoWith)
+            m_form.undoWith(m_ctx, record());
     }
     if (c == Condition::DuplicateKey)
         show(m_ctx, Warning::DuplicateKey, duplicateKeyText());
@@ -254,7 +305,9 @@ FormController::SaveOutcome FormController::saveChange() {
     for (;;) {
         m_response = Response::Cancelled;
         setBusy(true);
-        const RIResult result = isChanged() ? update() : RIResult::Done;
+        const RIResult result = m_form.writeWith ? updateTogether()
+                                : isChanged()    ? update()
+                                                 : RIResult::Done;
         setBusy(false);
         if (result == RIResult::Done) {
             m_response = Response::Completed;

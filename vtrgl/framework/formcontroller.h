@@ -74,6 +74,7 @@ private:
     SaveOutcome saveInsert();
     SaveOutcome saveChange();
     RIResult update();
+    RIResult updateTogether();
     RIResult remove();
     void removeAddedRow();
     void setBusy(bool busy) const;

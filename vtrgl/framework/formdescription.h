@@ -84,6 +84,11 @@ struct VTRGL_EXPORT FormDescription {
     // Cancel and the close box first ask warning 23 while an insert or change differs from
     // its snapshot; No keeps the form open.
     bool confirmCancel = false;
+    // Rows saved with the record in one transaction (a note taken from a box of the record):
+    // writeWith runs inside the save's transaction before the record is written; after a
+    // rollback undoWith gives the buffer back what writeWith took from it.
+    std::function<void(ThreadContext &, void *record)> writeWith;
+    std::function<void(ThreadContext &, void *record)> undoWith;
 
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;
@@ -96,8 +101,9 @@ struct VTRGL_EXPORT FormDescription {
     // A dialog over the buffer: OK runs the accept-all pass and completes, writing nothing;
     // the caller takes what was entered from the buffer.
     bool writesNothing = false;
-    // Run once the accept-all pass has gone through: the field whose entry takes the cursor
-    // back (the form beeps and does not complete), or a null FieldRef when OK may complete.
+    // Run on an insert or change once the accept-all pass has gone through, before any write:
+    // the field whose entry takes the cursor back (the form beeps and does not complete), or a
+    // null FieldRef when OK may complete.
     std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QString okText;     // empty: "&OK"

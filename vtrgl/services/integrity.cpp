@@ -171,10 +171,17 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
     if (!children.ok)
         return RIResult::Failed;
     const QString label = parent.def().label;
-    Transaction t(ctx.database());
-    if (!t.started())
-        return fail(ctx, t, {Warning::TransactionFramingError, Tr::tr("Update"), t.status()},
-                    label);
+    // A caller that writes other rows with the record (a form's new note) holds the transaction:
+    // the update joins it and leaves the commit to it; a failure still rolls all of it back.
+    std::optional<Transaction> ownTransaction;
+    if (!ctx.database().inTransaction()) {
+        ownTransaction.emplace(ctx.database());
+        if (!ownTransaction->started())
+            return fail(
+                ctx, *ownTransaction,
+                {Warning::TransactionFramingError, Tr::tr("Update"), ownTransaction->status()},
+                label);
+    }
 
     const QString from = ctx.oldKeys.value(label).toString();
     const QString to = valueOf(parent, linkField(parent.def(), 0));
@@ -212,7 +219,8 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
     const auto failed = [&](const Failure &failure) {
         ctx.setLastError(failure.error);
         ctx.saveFileError();
-        t.rollback();
+        if (ownTransaction)
+            ownTransaction->rollback();
         undo();
         static_cast<void>(ctx.warning(failure.warning, failure.text1));
         return RIResult::Failed;
@@ -223,7 +231,8 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
             return failed({Warning::UpdateOperationError, label, parent.status()});
         ctx.setLastError(parent.status());
         ctx.saveFileError();
-        t.rollback();
+        if (ownTransaction)
+            ownTransaction->rollback();
         if (caller == RICaller::Form)
             static_cast<void>(ctx.warning(Warning::RecordNotUpdated));
         else
@@ -246,7 +255,7 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
             }
         }
     }
-    const Status committed = t.commit();
+    const Status committed = ownTransaction ? ownTransaction->commit() : Status();
     if (!committed.ok())
         return failed({Warning::UpdateOperationError, label, committed});
     if (!steps.empty())

@@ -54,7 +54,8 @@ VTRGL_EXPORT void RISnapComments(ThreadContext &ctx);
 // Writes the edited record in the file's buffer (read from the file and watched, its snapshot
 // taken) and carries a changed linking value to the dependants. A form as the caller: a change lost
 // to another station then shows "Record Was Not Updated". After RIChangedByOther the buffer holds
-// the other station's version, watched and snapped again.
+// the other station's version, watched and snapped again. Called while the caller holds a
+// transaction, it writes inside that one and leaves the commit to the caller.
 VTRGL_EXPORT RIResult RIUpdateVendors(ThreadContext &ctx, RICaller caller);
 VTRGL_EXPORT RIResult RIUpdateProducts(ThreadContext &ctx, RICaller caller);
 VTRGL_EXPORT RIResult RIUpdateManufact(ThreadContext &ctx, RICaller caller);

@@ -8,6 +8,7 @@
 #include "vtrgl/services/alarmqueue.h"
 #include "vtrgl/ui/backupdata.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/customers.h"
 #include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/master/manufacturers.h"
 #include "vtrgl/ui/master/products.h"
@@ -65,8 +66,8 @@ QList<FrameEntry> table() {
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), "NewPOForm"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), "CustomerBrowse", {},
-             "CustomerList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), "CustomerBrowse",
+             vtrgl::CustomerBrowse, "CustomerList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse",
              vtrgl::ProductBrowse, "ProductList"),

@@ -39,50 +39,20 @@ namespace vtrgl {
 
 namespace {
 
-// The up and down arrows of an entry, answered by `step` (true: down).
-class ArrowKeys : public QObject {
+// The events of a control, seen before the control sees them; dies with the control.
+class EventHook : public QObject {
 public:
-    ArrowKeys(QWidget *control, std::function<void(bool down)> step)
+    EventHook(QWidget *control, std::function<bool(QEvent *)> handler)
         : QObject(control)
-        , m_step(std::move(step)) {
+        , m_handler(std::move(handler)) {
         control->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-            if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-                m_step(key->key() == Qt::Key_Down);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
+    bool eventFilter(QObject *, QEvent *event) override { return m_handler(event); }
 
 private:
-    std::function<void(bool)> m_step;
-};
-
-// Calls back when its control loses the focus: how a multi-line box is accepted.
-class FocusOutWatcher : public QObject {
-public:
-    FocusOutWatcher(QWidget *control, std::function<void()> callback)
-        : QObject(control)
-        , m_callback(std::move(callback)) {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::FocusOut)
-            m_callback();
-        return false;
-    }
-
-private:
-    std::function<void()> m_callback;
+    std::function<bool(QEvent *)> m_handler;
 };
 
 // The number of characters a picture shows: the first number in it ("n$-13.2" -> 13).
@@ -380,7 +350,12 @@ bool MemoEntry::take(void *record) {
 }
 
 void MemoEntry::watchAccepted(std::function<void()> accepted) {
-    new FocusOutWatcher(m_edit, std::move(accepted));
+    // Leaving the box accepts it.
+    watchEvents(m_edit, [accepted = std::move(accepted)](QEvent *event) {
+        if (event->type() == QEvent::FocusOut)
+            accepted();
+        return false;
+    });
 }
 
 // --- FieldDisplay -----------------------------------------------------------------------
@@ -415,6 +390,10 @@ void FieldDisplay::display(const void *record) {
                             : formatted(m_def, m_field, record, m_picture));
 }
 
+void watchEvents(QWidget *control, std::function<bool(QEvent *)> handler) {
+    new EventHook(control, std::move(handler));
+}
+
 // --- LookupEntry ------------------------------------------------------------------------
 
 LookupEntry::LookupEntry(const FileDef &def, int field, const QString &prompt)
@@ -445,9 +424,16 @@ LookupEntry &LookupEntry::over(const LookupSource &source) {
     if (!VTR_CHECK(m_ctx))
         return *this;
     if (!m_lookup) // the edit owns its arrows
-        new ArrowKeys(m_edit, [this](bool down) {
-            if (const auto value = m_lookup->step(m_edit->text(), down))
+        watchEvents(m_edit, [this](QEvent *event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (!plain || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
+                return false;
+            if (const auto value = m_lookup->step(m_edit->text(), key->key() == Qt::Key_Down))
                 m_edit->setText(*value);
+            return true;
         });
     m_lookup = std::make_unique<LookupField>(*m_ctx, source);
     m_button->setEnabled(m_action || source.list);
@@ -520,9 +506,11 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     m_view->verticalHeader()->hide();
     m_view->setWordWrap(false);
     setColumnWidths(m_view, description.columns);
-    QObject::connect(
-        m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
-        [this](const QModelIndex &current) { m_controller->setHighlight(current.row()); });
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
+                     [this](const QModelIndex &current) {
+                         m_controller->setHighlight(current.row());
+                         showDetail();
+                     });
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 1);
@@ -650,12 +638,38 @@ void ListPanel::refresh() {
     showHighlight();
 }
 
+ListPanel &ListPanel::detail(const FieldRef &field, int lines) {
+    if (!VTR_CHECK(field.def() == &m_controller->file().def()))
+        return *this;
+    m_detailField = field;
+    if (!m_detail) {
+        m_detail = new QPlainTextEdit(m_widget);
+        m_detail->setReadOnly(true);
+        m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * lines + 12);
+        auto *layout = static_cast<QVBoxLayout *>(m_widget->layout());
+        layout->insertWidget(1, m_detail);
+    }
+    showDetail();
+    return *this;
+}
+
+void ListPanel::showDetail() {
+    if (!m_detail)
+        return;
+    // The page holds the shown columns only; the box wants the whole record.
+    const bool read = !m_controller->isEmpty() && m_controller->reReadHighlighted();
+    const RecordFile &file = m_controller->file();
+    m_detail->setPlainText(read ? file.def().value(m_detailField.index, file.buffer()).toString()
+                                : QString());
+}
+
 void ListPanel::showHighlight() {
     const QSignalBlocker block(m_view->selectionModel());
     if (m_controller->highlight() >= 0)
         m_view->selectRow(m_controller->highlight());
     else
         m_view->clearSelection();
+    showDetail();
     // Change and Delete need a row to act on.
     const bool acts = m_hook || m_controller->description().form;
     const bool insert = !m_insertRule || (m_form && m_insertRule(*m_form));

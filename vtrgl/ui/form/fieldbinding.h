@@ -19,6 +19,7 @@ class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QAction;
@@ -327,6 +328,9 @@ public:
     ListPanel &onButton(ButtonHook hook);
     // Insert is offered only while the rule holds (checked at every refresh); null: always.
     ListPanel &insertWhen(FieldBinding::Rule rule);
+    // A read-only box under the list with that field (a memo) of the highlighted record.
+    ListPanel &detail(const FieldRef &field, int lines = 4);
+    QPlainTextEdit *detailBox() const { return m_detail; }
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
     // The buttons act for this form.
@@ -341,6 +345,7 @@ private:
     void act(Request request);
     void showMenu(const QPoint &globalPos);
     QCoro::Task<> callForm(Request request);
+    void showDetail();
 
     std::unique_ptr<FileUse> m_files;
     std::unique_ptr<ListController> m_controller;
@@ -351,6 +356,8 @@ private:
     FieldBinding::Rule m_insertRule;
     UpdateForm *m_form = nullptr;
     bool m_busy = false;
+    QPlainTextEdit *m_detail = nullptr;
+    FieldRef m_detailField;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:
@@ -506,6 +513,10 @@ public:
 private:
     FormBuilder &m_b;
 };
+
+// Calls `handler` with every event of `control` before the control sees it; true eats the
+// event. The hook lives as long as the control.
+VTRGL_EXPORT void watchEvents(QWidget *control, std::function<bool(QEvent *event)> handler);
 
 // Defined here so that the template needs no widget header.
 VTRGL_EXPORT void setControlHint(QWidget *control, const QString &text);

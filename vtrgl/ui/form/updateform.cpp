@@ -326,7 +326,8 @@ void UpdateForm::ok() {
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
-    if (const auto &check = m_controller.description().finalCheck) {
+    if (const auto &check = m_controller.description().finalCheck;
+        check && (request == Request::Insert || request == Request::Change)) {
         if (const FieldRef refused = check(record()); !refused.isNull()) {
             QApplication::beep();
             if (FieldBinding *b = binding(refused)) {

@@ -5,8 +5,6 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
 
-#include <functional>
-#include <memory>
 #include <qcoro/qcorotask.h>
 
 // The windows of closed invoices: the invoice list, the closed invoice with its notes and the
@@ -43,16 +41,9 @@ QCoro::Task<> CopyOrder(vtrgl::ThreadContext &ctx);
 // Answers 2.
 QCoro::Task<> InvoiceSerialBrowse(vtrgl::ThreadContext &ctx);
 
-class SaveOrderDialogs;
-
 // --- Order entry ------------------------------------------------------------------------------
 // The order being written lives in the thread's Orders buffer with its lines in ITEQ and their
 // serial numbers in SERQ until a save writes it.
-
-// The windows the order form's save buttons hand to SaveOrder, made for each save; without them
-// the save buttons stay unavailable.
-using SaveDialogsFactory = std::function<std::unique_ptr<SaveOrderDialogs>()>;
-void setSaveOrderDialogs(SaveDialogsFactory factory);
 
 // The order entry form "Quotation Form", called by the quotation list with GlobalRequest 1 (a
 // new quotation), 2 (the order in the Orders buffer) or 3 (delete it, with its lines and serial

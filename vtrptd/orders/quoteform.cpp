@@ -11,10 +11,12 @@
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/customers.h"
 #include "vtrgl/ui/master/products.h"
 #include "vtrptd/orders/orderentry.h"
 #include "vtrptd/orders/ordersave.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrptd/orders/savedialogs.h"
 #include "vtrptd/tr.h"
 #include "vtrr1/reports/quoteprint.h"
 
@@ -44,11 +46,6 @@ using Button = Message::Button;
 const QString moneyPicture = u"n$-13.2"_s;
 const QString chargePicture = u"n$-13.2b"_s;
 const QString ratePicture = u"n9.4~%~"_s;
-
-SaveDialogsFactory &saveDialogsFactory() {
-    static SaveDialogsFactory factory;
-    return factory;
-}
 
 // Rows a form keeps in memory, shown in its table; the form resets the model when they change.
 class RowsModel : public QAbstractTableModel {
@@ -125,10 +122,6 @@ OrderLineQueueEntry lineOf(const ItemsOrdRecord &record) {
 }
 
 } // namespace
-
-void setSaveOrderDialogs(SaveDialogsFactory factory) {
-    saveDialogsFactory() = std::move(factory);
-}
 
 QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
     const Request request = ctx.request();
@@ -410,7 +403,7 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
                 f.date(ORD::OrdDate, Tr::tr("Date:"))
                     .hint(Tr::tr("MMDDYY (use 0x for year 2000 and above)"));
                 f.lookup(ORD::CustName, Tr::tr("Customer:"))
-                    .over(LookupSource::of(CUS::Name, Customer::byName)
+                    .over(LookupSource::of(CUS::Name, Customer::byName, CustomerBrowse)
                               .filtered(activeOnly<Customer>(CUS::Active)))
                     .required()
                     .hint(Tr::tr("Customer/Company Name"))
@@ -628,7 +621,7 @@ struct QuoteState {
         const int r = row();
         return r >= 0 && r < entry.lines().size() ? &entry.lines().at(r) : nullptr;
     }
-    bool canSave() const { return entry.canWorkOnLines() && bool(saveDialogsFactory()); }
+    bool canSave() const { return entry.canWorkOnLines(); }
 
     // The serial-number button follows the highlighted line.
     void showSerialButton() const {
@@ -748,9 +741,9 @@ QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags 
     UpdateForm *form = formOf(state.view);
     static_cast<void>(GETCOMPANYDEFAULTS(ctx, 1));
     state.entry.recompute();
-    const std::unique_ptr<SaveOrderDialogs> dialogs = saveDialogsFactory()();
-    const Long saved = co_await SaveOrder(ctx, *dialogs, flags.invoice, Long(state.current),
-                                          OrderQueues::shared());
+    SaveOrderWindows dialogs;
+    const Long saved =
+        co_await SaveOrder(ctx, dialogs, flags.invoice, Long(state.current), OrderQueues::shared());
     state.saving = false;
     if (saved != 1) {
         state.refresh();

@@ -22,17 +22,6 @@ using Button = Message::Button;
 
 namespace {
 
-// The save's windows answered OK without showing anything.
-class QuietSaveDialogs final : public SaveOrderDialogs {
-public:
-    QCoro::Task<bool> SaveInvoiceForm(ThreadContext &, InvoiceDetails &) override {
-        co_return true;
-    }
-    QCoro::Task<bool> PostInvoicePayment(ThreadContext &, PaymentsRecord &) override {
-        co_return true;
-    }
-};
-
 UpdateForm *waitFor(const QString &title) {
     UpdateForm *found = nullptr;
     static_cast<void>(QTest::qWaitFor([&] {
@@ -104,6 +93,19 @@ void highlightRow(UpdateForm *form, int row) {
     v->setCurrentIndex(v->model()->index(row, 0));
 }
 
+// Chooses the one row of the list a lookup's button opened in select mode.
+void chooseOnlyRow() {
+    ListWindow *list = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((list = qobject_cast<ListWindow *>(w)) && w->isVisible())
+                return true;
+        return false;
+    }));
+    QTRY_COMPARE(list->list()->model()->rowCount(), 1);
+    QTest::mouseClick(list->button(ListDescription::Button::Select), Qt::LeftButton);
+}
+
 // A line typed into the line form, accepted with OK.
 void enterLine(const QString &part, const QString &qty) {
     UpdateForm *item = waitFor("Order Item");
@@ -139,7 +141,6 @@ struct Fixture : SalesData {
         product("W-1", "10.0000", "YES", 1);
         product("G-2", "2.5000", "NO", 0);
         product("Z-0", "0.0000", "NO", 0);
-        setSaveOrderDialogs([] { return std::make_unique<QuietSaveDialogs>(); });
     }
     ~Fixture() {
         const bool closed = QTest::qWaitFor([this] {
@@ -150,7 +151,6 @@ struct Fixture : SalesData {
         });
         if (!closed)
             qFatal("the windows did not close: later tests would meet them");
-        setSaveOrderDialogs({});
         IniFile::setDefaultPathOverride({});
     }
     // 5 on hand and 2 on order; class 1 is always 1.00, class 3 `price`.
@@ -202,7 +202,11 @@ private Q_SLOTS:
         f.task.emplace(f.run(QuoteForm1, Request::Insert));
         UpdateForm *details = waitFor("Order Details");
         QVERIFY(details);
-        type(details, ORD::CustName, "ACME");
+        // The customer taken from the customer list.
+        QTest::mouseClick(dynamic_cast<LookupEntry *>(details->binding(ORD::CustName))->button(),
+                          Qt::LeftButton);
+        chooseOnlyRow();
+        QTRY_COMPARE(f.ctx.file<Orders>().rec().PRICECLASS.str(), "3");
         click(details, "&Ok");
         enterLine("W-1", "2");
 
@@ -371,15 +375,7 @@ private Q_SLOTS:
         // The salesperson chosen from the list.
         auto *salesperson = dynamic_cast<LookupEntry *>(form->binding(ORD::Salesperson));
         QTest::mouseClick(salesperson->button(), Qt::LeftButton);
-        ListWindow *list = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if ((list = qobject_cast<ListWindow *>(w)) && w->isVisible())
-                    return true;
-            return false;
-        }));
-        QTRY_VERIFY(list->list()->model()->rowCount() == 1);
-        QTest::mouseClick(list->button(ListDescription::Button::Select), Qt::LeftButton);
+        chooseOnlyRow();
         QTRY_COMPARE(salesperson->lineEdit()->text(), "JD");
         QCOMPARE(ord.PRICECLASS.str(), "2");
         QCOMPARE(ord.TAXLIC2.str(), "B2");

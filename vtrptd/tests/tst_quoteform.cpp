@@ -5,12 +5,14 @@
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/report/reportwindow.h"
 #include "vtrptd/orders/ordersave.h"
 #include "vtrptd/orders/orderwindows.h"
 #include "vtrptd/tests/salesdata.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -320,6 +322,53 @@ private Q_SLOTS:
         quote->close();
         QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
         QCOMPARE(f.ctx.response(), Response::Completed);
+        QVERIFY(f.answers.errors().isEmpty());
+    }
+
+    // F9 prints a new quotation under the number its save gave it and stays open; the next
+    // save rewrites that order. F6 shows the order's profit.
+    void printedQuotationStaysOpen() {
+        Fixture f;
+        f.task.emplace(f.run(QuoteForm1, Request::Insert));
+        UpdateForm *details = waitFor("Order Details");
+        QVERIFY(details);
+        type(details, ORD::CustName, "acme");
+        click(details, "&Ok");
+        enterLine("W-1", "3");
+        UpdateForm *quote = waitFor("Quotation Form");
+        QVERIFY(quote);
+        if (QPrinterInfo::defaultPrinterName().isEmpty())
+            f.answers.answer(Button::Yes, "WARNING!");
+        QTest::keyClick(quote, Qt::Key_F9);
+        ReportPreview *preview = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if ((preview = qobject_cast<ReportPreview *>(w)) && w->isVisible())
+                    return true;
+            return false;
+        }));
+        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!quote->isPressing());
+        QCOMPARE(shown(quote, ORD::OrdNum), "1");
+        click(quote, "Save");
+        QTRY_VERIFY(!quote->isPressing());
+        QCOMPARE(f.rows<Orders>([](const OrdersRecord &o) { return QString::number(o.OrdNum); }),
+                 "1");
+
+        QTest::keyClick(quote, Qt::Key_F6);
+        QWidget *profit = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == "Profit Information")
+                    profit = w;
+            return profit != nullptr;
+        }));
+        QStringList figures;
+        for (QLineEdit *edit : profit->findChildren<QLineEdit *>())
+            figures.append(edit->text().trimmed());
+        QCOMPARE(figures, (QStringList{"$3.00", "$27.00", "900.00%", "90.00%", "$30.00", "$0.00"}));
+        profit->close();
+        QTRY_VERIFY(!quote->isPressing());
         QVERIFY(f.answers.errors().isEmpty());
     }
 

@@ -112,6 +112,28 @@ bool asked(const QString &caption, const QString &text, Message::Icon icon,
     return message(caption, text, icon, buttons, defaultButton) == code(yes);
 }
 
+// The notes of a record its caller holds, edited in the buffer and kept there by "Close"; the
+// caller's next save writes them.
+template <class F, class T>
+FormDescription notesForm(const QString &procedure, const QString &caption, FieldId<F, T> notes,
+                          const QString &hint = {}) {
+    auto d = FormDescription::of<F>(procedure);
+    d.changeCaption = caption;
+    d.writesNothing = true;
+    d.okText = Tr::tr("Close");
+    d.setFields([notes, hint](FormFields<F> &f) {
+        MemoEntry &memo = f.memo(notes, {}, 8);
+        if (!hint.isEmpty())
+            memo.hint(hint);
+    });
+    return d;
+}
+
+QCoro::Task<> editNotes(ThreadContext &ctx, const FormDescription &form) {
+    ctx.setRequest(Request::Change);
+    co_await runForm(ctx, form);
+}
+
 // --- The line form -----------------------------------------------------------------------
 
 // The line as the line form edits it: a line of the order file in the thread's buffer.
@@ -301,16 +323,9 @@ QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
 }
 
 QCoro::Task<> ItemComments(ThreadContext &ctx) {
-    static const FormDescription form = [] {
-        auto d = FormDescription::of<ItemsOrd>(u"ItemComments"_s);
-        d.changeCaption = Tr::tr("Item Comments");
-        d.writesNothing = true;
-        d.okText = Tr::tr("Close");
-        d.setFields([](FormFields<ItemsOrd> &f) { f.memo(ITE::Comments, {}, 8); });
-        return d;
-    }();
-    ctx.setRequest(Request::Change);
-    co_await runForm(ctx, form);
+    static const FormDescription form =
+        notesForm(u"ItemComments"_s, Tr::tr("Item Comments"), ITE::Comments);
+    co_await editNotes(ctx, form);
 }
 
 // --- The header ----------------------------------------------------------------------------
@@ -458,18 +473,10 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
 }
 
 QCoro::Task<> QuoteComments(ThreadContext &ctx) {
-    static const FormDescription form = [] {
-        auto d = FormDescription::of<Orders>(u"QuoteComments"_s);
-        d.changeCaption = Tr::tr("Quote Comments");
-        d.writesNothing = true;
-        d.okText = Tr::tr("Close");
-        d.setFields([](FormFields<Orders> &f) {
-            f.memo(ORD::Notes, {}, 8).hint(Tr::tr("Order Comments to be printed on Invoices"));
-        });
-        return d;
-    }();
-    ctx.setRequest(Request::Change);
-    co_await runForm(ctx, form);
+    static const FormDescription form =
+        notesForm(u"QuoteComments"_s, Tr::tr("Quote Comments"), ORD::Notes,
+                  Tr::tr("Order Comments to be printed on Invoices"));
+    co_await editNotes(ctx, form);
 }
 
 // --- Serial numbers --------------------------------------------------------------------------

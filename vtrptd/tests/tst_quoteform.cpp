@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableView>
@@ -23,18 +24,6 @@ using namespace vtrptd::test;
 using Button = Message::Button;
 
 namespace {
-
-UpdateForm *waitFor(const QString &title) {
-    UpdateForm *found = nullptr;
-    static_cast<void>(QTest::qWaitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<UpdateForm *>(w);
-                f && f->isVisible() && f->windowTitle() == title)
-                found = f;
-        return found != nullptr;
-    }));
-    return found;
-}
 
 bool gone(const QString &title) {
     return QTest::qWaitFor([&] {
@@ -110,7 +99,7 @@ void chooseOnlyRow() {
 
 // A line typed into the line form, accepted with OK.
 void enterLine(const QString &part, const QString &qty) {
-    UpdateForm *item = waitFor("Order Item");
+    UpdateForm *item = waitFor<UpdateForm>("Order Item");
     QVERIFY(item);
     type(item, ITE::PartNum, part);
     type(item, ITE::QTY, qty);
@@ -202,7 +191,7 @@ private Q_SLOTS:
     void quotationEnteredAndSaved() {
         Fixture f;
         f.task.emplace(f.run(QuoteForm1, Request::Insert));
-        UpdateForm *details = waitFor("Order Details");
+        UpdateForm *details = waitFor<UpdateForm>("Order Details");
         QVERIFY(details);
         // The customer taken from the customer list.
         QTest::mouseClick(dynamic_cast<LookupEntry *>(details->binding(ORD::CustName))->button(),
@@ -212,7 +201,7 @@ private Q_SLOTS:
         click(details, "&Ok");
         enterLine("W-1", "2");
 
-        UpdateForm *quote = waitFor("Quotation Form");
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
         QVERIFY(quote);
         QCOMPARE(shown(quote, ORD::CustName), "acme");
         QCOMPARE(f.ctx.file<Orders>().rec().PRICECLASS.str(), "3");
@@ -234,10 +223,10 @@ private Q_SLOTS:
         QVERIFY(button(quote, "F7 - Serial Numbers")->isVisible());
         QCOMPARE(button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool(), false);
         click(quote, "F7 - Serial Numbers");
-        UpdateForm *serials = waitFor("Serial Numbers");
+        UpdateForm *serials = waitFor<UpdateForm>("Serial Numbers");
         QVERIFY(serials);
         click(serials, "&Insert");
-        UpdateForm *serial = waitFor("Serial Number Form");
+        UpdateForm *serial = waitFor<UpdateForm>("Serial Number Form");
         QVERIFY(serial);
         type(serial, SER::SerialNumber, "SN-9");
         click(serial, "&Save");
@@ -250,7 +239,7 @@ private Q_SLOTS:
         // The second line changed, the third deleted.
         highlightRow(quote, 1);
         click(quote, "&Change");
-        UpdateForm *item = waitFor("Order Item");
+        UpdateForm *item = waitFor<UpdateForm>("Order Item");
         QVERIFY(item);
         QCOMPARE(shown(item, ITE::PRICE), "$2.5000");
         type(item, ITE::QTY, "6");
@@ -291,7 +280,7 @@ private Q_SLOTS:
         f.addSerial(1, "SN-1");
         f.ctx.file<Orders>().rec() = f.order(5);
         f.task.emplace(f.run(QuoteForm1, Request::Change));
-        UpdateForm *quote = waitFor("Quotation Form");
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
         QVERIFY(quote);
         QTRY_COMPARE(column(quote, 0), QStringList{"W-1"});
         QTRY_VERIFY(button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
@@ -330,12 +319,12 @@ private Q_SLOTS:
     void printedQuotationStaysOpen() {
         Fixture f;
         f.task.emplace(f.run(QuoteForm1, Request::Insert));
-        UpdateForm *details = waitFor("Order Details");
+        UpdateForm *details = waitFor<UpdateForm>("Order Details");
         QVERIFY(details);
         type(details, ORD::CustName, "acme");
         click(details, "&Ok");
         enterLine("W-1", "3");
-        UpdateForm *quote = waitFor("Quotation Form");
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
         QVERIFY(quote);
         if (QPrinterInfo::defaultPrinterName().isEmpty())
             f.answers.answer(Button::Yes, "WARNING!");
@@ -350,10 +339,20 @@ private Q_SLOTS:
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!quote->isPressing());
         QCOMPARE(shown(quote, ORD::OrdNum), "1");
+        // Notes typed now go with the next save.
+        QTest::keyClick(quote, Qt::Key_F4);
+        UpdateForm *notes = waitFor<UpdateForm>("Quote Comments");
+        QVERIFY(notes);
+        qobject_cast<QPlainTextEdit *>(notes->binding(ORD::Notes)->control())
+            ->setPlainText("ring twice");
+        click(notes, "Close");
+        QTRY_VERIFY(!quote->isPressing());
+        QCOMPARE(f.order(1).Notes.str(), "");
         click(quote, "Save");
         QTRY_VERIFY(!quote->isPressing());
         QCOMPARE(f.rows<Orders>([](const OrdersRecord &o) { return QString::number(o.OrdNum); }),
                  "1");
+        QCOMPARE(f.order(1).Notes.str(), "ring twice");
 
         QTest::keyClick(quote, Qt::Key_F6);
         QWidget *profit = nullptr;
@@ -375,7 +374,7 @@ private Q_SLOTS:
     void newQuotationWithoutHeaderCloses() {
         Fixture f;
         f.task.emplace(f.run(QuoteForm1, Request::Insert));
-        UpdateForm *details = waitFor("Order Details");
+        UpdateForm *details = waitFor<UpdateForm>("Order Details");
         QVERIFY(details);
         click(details, "&Cancel");
         QVERIFY(QTest::qWaitFor([&] { return f.task->isReady(); }));
@@ -405,7 +404,7 @@ private Q_SLOTS:
         ord.ST_NAME = "dock 4";
         const auto details = [&f] {
             f.task.emplace(f.run(QuoteDetails, Request::None));
-            return waitFor("Order Details");
+            return waitFor<UpdateForm>("Order Details");
         };
 
         UpdateForm *form = details();
@@ -489,7 +488,7 @@ private Q_SLOTS:
         Fixture f(policy);
         globals().PriceClass = "3";
         f.task.emplace(f.runLine());
-        UpdateForm *item = waitFor("Order Item");
+        UpdateForm *item = waitFor<UpdateForm>("Order Item");
         QVERIFY(item);
         if (!asks.isEmpty())
             f.answers.answer(yes ? Button::Yes : Button::No, asks);
@@ -510,7 +509,7 @@ private Q_SLOTS:
         Fixture f;
         globals().PriceClass = "3";
         f.task.emplace(f.runLine());
-        UpdateForm *item = waitFor("Order Item");
+        UpdateForm *item = waitFor<UpdateForm>("Order Item");
         QVERIFY(item);
         globals().PriceClass = "1";
         type(item, ITE::PartNum, "W-1");

@@ -189,6 +189,10 @@ void TstOrderWindows::quoteListUpdatesAndCopies() {
     QTest::mouseClick(copy->formButton(0), Qt::LeftButton);
     QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6", "7"}));
     QTRY_COMPARE(Fixture::current(w, 0), "7");
+    // Delete goes through the order entry form, which asks first.
+    f.answers.answer(Button::Ok, "Delete Highlighted Record");
+    QTest::mouseClick(w->button(B::Delete), Qt::LeftButton);
+    QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6"}));
 }
 
 void TstOrderWindows::closedInvoiceShownAndConverted() {

@@ -250,8 +250,18 @@ void FormController::deleteRecord() {
 FormController::SaveOutcome FormController::save() {
     // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
     m_history->copyFrom(record());
+    m_stayOn = {};
     if (m_form.writesNothing) {
         m_response = Response::Completed;
+        return SaveOutcome::Closes;
+    }
+    if (m_form.save && (m_request == Request::Insert || m_request == Request::Change)) {
+        const FormDescription::Saved saved = m_form.save(m_ctx, m_request);
+        if (!saved.response) {
+            m_stayOn = saved.stayOn;
+            return SaveOutcome::Stays;
+        }
+        m_response = *saved.response;
         return SaveOutcome::Closes;
     }
     switch (m_request) {

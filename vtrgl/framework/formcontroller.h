@@ -55,6 +55,8 @@ public:
     void *record() const { return m_file->buffer(); }
     // What the Ditto key brings back: the record of the form's last save attempt in the process.
     const void *history() const;
+    // Where the cursor goes when the last save stayed; null: the first entry.
+    const FieldRef &stayOn() const { return m_stayOn; }
     // The number a numbered insert took; 0 otherwise.
     Long number() const { return m_number; }
 
@@ -89,6 +91,7 @@ private:
     RecordBuffer *m_history = nullptr;
     std::function<void(bool)> m_busy;
     Long m_number = 0;
+    FieldRef m_stayOn;
     qint64 m_addedRecord = 0; // the row a numbered insert added at open
     bool m_finished = false;
 };

@@ -89,6 +89,15 @@ struct VTRGL_EXPORT FormDescription {
     // rollback undoWith gives the buffer back what writeWith took from it.
     std::function<void(ThreadContext &, void *record)> writeWith;
     std::function<void(ThreadContext &, void *record)> undoWith;
+    // A form that writes its record itself (its own numbering and messages) in place of the
+    // save of an insert or change: it ends the form with a response, or keeps it open with
+    // the cursor on a field (null: the first entry).
+    struct Saved {
+        std::optional<Response> response;
+        FieldRef stayOn = {};
+    };
+    using SaveHook = std::function<Saved(ThreadContext &, Request)>;
+    SaveHook save;
 
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;

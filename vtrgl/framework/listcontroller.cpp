@@ -207,7 +207,7 @@ void ListController::thumbDrag(int position) {
 }
 
 bool ListController::typed(QChar c) {
-    if (m_model.isEmpty() || m_failed || !c.isPrint())
+    if (m_model.isEmpty() || m_failed || !c.isPrint() || order().locator == LocatorKind::None)
         return false;
     if (order().locator == LocatorKind::Incremental) {
         QString &text = m_orders[m_current].locator;

@@ -19,7 +19,8 @@ namespace vtrgl {
 // A list or form procedure run on a thread: the request pair of the context is its protocol.
 using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
 
-enum class LocatorKind { Step, Incremental };
+// None: typing on the list moves nothing.
+enum class LocatorKind { Step, Incremental, None };
 
 // One column of a list, by name: {.title = tr("Name"), .field = SP::Name, .width = 35}.
 struct ListColumn {
@@ -109,7 +110,10 @@ struct VTRGL_EXPORT ListDescription {
     std::function<RecordFile &(FileUse &)> file;
     QList<ListSortOrder> sortOrders;
     QList<ListColumn> columns;
-    QList<FieldRef> carried;           // fields copied back with a row besides the shown ones
+    QList<FieldRef> carried; // fields copied back with a row besides the shown ones
+    // Fields of the highlighted record shown under the list, each with its prompt as title.
+    QList<ListColumn> details;
+    bool transientWindow = true;       // false: the list opens its window directly
     bool updates = true;               // false: a select-only list (no Insert, Change, Delete)
     bool selectIsDefault = true;       // in select mode Enter chooses
     ThreadProcedure form;              // called with requests 1, 2 and 3

@@ -26,6 +26,8 @@ ListPageModel::ListPageModel(RecordFile &file, const ListDescription &descriptio
     }
     for (const FieldRef &f : description.carried)
         carry(own(f));
+    for (const ListColumn &c : description.details)
+        carry(own(c.field));
     for (const ListSortOrder &s : description.sortOrders)
         for (const KeyComponent &k : file.def().keys.at(s.key).components)
             carry(k.field);

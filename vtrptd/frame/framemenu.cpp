@@ -13,6 +13,7 @@
 #include "vtrgl/ui/master/manufacturers.h"
 #include "vtrgl/ui/master/products.h"
 #include "vtrgl/ui/master/vendors.h"
+#include "vtrgl/ui/schedule.h"
 #include "vtrptd/orders/orderwindows.h"
 
 namespace vtrptd {
@@ -84,8 +85,8 @@ QList<FrameEntry> table() {
              vtrgl::BrowseShipVia, "ShipViaList"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), "TermsBrowse", vtrgl::TermsBrowse,
              "TermsList"),
-        item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"), "ScheduleBrowse", {},
-             "ScheduleList"),
+        item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"), "ScheduleBrowse",
+             vtrgl::ScheduleBrowse, "ScheduleList"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),

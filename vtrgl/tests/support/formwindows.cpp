@@ -9,7 +9,7 @@
 namespace vtrgl::test {
 
 UpdateForm *openForm() {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::allWidgets())
         if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())
             return form;
     return nullptr;

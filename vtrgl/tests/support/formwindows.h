@@ -9,9 +9,10 @@
 
 namespace vtrgl::test {
 
-// The shown top-level window of type W with that title; nullptr when none is.
+// The shown window of type W with that title, on its own or inside the frame's workspace;
+// nullptr when none is.
 template <class W> W *shown(const QString &title) {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::allWidgets())
         if (auto *found = qobject_cast<W *>(w);
             found && found->isVisible() && found->windowTitle() == title)
             return found;
@@ -24,7 +25,8 @@ template <class W> W *waitFor(const QString &title) {
     return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
 }
 
-// The update form the test has open (shown); nullptr when none is.
+// The update form the test has open (shown, on its own or inside the frame's workspace);
+// nullptr when none is.
 UpdateForm *openForm();
 
 // Types `text` over what the form's entry of `field` holds, as the user would.

@@ -89,6 +89,14 @@ public:
     // The Ditto key: the field's value in `from` goes into `to`.
     void copyField(void *to, const void *from) const;
     bool isBlank(const void *record) const;
+    // What a key pressed in the control does (F2 opens a calendar); null when nothing.
+    using KeyAction = std::function<void(UpdateForm &form)>;
+    KeyAction keyAction(int key) const {
+        for (const auto &[k, action] : m_keyActions)
+            if (k == key)
+                return action;
+        return {};
+    }
 
 protected:
     const FileDef &m_def;
@@ -101,6 +109,7 @@ protected:
     Rule m_requiredRule;
     Action m_doubleClick;
     QWidget *m_label = nullptr;
+    QList<std::pair<int, KeyAction>> m_keyActions;
 };
 
 // The chained setters of every binding kind.
@@ -124,6 +133,11 @@ public:
     Self &hint(const QString &text);
     Self &onAccept(Rule rule) {
         m_rule = std::move(rule);
+        return self();
+    }
+    // A key (Qt::Key) pressed in the control runs the action instead of reaching it.
+    Self &onKey(int key, KeyAction action) {
+        m_keyActions.append({key, std::move(action)});
         return self();
     }
     // Shows the control only while the rule holds (a box that is checked, a name not blank).

@@ -342,7 +342,13 @@ void UpdateForm::ok() {
         return;
     }
     redisplay();
-    selectFirstEntry();
+    FieldBinding *stay = m_controller.stayOn().isNull() ? nullptr : binding(m_controller.stayOn());
+    if (stay && stay->isActive()) {
+        showPageOf(stay->control());
+        stay->select();
+    } else {
+        selectFirstEntry();
+    }
 }
 
 void UpdateForm::cancel() {
@@ -440,6 +446,14 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event) {
             ditto(*b);
             return true;
         }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (FieldBinding *b = bindingOf(watched))
+            if (const FieldBinding::KeyAction action = b->keyAction(key->key())) {
+                action(*this);
+                return true;
+            }
     }
     return QWidget::eventFilter(watched, event);
 }

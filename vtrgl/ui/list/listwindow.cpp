@@ -3,6 +3,7 @@
 #include "vtrgl/ui/list/listwindow.h"
 
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/framework/fieldtext.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -225,10 +227,24 @@ void ListWindow::build() {
     const int thumbWidth = m_thumb->sizeHint().width();
     const int listTop = margin + tabHeight;
     const int buttonTop = design.height() - margin - buttonHeight;
-    const int listHeight = buttonTop - margin - listTop;
+    const int detailHeight = fm.height() + 4;
+    const int detailsTop = buttonTop - margin - int(m_description.details.size()) * detailHeight;
+    const int listHeight = detailsTop - (m_description.details.isEmpty() ? 0 : margin) - listTop;
     m_tabs->setGeometry(margin, margin, design.width() - 2 * margin, tabHeight);
     m_list->setGeometry(margin, listTop, design.width() - 2 * margin - thumbWidth, listHeight);
     m_thumb->setGeometry(design.width() - margin - thumbWidth, listTop, thumbWidth, listHeight);
+    int promptWidth = 0;
+    for (const ListColumn &c : m_description.details)
+        promptWidth = qMax(promptWidth, fm.horizontalAdvance(c.title) + margin);
+    for (int i = 0; i < m_description.details.size(); ++i) {
+        const int y = detailsTop + i * detailHeight;
+        auto *prompt = new QLabel(m_description.details.at(i).title, this);
+        prompt->setGeometry(margin, y, promptWidth, detailHeight);
+        auto *value = new QLabel(this);
+        value->setGeometry(margin + promptWidth, y, design.width() - 2 * margin - promptWidth,
+                           detailHeight);
+        m_details.append(value);
+    }
     int x = margin;
     for (QCheckBox *box : std::as_const(m_checkBoxes)) {
         box->setGeometry(x, buttonTop, box->sizeHint().width(), buttonHeight);
@@ -310,6 +326,14 @@ void ListWindow::sync() {
     m_thumb->setVisible(m_controller.thumbShown());
     m_thumb->setValue(m_controller.thumbPosition());
     const bool rows = !m_controller.isEmpty();
+    const RecordFile &file = m_controller.file();
+    for (int i = 0; i < m_details.size(); ++i) {
+        const ListColumn &c = m_description.details.at(i);
+        m_details.at(i)->setText(
+            rows && !c.field.isNull() && c.field.def() == &file.def()
+                ? fieldText(file.def(), c.field.index, file.buffer(), c.picture)
+                : QString());
+    }
     for (auto kind : {ListDescription::Button::Change, ListDescription::Button::Delete})
         if (QPushButton *b = button(kind))
             b->setEnabled(rows && m_description.form);
@@ -576,7 +600,8 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
         co_return;
     }
 
-    co_await transientWindow();
+    if (description.transientWindow)
+        co_await transientWindow();
 
     std::optional<FileUse> files(std::in_place, ctx);
     RecordFile &file = description.file(*files);

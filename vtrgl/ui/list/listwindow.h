@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class QCheckBox;
+class QLabel;
 
 class QPushButton;
 class QScrollBar;
@@ -48,6 +49,7 @@ public:
     QPushButton *extraButton(int index) const { return m_extraButtons.value(index); }
     QCheckBox *checkBox(int index) const { return m_checkBoxes.value(index); }
     QMenu *contextMenu() const { return m_menu; }
+    QLabel *detail(int index) const { return m_details.value(index); }
 
     // The first display, once the window is shown.
     void firstDisplay();
@@ -90,6 +92,7 @@ private:
     QList<QPushButton *> m_buttons; // by ListDescription::Button
     QList<QPushButton *> m_extraButtons;
     QList<QCheckBox *> m_checkBoxes;
+    QList<QLabel *> m_details; // the values of the description's details
     QPointer<QMenu> m_menu;
     QList<Action> m_actions;
     bool m_displayed = false;

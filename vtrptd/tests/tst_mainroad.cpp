@@ -1,0 +1,181 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/startup.h"
+
+#include "vtrgl/core/inifile.h"
+#include "vtrgl/tests/support/formwindows.h"
+#include "vtrgl/ui/list/listwindow.h"
+#include "vtrptd/tests/support/programdriver.h"
+
+#include <QComboBox>
+#include <QStandardPaths>
+#include <QTableView>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+using namespace vtrptd::test;
+using B = ListDescription::Button;
+
+namespace {
+
+// A data folder that is past its first run, the station's INI file kept inside it.
+struct Company {
+    TempData data;
+    Company() {
+        seedDefaults(data);
+        IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+    }
+    ~Company() { IniFile::setDefaultPathOverride({}); }
+    // Starts the program on the folder and runs `steps` in its frame; the program's exit code.
+    int run(std::function<void(QMainWindow *)> steps) {
+        data.db().close();
+        whenFrameShown(std::move(steps));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                w->close();
+        });
+        watchdog.start(60000);
+        return vtrptd::run(*qApp, startArguments(data.folder()));
+    }
+    // Opens the folder again, as the next start would, to read what the program left.
+    template <class F> qint64 count() {
+        Database db;
+        [&] { QVERIFY(db.open(data.folder(), data.installation().ownerPassword()).ok()); }();
+        FileContext ctx(db);
+        return openedFile<F>(ctx).records();
+    }
+};
+
+// The list the menu item opened, shown and read.
+ListWindow *openList(QMainWindow *main, const QString &menu, const QString &item,
+                     const QString &name) {
+    if (!chooseMenu(main, menu, item))
+        return nullptr;
+    ListWindow *list = nullptr;
+    if (!QTest::qWaitFor([&] { return (list = ListWindow::running(name)) != nullptr; }))
+        return nullptr;
+    return QTest::qWaitForWindowExposed(list) ? list : nullptr;
+}
+
+UpdateForm *press(ListWindow *list, B button) {
+    QTest::mouseClick(list->button(button), Qt::LeftButton);
+    UpdateForm *form = nullptr;
+    return QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }) ? form : nullptr;
+}
+
+} // namespace
+
+class TstMainRoad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void customerAndVendorAddedThroughTheMenus();
+    void invoiceTurnedBackIntoAQuotation();
+};
+
+// Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
+void TstMainRoad::customerAndVendorAddedThroughTheMenus() {
+    Company company;
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    QString customerRow, vendorRow;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
+        UpdateForm *form = press(customers, B::Insert);
+        QVERIFY(form);
+        typeInto(form, CUS::FNAME, "John");
+        typeInto(form, CUS::LNAME, "Doe");
+        qobject_cast<QComboBox *>(form->binding(CUS::PRICECLASS)->control())->setCurrentIndex(0);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return customers->list()->model()->rowCount() == 1; }));
+        customerRow = customers->list()->model()->index(0, 0).data().toString();
+        customers->close();
+
+        ListWindow *vendors = openList(main, "&Master Lists", "&Vendors", "VendorList");
+        QVERIFY(vendors);
+        form = press(vendors, B::Insert);
+        QVERIFY(form);
+        typeInto(form, VEN::FirstName, "Jane");
+        typeInto(form, VEN::LastName, "Roe");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return vendors->list()->model()->rowCount() == 1; }));
+        vendorRow = vendors->list()->model()->index(0, 0).data().toString();
+        vendors->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(customerRow, "Doe, John");
+    QCOMPARE(vendorRow, "Roe, Jane");
+    QCOMPARE(company.count<Customer>(), 1);
+    QCOMPARE(company.count<Vendors>(), 1);
+}
+
+// Orders > Invoices: the closed invoice viewed from the list and turned back into a quotation
+// after the real question, its stock given back.
+void TstMainRoad::invoiceTurnedBackIntoAQuotation() {
+    Company company;
+    {
+        FileContext &ctx = company.data.context();
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().OnHand = Decimal::fromString(u"5.00", 2);
+        prd.rec().ADJUSTSTOCK = 1;
+        QCOMPARE(prd.add(), Condition::Ok);
+        auto &ord = openedFile<Orders>(ctx);
+        ord.clear();
+        ord.rec().OrdNum = 1;
+        ord.rec().Status = "I";
+        ord.rec().InvoiceNum = 1001;
+        ord.rec().CustName = "acme";
+        QCOMPARE(ord.add(), Condition::Ok);
+        auto &ite = openedFile<ItemsOrd>(ctx);
+        ite.clear();
+        ite.rec().IteNum = 1;
+        ite.rec().OrdNum = 1;
+        ite.rec().PartNum = "W-1";
+        ite.rec().QTY = Decimal::fromString(u"2.00", 2);
+        QCOMPARE(ite.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &caption) {
+        return caption == "Convert back to Quote" ? QMessageBox::Yes : QMessageBox::NoButton;
+    });
+    bool closed = false;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *invoices = openList(main, "&Orders", "&Invoices", "InvoiceList");
+        QVERIFY(invoices);
+        QVERIFY(QTest::qWaitFor([&] { return invoices->list()->model()->rowCount() == 1; }));
+        UpdateForm *view = press(invoices, B::Change);
+        QVERIFY(view);
+        QCOMPARE(view->windowTitle(), "Closed Invoice");
+        QTest::keyClick(view, Qt::Key_F9);
+        closed = QTest::qWaitFor([] { return openForm() == nullptr; });
+        QVERIFY(QTest::qWaitFor([&] { return invoices->list()->model()->rowCount() == 0; }));
+        invoices->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(closed);
+    QCOMPARE(boxes.captions, QStringList{"Convert back to Quote"});
+
+    Database db;
+    QVERIFY(db.open(company.data.folder(), company.data.installation().ownerPassword()).ok());
+    FileContext ctx(db);
+    auto &ord = openedFile<Orders>(ctx);
+    ord.clear();
+    ord.rec().OrdNum = 1;
+    QCOMPARE(ord.get(Orders::byOrdNum), Condition::Ok);
+    QCOMPARE(ord.rec().Status.str(), "Q");
+    auto &prd = openedFile<Products>(ctx);
+    prd.clear();
+    prd.rec().PartNum = "W-1";
+    QCOMPARE(prd.get(Products::byPartNum), Condition::Ok);
+    QCOMPARE(prd.rec().OnHand.value().toString(), "7.00");
+}
+
+QTEST_MAIN(TstMainRoad)
+#include "tst_mainroad.moc"

@@ -8,6 +8,7 @@
 #include "vtrptd/tests/support/programdriver.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void customerAndVendorAddedThroughTheMenus();
     void invoiceTurnedBackIntoAQuotation();
+    void eventScheduledThroughTheMenu();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -175,6 +177,40 @@ void TstMainRoad::invoiceTurnedBackIntoAQuotation() {
     prd.rec().PartNum = "W-1";
     QCOMPARE(prd.get(Products::byPartNum), Condition::Ok);
     QCOMPARE(prd.rec().OnHand.value().toString(), "7.00");
+}
+
+// Schedule > Schedule List: an alarm in the past refused in a real box, then the event saved.
+void TstMainRoad::eventScheduledThroughTheMenu() {
+    Company company;
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    int rows = 0;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *events = openList(main, "&Schedule", "&Schedule List", "ScheduleList");
+        QVERIFY(events);
+        UpdateForm *form = press(events, B::Insert);
+        QVERIFY(form);
+        typeInto(form, SCH::ACTION, "Call about the order");
+        typeInto(form, SCH::ALARMDATE, "01/02/2001");
+        typeInto(form, SCH::ALARMTIME, "9:00AM");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return boxes.captions.size() == 1; }));
+        QVERIFY(openForm());
+        for (const FieldRef &alarm : {FieldRef(SCH::ALARMDATE), FieldRef(SCH::ALARMTIME)}) {
+            auto *edit = qobject_cast<QLineEdit *>(form->binding(alarm)->control());
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+        }
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return events->list()->model()->rowCount() == 1; }));
+        rows = events->list()->model()->rowCount();
+        events->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList{"Invalid Alarm Date / Time"});
+    QCOMPARE(rows, 1);
+    QCOMPARE(company.count<Schedule>(), 1);
 }
 
 QTEST_MAIN(TstMainRoad)

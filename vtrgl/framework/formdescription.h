@@ -115,6 +115,7 @@ struct VTRGL_EXPORT FormDescription {
     // null FieldRef when OK may complete.
     std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
+    QString okText;     // empty: "&OK"
     QList<FormButton> buttons;
 
     // The controls bound to fields, declared on a FormBuilder (fieldbinding.h); set through

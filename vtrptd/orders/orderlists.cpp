@@ -96,7 +96,7 @@ QCoro::Task<> QuoteBrowse(ThreadContext &ctx) {
     ListDescription d = orderList(ctx, u"QuoteBrowse"_s, "Q");
     d.title = Tr::tr("Quotations");
     d.singleInstance = u"QuoteList"_s;
-    // No form yet: Insert, Change and Delete show disabled.
+    d.form = QuoteForm1;
     d.buttons = {{.text = Tr::tr("F4 - Copy Q&uote"), .action = copyHighlighted, .needsRow = true}};
     co_await runList(ctx, d);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,9 +17,8 @@ namespace vtrptd {
 // its own; answers GlobalResponse 2.
 QCoro::Task<> InvoiceBrowse(vtrgl::ThreadContext &ctx);
 
-// The quotations (status Q), single-instance "QuoteList". Insert, Change and Delete belong to
-// the order entry form, which this build does not have yet: they are shown disabled; the copy
-// into a new quotation works.
+// The quotations (status Q), single-instance "QuoteList": Insert, Change and Delete open the
+// order entry form; the copy makes a new quotation of the highlighted one.
 QCoro::Task<> QuoteBrowse(vtrgl::ThreadContext &ctx);
 
 // The closed invoice in the Orders buffer, shown read-only with its lines: reprint, notes,
@@ -40,5 +40,33 @@ QCoro::Task<> CopyOrder(vtrgl::ThreadContext &ctx);
 // Every serial number sold on an invoice, by serial number, leading to the closed invoice.
 // Answers 2.
 QCoro::Task<> InvoiceSerialBrowse(vtrgl::ThreadContext &ctx);
+
+// --- Order entry ------------------------------------------------------------------------------
+// The order being written lives in the thread's Orders buffer with its lines in ITEQ and their
+// serial numbers in SERQ until a save writes it.
+
+// The order entry form "Quotation Form", called by the quotation list with GlobalRequest 1 (a
+// new quotation), 2 (the order in the Orders buffer) or 3 (delete it, with its lines and serial
+// numbers, in one transaction). Answers 1 once a save or the delete completed, else 2.
+QCoro::Task<> QuoteForm1(vtrgl::ThreadContext &ctx);
+
+// The header of the order in the Orders buffer, edited in place; 1 for OK, 2 puts it back.
+QCoro::Task<> QuoteDetails(vtrgl::ThreadContext &ctx);
+
+// The order's notes, edited in the Orders buffer; written by the next save.
+QCoro::Task<> QuoteComments(vtrgl::ThreadContext &ctx);
+
+// One line of the order: GlobalRequest 1 for a new (blank) line, 2 to change `line`. The line is
+// priced by the class in Glo:PriceClass as it stands when the form opens. Answers 1 with `line`
+// edited (its position kept), 2 with `line` as it was.
+QCoro::Task<> ItemOrdForm(vtrgl::ThreadContext &ctx, vtrgl::OrderLineQueueEntry &line);
+
+// The notes of the line in the thread's ItemsOrd buffer, while ItemOrdForm edits it.
+QCoro::Task<> ItemComments(vtrgl::ThreadContext &ctx);
+
+// The serial numbers of one line in SERQ1, with Glo:PartNum shown; 1 when saved, 2 cancelled.
+QCoro::Task<> QuoteSerialList(vtrgl::ThreadContext &ctx);
+// One serial number: GlobalRequest 1 for a new one, 2 to change `serial`; 1 when saved.
+QCoro::Task<> SerialNumberForm(vtrgl::ThreadContext &ctx, vtrgl::LineSerialQueueEntry &serial);
 
 } // namespace vtrptd

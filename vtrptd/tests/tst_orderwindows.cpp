@@ -130,7 +130,7 @@ class TstOrderWindows : public QObject {
 
 private Q_SLOTS:
     void invoiceListTabsAndLocators();
-    void quoteListCopiesOnly();
+    void quoteListUpdatesAndCopies();
     void closedInvoiceShownAndConverted();
     void closedInvoiceRefusesOtherRequests_data();
     void closedInvoiceRefusesOtherRequests();
@@ -170,16 +170,16 @@ void TstOrderWindows::invoiceListTabsAndLocators() {
     QTRY_COMPARE(Fixture::current(w, 0), "1030");
 }
 
-void TstOrderWindows::quoteListCopiesOnly() {
+void TstOrderWindows::quoteListUpdatesAndCopies() {
     Fixture f;
     ListWindow *w = f.start(QuoteBrowse);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), "Quotations");
     QCOMPARE(w->tabs()->tabText(1), "by &Quote Number");
     QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6"}));
+    // The order entry form takes the list's updates.
     for (B b : {B::Insert, B::Change, B::Delete})
-        QVERIFY(!w->button(b)->isEnabled());
-    QCOMPARE(w->controller().menuText(), "~&Insert|~&Change|~&Delete|-|~&Select");
+        QVERIFY(w->button(b)->isEnabled());
     // The copy of a quotation is highlighted in the list.
     QTest::mouseClick(w->extraButton(0), Qt::LeftButton);
     UpdateForm *copy = waitFor<UpdateForm>("Copy Order");
@@ -189,6 +189,10 @@ void TstOrderWindows::quoteListCopiesOnly() {
     QTest::mouseClick(copy->formButton(0), Qt::LeftButton);
     QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6", "7"}));
     QTRY_COMPARE(Fixture::current(w, 0), "7");
+    // Delete goes through the order entry form, which asks first.
+    f.answers.answer(Button::Ok, "Delete Highlighted Record");
+    QTest::mouseClick(w->button(B::Delete), Qt::LeftButton);
+    QTRY_COMPARE(Fixture::column(w, 0), (QStringList{"5", "6"}));
 }
 
 void TstOrderWindows::closedInvoiceShownAndConverted() {

@@ -861,6 +861,18 @@ QLabel &FormBuilder::note(const QString &text) {
     return *label;
 }
 
+QTableView &FormBuilder::table(QAbstractItemModel &model) {
+    auto *view = new QTableView;
+    view->setModel(&model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    place(view, nullptr, true);
+    return *view;
+}
+
 ListPanel &FormBuilder::list(const ListDescription &description) {
     ListPanel &panel = m_form.addPanel(description);
     place(panel.widget(), nullptr, true);

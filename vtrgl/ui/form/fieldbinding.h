@@ -15,6 +15,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -412,6 +413,7 @@ private:
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
     QLabel &note(const QString &text);
+    QTableView &table(QAbstractItemModel &model);
 
     struct Container;
     const FileDef &def() const;
@@ -518,6 +520,9 @@ public:
     ListPanel &list(const ListDescription &description) { return m_b.list(description); }
     // A line of text across the form, bound to nothing.
     QLabel &note(const QString &text) { return m_b.note(text); }
+    // Rows the form keeps in memory (an order's lines), shown across the form; the form
+    // tells the model when they change.
+    QTableView &table(QAbstractItemModel &model) { return m_b.table(model); }
 
 private:
     FormBuilder &m_b;

@@ -43,7 +43,7 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     setWindowTitle(controller.request() == Request::Insert ? form.insertCaption
                                                            : form.changeCaption);
     m_tabs = new QTabWidget(this);
-    m_ok = new QPushButton(Tr::tr("&OK"), this);
+    m_ok = new QPushButton(form.okText.isEmpty() ? Tr::tr("&OK") : form.okText, this);
     m_cancel =
         new QPushButton(form.cancelText.isEmpty() ? Tr::tr("&Cancel") : form.cancelText, this);
     m_ok->setVisible(!form.viewOnly);

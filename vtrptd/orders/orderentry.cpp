@@ -1,0 +1,221 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderentry.h"
+
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/records/serials.h"
+#include "vtrgl/store/database.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace vtrgl;
+
+namespace vtrptd {
+
+OrderEntry::OrderEntry(OrdersRecord &order, OrderQueues queues)
+    : m_order(order)
+    , m_queues(queues) {}
+
+Long OrderEntry::nextPosition() const {
+    Long highest = 0;
+    for (const OrderLineQueueEntry &line : std::as_const(m_queues.lines))
+        highest = std::max(highest, line.POSITION);
+    return highest + 1;
+}
+
+int OrderEntry::rowOf(Long position) const {
+    for (int row = 0; row < m_queues.lines.size(); ++row)
+        if (m_queues.lines.at(row).POSITION == position)
+            return row;
+    return -1;
+}
+
+Long OrderEntry::addLine(OrderLineQueueEntry line) {
+    line.POSITION = nextPosition();
+    line.MARK = 0;
+    line.ITENUM = 0;
+    // The new position is the highest, so the queue stays sorted by position.
+    m_queues.lines.append(line);
+    recompute();
+    return line.POSITION;
+}
+
+void OrderEntry::replaceLine(const OrderLineQueueEntry &line) {
+    const int row = rowOf(line.POSITION);
+    if (row < 0)
+        return;
+    m_queues.lines[row] = line;
+    recompute();
+}
+
+int OrderEntry::removeLine(Long position) {
+    const int row = rowOf(position);
+    if (row < 0)
+        return -1;
+    m_queues.lines.removeAt(row);
+    m_queues.serials.removeIf(
+        [position](const SerialQueueEntry &s) { return s.ITEQNUM == position; });
+    recompute();
+    if (m_queues.lines.isEmpty())
+        return -1;
+    return std::max(row - 1, 0);
+}
+
+void OrderEntry::recompute() {
+    SumOrderLines(m_order, m_queues.lines, m_sums);
+    CalcOrderTotals(m_order, m_sums);
+}
+
+bool OrderEntry::hasCustomer() const {
+    return !m_order.CustName.str().trimmed().isEmpty();
+}
+
+bool OrderEntry::offersSerials(const OrderLineQueueEntry &line) {
+    return line.TRACKSERIAL.str() != u"NO"_s;
+}
+
+bool OrderEntry::hasSerials(Long position) const {
+    return std::any_of(m_queues.serials.cbegin(), m_queues.serials.cend(),
+                       [position](const SerialQueueEntry &s) { return s.ITEQNUM == position; });
+}
+
+QList<LineSerialQueueEntry> OrderEntry::serialsOf(Long position, Long &iteNum) const {
+    QList<LineSerialQueueEntry> numbers;
+    iteNum = 0;
+    for (const SerialQueueEntry &s : std::as_const(m_queues.serials)) {
+        if (s.ITEQNUM != position)
+            continue;
+        numbers.append({s.SERIALNUMBER});
+        iteNum = s.ITENUM;
+    }
+    std::stable_sort(numbers.begin(), numbers.end(),
+                     [](const LineSerialQueueEntry &a, const LineSerialQueueEntry &b) {
+                         return compareIgnoringCase(a.SERIALNUMBER.str(), b.SERIALNUMBER.str()) < 0;
+                     });
+    return numbers;
+}
+
+void OrderEntry::setSerials(Long position, const QList<LineSerialQueueEntry> &numbers,
+                            Long iteNum) {
+    m_queues.serials.removeIf(
+        [position](const SerialQueueEntry &s) { return s.ITEQNUM == position; });
+    for (const LineSerialQueueEntry &n : numbers)
+        m_queues.serials.append(
+            {.ITENUM = iteNum, .SERIALNUMBER = n.SERIALNUMBER, .ITEQNUM = position});
+}
+
+void OrderEntry::makeNewOrderCopy(ThreadContext &ctx) {
+    m_order.OrdNum = 0;
+    m_order.InvoiceNum = 0;
+    ctx.OrdNum = 0;
+    for (OrderLineQueueEntry &line : m_queues.lines) {
+        line.ITENUM = 0;
+        line.ORDNUM = 0;
+    }
+    m_queues.serials.clear();
+    globals().SERQ1.clear();
+}
+
+void primeNewQuotation(OrdersRecord &order, Long today) {
+    order = OrdersRecord{};
+    order.Status = "Q";
+    order.ENTRYDATE = today;
+    order.OrdDate = today;
+}
+
+void copyCustomerIntoOrder(const CustomerRecord &customer, OrdersRecord &order) {
+    order.BILLTO = customer.BillTo.str();
+    order.PRICECLASS = customer.PRICECLASS.str();
+    order.TAX1EXEMPT = customer.TAX1EXEMPT;
+    order.TAX2EXEMPT = customer.TAX2EXEMPT;
+    order.TAXLIC1 = customer.TAXLIC1.str();
+    order.TAXLIC2 = customer.TAXLIC2.str();
+    order.SLSTAXRATE1 = customer.SALESTAX1;
+    order.SLSTAXRATE2 = customer.SALESTAX2;
+}
+
+bool lineHasNoPrice(const OrderLineQueueEntry &line) {
+    return line.PRICE.value().isZero();
+}
+
+bool lineExceedsStock(QStringView lowInventoryPolicy, const ProductsRecord &product,
+                      const OrderLineQueueEntry &line) {
+    return lowInventoryPolicy.startsWith(u'W') && product.ADJUSTSTOCK == 1 &&
+           line.QTY.value() > product.OnHand.value() + product.OnOrder.value();
+}
+
+bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
+    FileUse files(ctx);
+    File<Orders> &orders = files.use<Orders>();
+    File<ItemsOrd> &lines = files.use<ItemsOrd>();
+    File<Serials> &serials = files.use<Serials>();
+    if (!files.ok())
+        return false;
+    const OrdersRecord kept = orders.rec();
+
+    // The error and the file it came from, kept until the rollback is done.
+    std::optional<std::pair<Status, QString>> failure;
+    const auto fail = [&failure](const RecordFile &file) {
+        failure = {file.status(), file.def().label};
+        return file.status();
+    };
+    {
+        Transaction t(ctx.database());
+        if (!t.started()) {
+            failure = {t.status(), orders.def().label};
+        } else {
+            orders.clear();
+            orders.rec().OrdNum = ordNum;
+            if (orders.get(Orders::byOrdNum) != Condition::Ok || orders.remove() != Condition::Ok)
+                fail(orders);
+            lines.clear();
+            lines.rec().OrdNum = ordNum;
+            const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
+            if (!failure) {
+                const std::optional<Status> failed =
+                    walkKey(lines, ItemsOrd::byOrdNum, ofOrder,
+                            [&](File<ItemsOrd> &line) -> std::optional<Status> {
+                                const Long iteNum = line.rec().IteNum;
+                                serials.clear();
+                                serials.rec().IteNum = iteNum;
+                                const auto ofLine = [iteNum](const SerialsRecord &r) {
+                                    return r.IteNum == iteNum;
+                                };
+                                const std::optional<Status> serialFailed =
+                                    walkKey(serials, Serials::byIteNum, ofLine,
+                                            [&](File<Serials> &serial) -> std::optional<Status> {
+                                                if (serial.remove() != Condition::Ok)
+                                                    return fail(serial);
+                                                return std::nullopt;
+                                            });
+                                if (serialFailed) {
+                                    if (!failure)
+                                        failure = {*serialFailed, serials.def().label};
+                                    return serialFailed;
+                                }
+                                if (line.remove() != Condition::Ok)
+                                    return fail(line);
+                                return std::nullopt;
+                            });
+                if (failed && !failure)
+                    failure = {*failed, lines.def().label};
+            }
+            if (!failure) {
+                const Status committed = t.commit();
+                if (!committed.ok())
+                    failure = {committed, orders.def().label};
+            }
+            if (failure)
+                t.rollback();
+        }
+    }
+    if (!failure)
+        return true;
+    orders.rec() = kept;
+    ctx.setLastError(failure->first);
+    static_cast<void>(ctx.warning(Warning::DeleteOperationError, failure->second));
+    return false;
+}
+
+} // namespace vtrptd

@@ -16,7 +16,10 @@ QChar kind(QStringView picture) {
     QStringView p = picture.trimmed();
     if (p.startsWith(u'@'))
         p = p.mid(1);
-    return p.isEmpty() ? QChar() : p.front().toLower();
+    if (p.isEmpty())
+        return QChar();
+    const char16_t c = p.front().unicode();
+    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c | 0x20)) : p.front().toLower();
 }
 } // namespace
 
@@ -55,7 +58,10 @@ Qt::Alignment alignment(QStringView picture) {
 
 Band::Band(PageModel &model, qreal height)
     : m_model(model)
-    , m_height(height) {}
+    , m_height(height) {
+    // A band of a few items then grows once.
+    m_items.reserve(8);
+}
 
 Band &Band::font(const ReportFont &font) {
     m_font = m_model.fontIndex(font);

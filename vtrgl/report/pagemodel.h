@@ -92,3 +92,6 @@ private:
 };
 
 } // namespace vtrgl
+
+// Pages hold thousands of items: growing a page's list moves them as plain memory.
+Q_DECLARE_TYPEINFO(vtrgl::PageItem, Q_RELOCATABLE_TYPE);

@@ -14,16 +14,18 @@ qreal ReportLayout::width() const {
 
 void ReportLayout::place(Page &page, const Band &band, qreal top) {
     const QPointF offset(m_margins.left(), top);
-    for (PageItem item : band.items()) {
-        item.rect.translate(offset);
-        page.items.append(std::move(item));
-    }
+    for (const PageItem &item : band.items())
+        page.items.emplaceBack(item).rect.translate(offset);
 }
 
 void ReportLayout::openPage() {
     ++m_pages;
     m_open = true;
+    // Pages of a run are much alike: a new page starts with room for as many items as the
+    // last one took.
+    const qsizetype expected = m_model.pages().isEmpty() ? 0 : m_model.pages().last().items.size();
     m_model.pages().append(Page());
+    m_model.pages().last().items.reserve(expected);
     m_y = m_margins.top();
     m_bottom = m_model.pageSize().height() - m_margins.bottom();
     // The footer is made with the page, so the body knows where it ends.

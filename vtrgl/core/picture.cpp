@@ -302,7 +302,7 @@ QString formatNumber(const Decimal &value, QStringView picture) {
         qCWarning(lcVtrgl) << "unknown number picture" << picture;
         return value.toString();
     }
-    const Decimal v = value.rounded(np.decimals);
+    const Decimal v = value.places() == np.decimals ? value : value.rounded(np.decimals);
     // The 64-bit minimum has no magnitude of its own.
     if (!v.isValid() || v.scaled() == std::numeric_limits<qint64>::min())
         return QString(np.width, u'#');

@@ -19,7 +19,9 @@ QChar kind(QStringView picture) {
     if (p.isEmpty())
         return QChar();
     const char16_t c = p.front().unicode();
-    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c | 0x20)) : p.front().toLower();
+    if (c >= 0x80)
+        return p.front().toLower();
+    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c | 0x20)) : QChar(c);
 }
 } // namespace
 
@@ -58,18 +60,30 @@ Qt::Alignment alignment(QStringView picture) {
 
 Band::Band(PageModel &model, qreal height)
     : m_model(model)
-    , m_height(height) {
-    // A band of a few items then grows once.
-    m_items.reserve(8);
+    , m_height(height)
+    , m_items(model.takeSpareItems()) {
+    if (m_items.capacity() == 0)
+        m_items.reserve(8);
+}
+
+Band::~Band() {
+    // A run makes a band for every record: the next one takes the list over, with its room.
+    if (m_items.isDetached())
+        m_model.keepSpareItems(m_items);
 }
 
 Band &Band::font(const ReportFont &font) {
-    m_font = m_model.fontIndex(font);
+    const quint8 index = m_model.fontIndex(font);
+    if (index != m_font)
+        m_lineHeight = -1;
+    m_font = index;
     return *this;
 }
 
 qreal Band::lineHeight() const {
-    return m_model.lineHeight(m_font);
+    if (m_lineHeight < 0)
+        m_lineHeight = m_model.lineHeight(m_font);
+    return m_lineHeight;
 }
 
 Band &Band::text(qreal x, qreal y, qreal width, const QString &text, Qt::Alignment align) {

@@ -25,6 +25,9 @@ VTRGL_EXPORT Qt::Alignment alignment(QStringView picture);
 class VTRGL_EXPORT Band {
 public:
     Band(PageModel &model, qreal height);
+    Band(const Band &) = default;
+    Band(Band &&) = default;
+    ~Band();
 
     qreal height() const { return m_height; }
     void setHeight(qreal height) { m_height = height; }
@@ -51,6 +54,7 @@ private:
     PageModel &m_model;
     qreal m_height;
     quint8 m_font = 0;
+    mutable qreal m_lineHeight = -1; // of m_font, once asked
     QList<PageItem> m_items;
 };
 

@@ -21,11 +21,10 @@ void ReportLayout::place(Page &page, const Band &band, qreal top) {
 void ReportLayout::openPage() {
     ++m_pages;
     m_open = true;
-    // Pages of a run are much alike: a new page starts with room for as many items as the
-    // last one took.
-    const qsizetype expected = m_model.pages().isEmpty() ? 0 : m_model.pages().last().items.size();
+    // Pages of a run are much alike: a new page starts with room for a little more than the
+    // fullest page so far, so that it rarely grows (and copies its items) on the way.
     m_model.pages().append(Page());
-    m_model.pages().last().items.reserve(expected);
+    m_model.pages().last().items.reserve(m_mostItems + m_mostItems / 8);
     m_y = m_margins.top();
     m_bottom = m_model.pageSize().height() - m_margins.bottom();
     // The footer is made with the page, so the body knows where it ends.
@@ -62,6 +61,7 @@ void ReportLayout::endPage() {
         return;
     if (m_pendingFooter)
         place(m_model.pages().last(), *m_pendingFooter, m_bottom);
+    m_mostItems = qMax(m_mostItems, m_model.pages().last().items.size());
     m_pendingFooter.reset();
     m_open = false;
 }

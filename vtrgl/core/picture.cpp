@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -296,7 +297,10 @@ QString twoDigits(int v) {
 
 } // namespace
 
-QString formatNumber(const Decimal &value, QStringView picture) {
+namespace {
+
+// The number as formatNumber shows it, or without its surrounding blanks.
+QString numberText(const Decimal &value, QStringView picture, bool trimmed) {
     const NumberPicture &np = numberPicture(picture);
     if (!np.ok) {
         qCWarning(lcVtrgl) << "unknown number picture" << picture;
@@ -348,7 +352,7 @@ QString formatNumber(const Decimal &value, QStringView picture) {
         return QString(np.width, u'#');
     const qsizetype padding = qMax<qsizetype>(0, np.width - length);
 
-    QString out(length + padding, Qt::Uninitialized);
+    QVarLengthArray<QChar, 64> out(length + padding);
     QChar *o = out.data();
     const auto put = [&o](QChar c) {
         if (!c.isNull())
@@ -379,11 +383,22 @@ QString formatNumber(const Decimal &value, QStringView picture) {
     put(trailingSign);
     putText(np.trailingCurrency);
     Q_ASSERT(o == out.data() + out.size());
-    return out;
+    const QStringView text(out.data(), out.size());
+    return (trimmed ? text.trimmed() : text).toString();
+}
+
+} // namespace
+
+QString formatNumber(const Decimal &value, QStringView picture) {
+    return numberText(value, picture, false);
 }
 
 QString formatNumber(qint64 value, QStringView picture) {
     return formatNumber(Decimal::fromInt(value), picture);
+}
+
+QString formatNumberTrimmed(const Decimal &value, QStringView picture) {
+    return numberText(value, picture, true);
 }
 
 Decimal parseNumber(QStringView typed, QStringView picture, int places) {
@@ -427,8 +442,9 @@ Decimal parseNumber(QStringView typed, QStringView picture, int places) {
     return negative ? -d : d;
 }
 
-QString formatDate(qint32 day, QStringView picture) {
-    const DatePicture &dp = datePictureOrDefault(picture);
+namespace {
+
+QString writeDate(qint32 day, const DatePicture &dp) {
     const QDate date = DateTime::toDate(day);
     if (!date.isValid())
         return QString();
@@ -484,6 +500,28 @@ QString formatDate(qint32 day, QStringView picture) {
         }
     }
     return QString(reinterpret_cast<const QChar *>(buffer.data()), o - buffer.begin());
+}
+
+} // namespace
+
+QString formatDate(qint32 day, QStringView picture) {
+    const DatePicture &dp = datePictureOrDefault(picture);
+    // Dates repeat down a list or report: each thread keeps the texts of the last few hundred
+    // days it showed, which the items showing them then share.
+    struct Shown {
+        qint32 day = std::numeric_limits<qint32>::min();
+        QString picture;
+        QString text;
+    };
+    static thread_local std::array<Shown, 256> shown;
+    Shown &slot = shown[quint32(day) % shown.size()];
+    if (slot.day != day || slot.picture != picture) {
+        if (slot.picture != picture)
+            slot.picture = picture.toString();
+        slot.day = day;
+        slot.text = writeDate(day, dp);
+    }
+    return slot.text;
 }
 
 qint32 parseDate(QStringView typed, QStringView picture) {

@@ -29,7 +29,8 @@ QString format(const Decimal &value, QStringView picture) {
     return Picture::formatNumber(value, picture);
 }
 
-QString format(qint64 value, QStringView picture) {
+namespace {
+QString wholeNumber(qint64 value, QStringView picture, bool trimmed) {
     switch (kind(picture).unicode()) {
     case u'd':
         return Picture::formatDate(qint32(value), picture);
@@ -38,18 +39,44 @@ QString format(qint64 value, QStringView picture) {
     case u's':
         return format(QString::number(value), picture);
     default:
-        return Picture::formatNumber(value, picture);
+        return trimmed ? Picture::formatNumberTrimmed(Decimal::fromInt(value), picture)
+                       : Picture::formatNumber(value, picture);
     }
+}
+} // namespace
+
+QString format(qint64 value, QStringView picture) {
+    return wholeNumber(value, picture, false);
+}
+
+QString shown(const Decimal &value, QStringView picture) {
+    return Picture::formatNumberTrimmed(value, picture);
+}
+
+QString shown(qint64 value, QStringView picture) {
+    return wholeNumber(value, picture, true).trimmed();
+}
+
+QString shown(const QString &value, QStringView picture) {
+    return format(value, picture).trimmed();
 }
 
 QString format(const QString &value, QStringView picture) {
     if (kind(picture) != u's')
         return value;
-    QStringView p = picture.trimmed();
-    p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
-    bool ok = false;
-    const int width = p.toInt(&ok);
-    return ok ? value.left(width) : value;
+    // A report shows a column of values by one picture: its width is read when it changes.
+    static thread_local struct {
+        QString picture;
+        int width = 0;
+        bool ok = false;
+    } last;
+    if (last.picture != picture) {
+        QStringView p = picture.trimmed();
+        p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
+        last.width = p.toInt(&last.ok);
+        last.picture = picture.toString();
+    }
+    return last.ok ? value.left(last.width) : value;
 }
 
 Qt::Alignment alignment(QStringView picture) {

@@ -154,6 +154,7 @@ void TestPicture::formatNumber() {
     const Decimal d = Decimal::fromString(value, places);
     QVERIFY(d.isValid());
     QCOMPARE(Picture::formatNumber(d, picture), expected);
+    QCOMPARE(Picture::formatNumberTrimmed(d, picture), expected.trimmed());
 }
 
 void TestPicture::formatNumberWidthIsTheWholeText() {
@@ -199,6 +200,12 @@ void TestPicture::picturesShownAgainGiveTheSameText() {
     QCOMPARE(first.at(first.size() - 4), QStringLiteral("3/01/24"));
     for (qsizetype i = pictures.size() - 1; i >= 0; --i)
         QCOMPARE(shown(pictures.at(i)), first.at(i));
+    // Days a whole number of kept texts apart, in turn.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(Picture::formatDate(day, u"d2"), QStringLiteral("3/01/2024"));
+        QCOMPARE(Picture::formatDate(day + 256, u"d2"), QStringLiteral("11/12/2024"));
+        QCOMPARE(Picture::formatDate(day + 512, u"d2"), QStringLiteral("7/26/2025"));
+    }
 }
 
 void TestPicture::parseNumber_data() {

@@ -6,7 +6,11 @@
 
 #include <QDate>
 #include <QList>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <utility>
 
 namespace vtrgl::Picture {
@@ -49,6 +53,33 @@ bool readTildeText(QStringView p, qsizetype &i, QString &text) {
     i = end + 1;
     return true;
 }
+
+// Pictures are a handful of literals shown again for every value of a list or report: each
+// thread keeps the last few it read, keyed by their exact text.
+template <class Parsed> class PictureCache {
+public:
+    template <class Read> const Parsed &get(QStringView picture, Read read) {
+        for (qsizetype i = 0; i < m_used; ++i) {
+            if (m_entries[i].picture == picture)
+                return m_entries[i].parsed;
+        }
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % qsizetype(m_entries.size());
+        m_used = qMax(m_used, m_next == 0 ? qsizetype(m_entries.size()) : m_next);
+        entry.picture = picture.toString();
+        entry.parsed = read(picture);
+        return entry.parsed;
+    }
+
+private:
+    struct Entry {
+        QString picture;
+        Parsed parsed;
+    };
+    std::array<Entry, 16> m_entries;
+    qsizetype m_used = 0;
+    qsizetype m_next = 0;
+};
 
 // ---- numbers ----
 
@@ -138,19 +169,6 @@ NumberPicture readNumberPicture(QStringView picture) {
     return np;
 }
 
-QString groupedDigits(const QString &digits, QChar grouping) {
-    if (grouping.isNull())
-        return digits;
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (qsizetype k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0)
-            out.append(grouping);
-        out.append(digits[k]);
-    }
-    return out;
-}
-
 // ---- dates ----
 
 const char16_t *const monthNames[12] = {u"January",   u"February", u"March",    u"April",
@@ -208,13 +226,19 @@ DatePicture readDatePicture(QStringView picture) {
     return dp;
 }
 
-DatePicture datePictureOrDefault(QStringView picture) {
-    DatePicture dp = readDatePicture(picture);
-    if (!dp.ok) {
-        qCWarning(lcVtrgl) << "unknown date picture" << picture << "- shown as d2";
-        dp = readDatePicture(u"d2");
-    }
-    return dp;
+const NumberPicture &numberPicture(QStringView picture) {
+    static thread_local PictureCache<NumberPicture> cache;
+    return cache.get(picture, readNumberPicture);
+}
+
+// The picture read, or d2 (with a warning) when it is not a date picture.
+const DatePicture &datePictureOrDefault(QStringView picture) {
+    static thread_local PictureCache<DatePicture> cache;
+    const DatePicture &dp = cache.get(picture, readDatePicture);
+    if (dp.ok)
+        return dp;
+    qCWarning(lcVtrgl) << "unknown date picture" << picture << "- shown as d2";
+    return cache.get(u"d2", readDatePicture);
 }
 
 int monthFromName(QStringView name) {
@@ -273,64 +297,108 @@ QString twoDigits(int v) {
 
 } // namespace
 
-QString formatNumber(const Decimal &value, QStringView picture) {
-    NumberPicture np = readNumberPicture(picture);
+namespace {
+
+// The number as formatNumber shows it, or without its surrounding blanks.
+QString numberText(const Decimal &value, QStringView picture, bool trimmed) {
+    const NumberPicture &np = numberPicture(picture);
     if (!np.ok) {
         qCWarning(lcVtrgl) << "unknown number picture" << picture;
         return value.toString();
     }
-    const Decimal v = value.rounded(np.decimals);
-    if (!v.isValid())
+    const Decimal v = value.places() == np.decimals ? value : value.rounded(np.decimals);
+    // The 64-bit minimum has no magnitude of its own.
+    if (!v.isValid() || v.scaled() == std::numeric_limits<qint64>::min())
         return QString(np.width, u'#');
     if (np.blankWhenZero && v.isZero())
         return QString();
 
-    QString plain = v.abs().toString(); // valid: |rounded| fits, the minimum excepted below
-    if (plain.isEmpty())
-        return QString(np.width, u'#');
-    QString integral = plain;
-    QString fraction;
-    if (np.decimals > 0) {
-        integral = plain.left(plain.size() - np.decimals - 1);
-        fraction = plain.right(np.decimals);
-    }
-    QString core = groupedDigits(integral, np.grouping);
-    if (np.decimals > 0)
-        core += np.decimalSeparator + fraction;
+    // The magnitude's digits, with at least one before the decimals; written straight into
+    // the result, as lists and reports show thousands of values.
+    std::array<char16_t, 24> digits;
+    const auto end = digits.end();
+    auto first = end;
+    for (quint64 magnitude = quint64(qAbs(v.scaled())); first == end || magnitude > 0;
+         magnitude /= 10)
+        *--first = char16_t(u'0' + magnitude % 10);
+    while (end - first <= np.decimals)
+        *--first = u'0';
+    const qsizetype integral = (end - first) - np.decimals;
+    const qsizetype separators = np.grouping.isNull() ? 0 : (integral - 1) / 3;
+    const qsizetype coreSize = integral + separators + (np.decimals > 0 ? 1 + np.decimals : 0);
 
     const bool negative = v.isNegative();
-    QString signText;
-    QString trailing;
+    QChar sign; // null: none
+    QChar trailingSign;
     switch (np.sign) {
     case Sign::None:
     case Sign::Leading:
         // A picture without a sign still shows the minus: a negative is never shown positive.
-        signText = negative ? QStringLiteral("-") : QString();
+        if (negative)
+            sign = u'-';
         break;
     case Sign::Trailing:
-        trailing = negative ? QStringLiteral("-") : QStringLiteral(" ");
+        trailingSign = negative ? u'-' : u' ';
         break;
     case Sign::Parentheses:
-        signText = negative ? QStringLiteral("(") : QString();
-        trailing = negative ? QStringLiteral(")") : QStringLiteral(" ");
+        if (negative)
+            sign = u'(';
+        trailingSign = negative ? u')' : u' ';
         break;
     }
-    trailing += np.trailingCurrency;
-    const QString leading =
-        np.currencyBeforeSign ? np.leadingCurrency + signText : signText + np.leadingCurrency;
-
-    const qsizetype length = leading.size() + core.size() + trailing.size();
+    const qsizetype length = np.leadingCurrency.size() + (sign.isNull() ? 0 : 1) + coreSize +
+                             (trailingSign.isNull() ? 0 : 1) + np.trailingCurrency.size();
     if (np.width > 0 && length > np.width)
         return QString(np.width, u'#');
     const qsizetype padding = qMax<qsizetype>(0, np.width - length);
+
+    QVarLengthArray<QChar, 64> out(length + padding);
+    QChar *o = out.data();
+    const auto put = [&o](QChar c) {
+        if (!c.isNull())
+            *o++ = c;
+    };
+    const auto putText = [&o](const QString &text) { o = std::copy(text.begin(), text.end(), o); };
+    // Without a fill the blanks lead; with one the currency and sign stay at the left edge.
     if (np.fill.isNull())
-        return QString(padding, u' ') + leading + core + trailing;
-    // With a fill the currency and sign stay at the left edge, the fill after them.
-    return leading + QString(padding, np.fill == u'_' ? QChar(u' ') : np.fill) + core + trailing;
+        o = std::fill_n(o, padding, QChar(u' '));
+    if (np.currencyBeforeSign) {
+        putText(np.leadingCurrency);
+        put(sign);
+    } else {
+        put(sign);
+        putText(np.leadingCurrency);
+    }
+    if (!np.fill.isNull())
+        o = std::fill_n(o, padding, np.fill == u'_' ? QChar(u' ') : np.fill);
+    for (qsizetype k = 0; k < integral; ++k) {
+        if (separators > 0 && k > 0 && (integral - k) % 3 == 0)
+            *o++ = np.grouping;
+        *o++ = QChar(first[k]);
+    }
+    if (np.decimals > 0) {
+        *o++ = np.decimalSeparator;
+        o = std::copy(first + integral, end, o);
+    }
+    put(trailingSign);
+    putText(np.trailingCurrency);
+    Q_ASSERT(o == out.data() + out.size());
+    const QStringView text(out.data(), out.size());
+    return (trimmed ? text.trimmed() : text).toString();
+}
+
+} // namespace
+
+QString formatNumber(const Decimal &value, QStringView picture) {
+    return numberText(value, picture, false);
 }
 
 QString formatNumber(qint64 value, QStringView picture) {
     return formatNumber(Decimal::fromInt(value), picture);
+}
+
+QString formatNumberTrimmed(const Decimal &value, QStringView picture) {
+    return numberText(value, picture, true);
 }
 
 Decimal parseNumber(QStringView typed, QStringView picture, int places) {
@@ -374,47 +442,86 @@ Decimal parseNumber(QStringView typed, QStringView picture, int places) {
     return negative ? -d : d;
 }
 
-QString formatDate(qint32 day, QStringView picture) {
-    const DatePicture dp = datePictureOrDefault(picture);
+namespace {
+
+QString writeDate(qint32 day, const DatePicture &dp) {
     const QDate date = DateTime::toDate(day);
     if (!date.isValid())
         return QString();
-    QString out;
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    date.getDate(&year, &month, &dayOfMonth);
+    // The longest form is "September 30, 9999".
+    std::array<char16_t, 40> buffer;
+    auto o = buffer.begin();
+    const auto number = [&o](int v, int width) {
+        std::array<char16_t, 12> digits;
+        auto first = digits.end();
+        do {
+            *--first = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0 || digits.end() - first < width);
+        o = std::copy(first, digits.end(), o);
+    };
+    const auto text = [&o](QStringView t) { o = std::copy(t.utf16(), t.utf16() + t.size(), o); };
     for (const QChar c : dp.pattern) {
         switch (c.unicode()) {
         case u'm':
-            out += QString::number(date.month());
+            number(month, 1);
             break;
         case u'M':
-            out += twoDigits(date.month());
+            number(month, 2);
             break;
         case u'd':
-            out += QString::number(date.day());
+            number(dayOfMonth, 1);
             break;
         case u'D':
-            out += twoDigits(date.day());
+            number(dayOfMonth, 2);
             break;
         case u'y':
-            out += twoDigits(date.year() % 100);
+            number(year % 100, 2);
             break;
         case u'Y':
-            out += QString::number(date.year());
+            number(year, 1);
             break;
         case u'a':
-            out += QStringView(monthNames[date.month() - 1]).left(3);
+            text(QStringView(monthNames[month - 1]).left(3));
             break;
         case u'A':
-            out += QStringView(monthNames[date.month() - 1]);
+            text(QStringView(monthNames[month - 1]));
             break;
         case u'/':
-            out += dp.separator;
+            *o++ = dp.separator.unicode();
             break;
         default:
-            out += c;
+            *o++ = c.unicode();
             break;
         }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(buffer.data()), o - buffer.begin());
+}
+
+} // namespace
+
+QString formatDate(qint32 day, QStringView picture) {
+    const DatePicture &dp = datePictureOrDefault(picture);
+    // Dates repeat down a list or report: each thread keeps the texts of the last few hundred
+    // days it showed, which the items showing them then share.
+    struct Shown {
+        qint32 day = std::numeric_limits<qint32>::min();
+        QString picture;
+        QString text;
+    };
+    static thread_local std::array<Shown, 256> shown;
+    Shown &slot = shown[quint32(day) % shown.size()];
+    if (slot.day != day || slot.picture != picture) {
+        if (slot.picture != picture)
+            slot.picture = picture.toString();
+        slot.day = day;
+        slot.text = writeDate(day, dp);
+    }
+    return slot.text;
 }
 
 qint32 parseDate(QStringView typed, QStringView picture) {

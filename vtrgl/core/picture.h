@@ -34,6 +34,8 @@ namespace vtrgl::Picture {
 // The value is rounded half away from zero to the picture's decimals before it is shown.
 VTRGL_EXPORT QString formatNumber(const Decimal &value, QStringView picture);
 VTRGL_EXPORT QString formatNumber(qint64 value, QStringView picture);
+// formatNumber(value, picture).trimmed(), for columns that align the text themselves.
+VTRGL_EXPORT QString formatNumberTrimmed(const Decimal &value, QStringView picture);
 // Reads what formatNumber shows and plain typed numbers into `places` places (rounded half away
 // from zero): "$", the picture's currency texts, group separators and blanks are ignored; a
 // leading or trailing "-", or parentheses, make it negative. Blank gives zero; anything else

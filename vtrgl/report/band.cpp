@@ -16,7 +16,12 @@ QChar kind(QStringView picture) {
     QStringView p = picture.trimmed();
     if (p.startsWith(u'@'))
         p = p.mid(1);
-    return p.isEmpty() ? QChar() : p.front().toLower();
+    if (p.isEmpty())
+        return QChar();
+    const char16_t c = p.front().unicode();
+    if (c >= 0x80)
+        return p.front().toLower();
+    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c | 0x20)) : QChar(c);
 }
 } // namespace
 
@@ -24,7 +29,8 @@ QString format(const Decimal &value, QStringView picture) {
     return Picture::formatNumber(value, picture);
 }
 
-QString format(qint64 value, QStringView picture) {
+namespace {
+QString wholeNumber(qint64 value, QStringView picture, bool trimmed) {
     switch (kind(picture).unicode()) {
     case u'd':
         return Picture::formatDate(qint32(value), picture);
@@ -33,18 +39,44 @@ QString format(qint64 value, QStringView picture) {
     case u's':
         return format(QString::number(value), picture);
     default:
-        return Picture::formatNumber(value, picture);
+        return trimmed ? Picture::formatNumberTrimmed(Decimal::fromInt(value), picture)
+                       : Picture::formatNumber(value, picture);
     }
+}
+} // namespace
+
+QString format(qint64 value, QStringView picture) {
+    return wholeNumber(value, picture, false);
+}
+
+QString shown(const Decimal &value, QStringView picture) {
+    return Picture::formatNumberTrimmed(value, picture);
+}
+
+QString shown(qint64 value, QStringView picture) {
+    return wholeNumber(value, picture, true).trimmed();
+}
+
+QString shown(const QString &value, QStringView picture) {
+    return format(value, picture).trimmed();
 }
 
 QString format(const QString &value, QStringView picture) {
     if (kind(picture) != u's')
         return value;
-    QStringView p = picture.trimmed();
-    p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
-    bool ok = false;
-    const int width = p.toInt(&ok);
-    return ok ? value.left(width) : value;
+    // A report shows a column of values by one picture: its width is read when it changes.
+    static thread_local struct {
+        QString picture;
+        int width = 0;
+        bool ok = false;
+    } last;
+    if (last.picture != picture) {
+        QStringView p = picture.trimmed();
+        p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
+        last.width = p.toInt(&last.ok);
+        last.picture = picture.toString();
+    }
+    return last.ok ? value.left(last.width) : value;
 }
 
 Qt::Alignment alignment(QStringView picture) {
@@ -55,15 +87,30 @@ Qt::Alignment alignment(QStringView picture) {
 
 Band::Band(PageModel &model, qreal height)
     : m_model(model)
-    , m_height(height) {}
+    , m_height(height)
+    , m_items(model.takeSpareItems()) {
+    if (m_items.capacity() == 0)
+        m_items.reserve(8);
+}
+
+Band::~Band() {
+    // A run makes a band for every record: the next one takes the list over, with its room.
+    if (m_items.isDetached())
+        m_model.keepSpareItems(m_items);
+}
 
 Band &Band::font(const ReportFont &font) {
-    m_font = m_model.fontIndex(font);
+    const quint8 index = m_model.fontIndex(font);
+    if (index != m_font)
+        m_lineHeight = -1;
+    m_font = index;
     return *this;
 }
 
 qreal Band::lineHeight() const {
-    return m_model.lineHeight(m_font);
+    if (m_lineHeight < 0)
+        m_lineHeight = m_model.lineHeight(m_font);
+    return m_lineHeight;
 }
 
 Band &Band::text(qreal x, qreal y, qreal width, const QString &text, Qt::Alignment align) {

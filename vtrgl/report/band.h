@@ -15,6 +15,10 @@ namespace ReportPicture {
 VTRGL_EXPORT QString format(const Decimal &value, QStringView picture);
 VTRGL_EXPORT QString format(qint64 value, QStringView picture);
 VTRGL_EXPORT QString format(const QString &value, QStringView picture);
+// What a field shows: the formatted value without its surrounding blanks.
+VTRGL_EXPORT QString shown(const Decimal &value, QStringView picture);
+VTRGL_EXPORT QString shown(qint64 value, QStringView picture);
+VTRGL_EXPORT QString shown(const QString &value, QStringView picture);
 // Numbers are shown right-aligned in their field, everything else left-aligned.
 VTRGL_EXPORT Qt::Alignment alignment(QStringView picture);
 } // namespace ReportPicture
@@ -25,6 +29,9 @@ VTRGL_EXPORT Qt::Alignment alignment(QStringView picture);
 class VTRGL_EXPORT Band {
 public:
     Band(PageModel &model, qreal height);
+    Band(const Band &) = default;
+    Band(Band &&) = default;
+    ~Band();
 
     qreal height() const { return m_height; }
     void setHeight(qreal height) { m_height = height; }
@@ -39,7 +46,7 @@ public:
                Qt::Alignment align = Qt::AlignLeft);
     template <class V>
     Band &field(qreal x, qreal y, qreal width, const V &value, QStringView picture) {
-        return text(x, y, width, ReportPicture::format(value, picture).trimmed(),
+        return text(x, y, width, ReportPicture::shown(value, picture),
                     ReportPicture::alignment(picture));
     }
     // A text broken into lines at the width; returns the height it takes.
@@ -51,6 +58,7 @@ private:
     PageModel &m_model;
     qreal m_height;
     quint8 m_font = 0;
+    mutable qreal m_lineHeight = -1; // of m_font, once asked
     QList<PageItem> m_items;
 };
 

@@ -62,6 +62,8 @@ quint8 PageModel::fontIndex(const ReportFont &font) {
 }
 
 qreal PageModel::lineHeight(quint8 font) const {
+    if (font < m_lineHeights.size() && m_lineHeights.at(font) >= 0)
+        return m_lineHeights.at(font);
     if (m_lineHeights.size() != m_fonts.size())
         m_lineHeights.resize(m_fonts.size(), -1);
     qreal &height = m_lineHeights[font];

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace vtrgl {
 
 // Positions and sizes of report pages are in thousandths of an inch from the page's top left
@@ -83,12 +85,25 @@ public:
     // Every page's lines, pages separated by a form feed line.
     QString text() const;
 
+    // An emptied item list the bands of the model pass on to each other.
+    QList<PageItem> takeSpareItems() { return std::exchange(m_spareItems, {}); }
+    void keepSpareItems(QList<PageItem> &items) {
+        if (m_spareItems.capacity() != 0)
+            return;
+        items.clear();
+        m_spareItems.swap(items);
+    }
+
 private:
     QSizeF m_pageSize;
     QList<ReportFont> m_fonts;
     mutable QList<qreal> m_lineHeights;
     QList<Page> m_pages;
+    QList<PageItem> m_spareItems;
     bool m_incomplete = false;
 };
 
 } // namespace vtrgl
+
+// Pages hold thousands of items: growing a page's list moves them as plain memory.
+Q_DECLARE_TYPEINFO(vtrgl::PageItem, Q_RELOCATABLE_TYPE);

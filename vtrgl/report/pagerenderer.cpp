@@ -16,6 +16,8 @@ void drawItems(QPainter &painter, const PageModel &model, const Page &page) {
     for (const ReportFont &f : model.fonts())
         fonts.append(f.font());
     int current = -1;
+    // Texts are drawn by one pen, made once for the page rather than for each of them.
+    const QPen textPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     for (const PageItem &item : page.items) {
         switch (item.kind) {
@@ -24,7 +26,7 @@ void drawItems(QPainter &painter, const PageModel &model, const Page &page) {
                 current = item.font;
                 painter.setFont(fonts.at(current));
             }
-            painter.setPen(Qt::black);
+            painter.setPen(textPen);
             // Texts are never clipped to their rectangle: a cut figure is worse than an overlap.
             painter.drawText(item.rect, int(item.align) | Qt::TextDontClip, item.text);
             break;

@@ -14,16 +14,17 @@ qreal ReportLayout::width() const {
 
 void ReportLayout::place(Page &page, const Band &band, qreal top) {
     const QPointF offset(m_margins.left(), top);
-    for (PageItem item : band.items()) {
-        item.rect.translate(offset);
-        page.items.append(std::move(item));
-    }
+    for (const PageItem &item : band.items())
+        page.items.emplaceBack(item).rect.translate(offset);
 }
 
 void ReportLayout::openPage() {
     ++m_pages;
     m_open = true;
+    // Pages of a run are much alike: a new page starts with room for a little more than the
+    // fullest page so far, so that it rarely grows (and copies its items) on the way.
     m_model.pages().append(Page());
+    m_model.pages().last().items.reserve(m_mostItems + m_mostItems / 8);
     m_y = m_margins.top();
     m_bottom = m_model.pageSize().height() - m_margins.bottom();
     // The footer is made with the page, so the body knows where it ends.
@@ -60,6 +61,7 @@ void ReportLayout::endPage() {
         return;
     if (m_pendingFooter)
         place(m_model.pages().last(), *m_pendingFooter, m_bottom);
+    m_mostItems = qMax(m_mostItems, m_model.pages().last().items.size());
     m_pendingFooter.reset();
     m_open = false;
 }

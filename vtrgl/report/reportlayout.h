@@ -51,6 +51,7 @@ private:
     qreal m_y = 0;
     qreal m_bodyTop = 0;
     qreal m_bottom = 0;
+    qsizetype m_mostItems = 0; // items of the fullest page
     int m_pages = 0;
     bool m_open = false;
 };

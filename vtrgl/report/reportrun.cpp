@@ -162,8 +162,8 @@ void ReportRun::recordRead() {
 void ReportRun::printRecord() {
     const QList<ReportGroup> &groups = m_description.groups;
     qsizetype level = groups.size();
-    QList<QVariant> values;
-    values.reserve(groups.size());
+    QList<QVariant> &values = m_nextGroupValues; // kept, so that no record allocates one
+    values.clear();
     for (qsizetype i = 0; i < groups.size(); ++i) {
         values.append(groups.at(i).value ? groups.at(i).value() : QVariant());
         if (level == groups.size() &&
@@ -177,7 +177,7 @@ void ReportRun::printRecord() {
     for (qsizetype i = level; i < groups.size(); ++i)
         if (groups.at(i).header)
             groups.at(i).header(*this);
-    m_groupValues = values;
+    m_groupValues.swap(values);
     if (m_description.detail)
         m_description.detail(*this);
 }

@@ -115,6 +115,7 @@ private:
     std::function<QString()> m_defaultPrinter;
     std::function<void()> m_progressChanged;
     QList<QVariant> m_groupValues;
+    QList<QVariant> m_nextGroupValues;
     QString m_workingFolder;
 
     State m_state = State::Starting;

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
+
 using namespace vtrgl;
 
 namespace {
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void formatNumber_data();
     void formatNumber();
     void formatNumberWidthIsTheWholeText();
+    void picturesShownAgainGiveTheSameText();
     void parseNumber_data();
     void parseNumber();
     void numberRoundTrip_data();
@@ -151,6 +154,7 @@ void TestPicture::formatNumber() {
     const Decimal d = Decimal::fromString(value, places);
     QVERIFY(d.isValid());
     QCOMPARE(Picture::formatNumber(d, picture), expected);
+    QCOMPARE(Picture::formatNumberTrimmed(d, picture), expected.trimmed());
 }
 
 void TestPicture::formatNumberWidthIsTheWholeText() {
@@ -158,6 +162,7 @@ void TestPicture::formatNumberWidthIsTheWholeText() {
              QStringLiteral("#############"));
     QCOMPARE(Picture::formatNumber(Q_INT64_C(17), u"N4"), QStringLiteral("  17"));
     QCOMPARE(Picture::formatNumber(Q_INT64_C(12345), u"N4"), QStringLiteral("####"));
+    QCOMPARE(Picture::formatNumber(std::numeric_limits<qint64>::min(), u"n-25"), QString(25, u'#'));
     for (const char16_t *picture : {u"n$-13.2", u"n-14.2", u"n$-15.2b", u"n-13.2~%~", u"n_10"}) {
         for (const char *value : {"1", "-1", "1234.5", "-999999.99"}) {
             const QString shown =
@@ -168,6 +173,38 @@ void TestPicture::formatNumberWidthIsTheWholeText() {
                                   .toInt();
             QCOMPARE(shown.size(), width);
         }
+    }
+}
+
+// Each thread keeps the pictures it read last: more pictures than it keeps, shown in turn and
+// again the other way round, must each keep their own form.
+void TestPicture::picturesShownAgainGiveTheSameText() {
+    QStringList pictures;
+    for (int width = 8; width < 20; ++width)
+        pictures << QStringLiteral("n$-%1.2").arg(width) << QStringLiteral("n_%1").arg(width);
+    pictures << QStringLiteral("n$-13.2 ") << QStringLiteral("@N$-13.2") << QStringLiteral("d1")
+             << QStringLiteral("d04") << QStringLiteral("d2") << QStringLiteral("bad");
+    const Decimal value = Decimal::fromString(u"-1234.5", 2);
+    const qint32 day = Picture::parseDate(u"3/1/2024", u"d2");
+    const auto shown = [&](const QString &picture) {
+        return Picture::kindOf(picture) == Picture::Kind::Date
+                   ? Picture::formatDate(day, picture)
+                   : Picture::formatNumber(value, picture);
+    };
+    QStringList first;
+    for (const QString &picture : std::as_const(pictures))
+        first << shown(picture);
+    QCOMPARE(first.at(0), QStringLiteral("########"));
+    QCOMPARE(first.at(8), QStringLiteral("  $-1,234.50"));
+    QCOMPARE(first.at(1), QStringLiteral("-   1235"));
+    QCOMPARE(first.at(first.size() - 4), QStringLiteral("3/01/24"));
+    for (qsizetype i = pictures.size() - 1; i >= 0; --i)
+        QCOMPARE(shown(pictures.at(i)), first.at(i));
+    // Days a whole number of kept texts apart, in turn.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(Picture::formatDate(day, u"d2"), QStringLiteral("3/01/2024"));
+        QCOMPARE(Picture::formatDate(day + 256, u"d2"), QStringLiteral("11/12/2024"));
+        QCOMPARE(Picture::formatDate(day + 512, u"d2"), QStringLiteral("7/26/2025"));
     }
 }
 

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void pictures();
     void displayStrings();
     void wrappedText();
+    void bandsKeepTheirOwnItems();
     void fewRecords();
     void pagesBreakAboveFooter();
     void emptyRun_data();
@@ -148,6 +149,16 @@ void TstReport::pictures() {
     else
         shown = ReportPicture::format(value.toLongLong(), picture);
     QCOMPARE(shown, expected);
+    // A field shows the same text without its surrounding blanks.
+    PageModel model;
+    Band band(model, 0);
+    if (kind == "text")
+        band.field(0, 0, 1000, value, picture);
+    else if (kind == "decimal")
+        band.field(0, 0, 1000, Decimal::fromString(value, 2), picture);
+    else
+        band.field(0, 0, 1000, value.toLongLong(), picture);
+    QCOMPARE(band.items().first().text, expected.trimmed());
 }
 
 void TstReport::displayStrings() {
@@ -181,6 +192,27 @@ void TstReport::displayStrings() {
     QCOMPARE(run.texts().ProgWinPctText, " % fertig");
     run.finish();
     run.close(false);
+}
+
+// Bands of one model hand an emptied item list on: never one still in use.
+void TstReport::bandsKeepTheirOwnItems() {
+    PageModel model;
+    std::optional<Band> first(std::in_place, model, 100);
+    first->text(0, 0, 1000, "kept");
+    const Band copy = *first;
+    first.reset();
+    QCOMPARE(copy.items().size(), 1);
+    QCOMPARE(copy.items().first().text, "kept");
+    Band second(model, 100);
+    second.text(0, 0, 1000, "second");
+    {
+        Band gone(model, 100);
+        gone.text(0, 0, 1000, "gone");
+    }
+    const Band next(model, 100);
+    QVERIFY(next.items().isEmpty());
+    QCOMPARE(second.items().size(), 1);
+    QCOMPARE(second.items().first().text, "second");
 }
 
 void TstReport::wrappedText() {

@@ -60,6 +60,25 @@ ListWindow *openList(QMainWindow *main, const QString &menu, const QString &item
     return QTest::qWaitForWindowExposed(list) ? list : nullptr;
 }
 
+QPushButton *buttonIn(QWidget *window, const QString &text) {
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// Types into an entry and leaves it, so the form accepts what was typed.
+void enter(UpdateForm *form, const FieldRef &field, const QString &text) {
+    auto *edit = form->binding(field)->control()->findChild<QLineEdit *>();
+    if (!edit)
+        edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
 UpdateForm *press(ListWindow *list, B button) {
     QTest::mouseClick(list->button(button), Qt::LeftButton);
     UpdateForm *form = nullptr;
@@ -76,6 +95,7 @@ private Q_SLOTS:
     void customerAndVendorAddedThroughTheMenus();
     void invoiceTurnedBackIntoAQuotation();
     void eventScheduledThroughTheMenu();
+    void quotationWrittenThroughTheMenu();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -211,6 +231,53 @@ void TstMainRoad::eventScheduledThroughTheMenu() {
     QCOMPARE(boxes.captions, QStringList{"Invalid Alarm Date / Time"});
     QCOMPARE(rows, 1);
     QCOMPARE(company.count<Schedule>(), 1);
+}
+
+// Orders > Quotes: a quotation for a customer on file with one line, saved and closed.
+void TstMainRoad::quotationWrittenThroughTheMenu() {
+    Company company;
+    {
+        FileContext &ctx = company.data.context();
+        auto &cus = openedFile<Customer>(ctx);
+        cus.clear();
+        cus.rec().Name = "Acme Tools";
+        cus.rec().Active = 1;
+        cus.rec().PRICECLASS = "R";
+        QCOMPARE(cus.add(), Condition::Ok);
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().Active = 1;
+        prd.rec().MSRP = Decimal::fromString(u"10.0000", 4);
+        prd.rec().OnHand = Decimal::fromString(u"50.00", 2);
+        QCOMPARE(prd.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
+        QVERIFY(quotes);
+        QTest::mouseClick(quotes->button(B::Insert), Qt::LeftButton);
+        UpdateForm *details = waitFor<UpdateForm>("Order Details");
+        QVERIFY(details);
+        enter(details, ORD::CustName, "acme");
+        QTest::mouseClick(buttonIn(details, "&Ok"), Qt::LeftButton);
+        UpdateForm *item = waitFor<UpdateForm>("Order Item");
+        QVERIFY(item);
+        enter(item, ITE::PartNum, "W-1");
+        enter(item, ITE::QTY, "2");
+        QTest::mouseClick(buttonIn(item, "&OK"), Qt::LeftButton);
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
+        QVERIFY(quote);
+        QVERIFY(QTest::qWaitFor([&] { return buttonIn(quote, "&Save && Close") != nullptr; }));
+        QTest::mouseClick(buttonIn(quote, "&Save && Close"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return quotes->list()->model()->rowCount() == 1; }));
+        quotes->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(company.count<Orders>(), 1);
+    QCOMPARE(company.count<ItemsOrd>(), 1);
 }
 
 QTEST_MAIN(TstMainRoad)

@@ -129,7 +129,7 @@ QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
         {.text = Tr::tr("F10 - &Reprint Invoice"), .key = Qt::Key_F10, .action = reprintInvoice},
         {.text = Tr::tr("F4 - &Invoice Comments"), .key = Qt::Key_F4, .action = showComments},
         {.text = Tr::tr("F9 - Con&vert to Quote"), .key = Qt::Key_F9, .action = convertToQuote},
-        // The build ticket is printed by a report still to come.
+        // Shown disabled: the build ticket is a report of its own, which is not built.
         {.text = Tr::tr("Build &Ticket")},
         {.key = Qt::Key_F6, .action = showProfit}};
     form.setFields([&lines](FormFields<Orders> &f) {

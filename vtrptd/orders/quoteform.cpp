@@ -608,7 +608,6 @@ enum QuoteButton {
 struct SaveFlags {
     bool invoice = false;
     bool print = false;
-    bool ticket = false;
     bool stay = false;
 };
 
@@ -760,8 +759,6 @@ QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags 
         co_await vtrr1::QUOTEPRINT(ctx);
         rereadOrder(ctx);
     }
-    if (flags.ticket) // the build ticket is printed by a report still to come
-        rereadOrder(ctx);
     state.entry.recompute();
     if (!flags.stay)
         co_return Outcome::Completes;
@@ -928,9 +925,8 @@ QCoro::Task<> QuoteForm1(ThreadContext &ctx) {
         {.text = Tr::tr("&Change"), .action = act(changeLine)},
         {.text = Tr::tr("&Delete"), .key = Qt::Key_Delete, .action = act(deleteLine)},
         {.text = Tr::tr("F7 - Serial Numbers"), .key = Qt::Key_F7, .action = act(editSerials)},
-        {.text = Tr::tr("F8 - Save / Print Dtl Ticket"),
-         .key = Qt::Key_F8,
-         .action = save({.ticket = true, .stay = true})},
+        // Shown disabled: the detailed ticket is the build-ticket report's, which is not built.
+        {.text = Tr::tr("F8 - Save / Print Dtl Ticket")},
         {.text = Tr::tr("F9 - Save / Print Quote"),
          .key = Qt::Key_F9,
          .action = save({.print = true, .stay = true})},

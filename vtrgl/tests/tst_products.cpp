@@ -5,6 +5,7 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/pricing.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
@@ -69,13 +70,6 @@ QStringList shownDefaults(UpdateForm *form) {
         if (auto *d = dynamic_cast<FieldDisplay *>(b.get()); d && d->isComputed())
             texts << d->lineEdit()->text();
     return texts;
-}
-
-QPushButton *buttonNamed(QWidget *window, const QString &text) {
-    for (QPushButton *b : window->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
 }
 
 // A data folder with the company's price classes, and the product procedures run on a thread
@@ -333,7 +327,7 @@ void TstProducts::costMovesDefaultsNotClasses() {
     // Only the button stores them, all six, the classes without a method at 0.
     form = p.open(Request::Change, "P-1");
     QVERIFY(form);
-    QTest::mouseClick(buttonNamed(form, "Set Price Classes to &Default"), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(form, "Set Price Classes to &Default"), Qt::LeftButton);
     QCOMPARE(entry(form, PRD::PRICECLASS4)->text(), "$0.0000");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(p.closed());

@@ -60,13 +60,6 @@ ListWindow *openList(QMainWindow *main, const QString &menu, const QString &item
     return QTest::qWaitForWindowExposed(list) ? list : nullptr;
 }
 
-QPushButton *buttonIn(QWidget *window, const QString &text) {
-    for (QPushButton *b : window->findChildren<QPushButton *>())
-        if (b->text() == text && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 // Types into an entry and leaves it, so the form accepts what was typed.
 void enter(UpdateForm *form, const FieldRef &field, const QString &text) {
     auto *edit = form->binding(field)->control()->findChild<QLineEdit *>();
@@ -260,16 +253,17 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
         UpdateForm *details = waitFor<UpdateForm>("Order Details");
         QVERIFY(details);
         enter(details, ORD::CustName, "acme");
-        QTest::mouseClick(buttonIn(details, "&Ok"), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(details, "&Ok"), Qt::LeftButton);
         UpdateForm *item = waitFor<UpdateForm>("Order Item");
         QVERIFY(item);
         enter(item, ITE::PartNum, "W-1");
         enter(item, ITE::QTY, "2");
-        QTest::mouseClick(buttonIn(item, "&OK"), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(item, "&OK"), Qt::LeftButton);
         UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
         QVERIFY(quote);
-        QVERIFY(QTest::qWaitFor([&] { return buttonIn(quote, "&Save && Close") != nullptr; }));
-        QTest::mouseClick(buttonIn(quote, "&Save && Close"), Qt::LeftButton);
+        QVERIFY(
+            QTest::qWaitFor([&] { return buttonWithText(quote, "&Save && Close") != nullptr; }));
+        QTest::mouseClick(buttonWithText(quote, "&Save && Close"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
         QVERIFY(QTest::qWaitFor([&] { return quotes->list()->model()->rowCount() == 1; }));
         quotes->close();

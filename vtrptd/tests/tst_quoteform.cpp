@@ -34,15 +34,8 @@ bool gone(const QString &title) {
     });
 }
 
-QPushButton *button(UpdateForm *form, const QString &text) {
-    for (QPushButton *b : form->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 void click(UpdateForm *form, const QString &text) {
-    QPushButton *b = button(form, text);
+    QPushButton *b = buttonWithText(form, text);
     QVERIFY2(b, qPrintable(text));
     QVERIFY2(b->isEnabled(), qPrintable(text));
     QTest::mouseClick(b, Qt::LeftButton);
@@ -211,8 +204,8 @@ private Q_SLOTS:
         click(quote, "&Insert");
         enterLine("G-2", "4");
         QTRY_COMPARE(totals(quote), "$30.00 $2.00 $32.00");
-        QVERIFY(
-            QTest::qWaitFor([&] { return !button(quote, "F7 - Serial Numbers")->isVisible(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !buttonWithText(quote, "F7 - Serial Numbers")->isVisible(); }));
         click(quote, "&Insert");
         enterLine("W-1", "1");
         QTRY_COMPARE(column(quote, 0), QStringList({"W-1", "G-2", "W-1"}));
@@ -220,8 +213,9 @@ private Q_SLOTS:
 
         // A serial number on the first line.
         highlightRow(quote, 0);
-        QVERIFY(button(quote, "F7 - Serial Numbers")->isVisible());
-        QCOMPARE(button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool(), false);
+        QVERIFY(buttonWithText(quote, "F7 - Serial Numbers")->isVisible());
+        QCOMPARE(buttonWithText(quote, "F7 - Serial Numbers")->property("hasSerials").toBool(),
+                 false);
         click(quote, "F7 - Serial Numbers");
         UpdateForm *serials = waitFor<UpdateForm>("Serial Numbers");
         QVERIFY(serials);
@@ -233,8 +227,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return column(serials, 0) == QStringList{"SN-9"}; }));
         click(serials, "&Save");
         QVERIFY(gone("Serial Numbers"));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool(); }));
+        QVERIFY(QTest::qWaitFor([&] {
+            return buttonWithText(quote, "F7 - Serial Numbers")->property("hasSerials").toBool();
+        }));
 
         // The second line changed, the third deleted.
         highlightRow(quote, 1);
@@ -283,7 +278,7 @@ private Q_SLOTS:
         UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
         QVERIFY(quote);
         QTRY_COMPARE(column(quote, 0), QStringList{"W-1"});
-        QTRY_VERIFY(button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
+        QTRY_VERIFY(buttonWithText(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
         const auto orders = [&f] {
             return f.rows<Orders>([](const OrdersRecord &o) { return QString::number(o.OrdNum); });
         };
@@ -302,7 +297,7 @@ private Q_SLOTS:
         f.answers.answer(Button::Yes, "WARNING");
         click(quote, "Save As ...");
         QTRY_COMPARE(shown(quote, ORD::OrdNum), "0");
-        QVERIFY(!button(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
+        QVERIFY(!buttonWithText(quote, "F7 - Serial Numbers")->property("hasSerials").toBool());
         click(quote, "Save");
         QTRY_COMPARE(orders(), "5,6");
         QCOMPARE(f.serials(), "SN-1@" + first);

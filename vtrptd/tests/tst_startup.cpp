@@ -248,7 +248,7 @@ void TstStartup::firstRun() {
             if (areaButton == "Enter")
                 QTest::keyClick(code, Qt::Key_Return);
             else
-                QTest::mouseClick(buttonOf(area, areaButton), Qt::LeftButton);
+                QTest::mouseClick(buttonWithText(area, areaButton), Qt::LeftButton);
         } else if (QMainWindow *main = frame()) {
             main->close();
         }

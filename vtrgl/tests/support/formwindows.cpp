@@ -8,6 +8,13 @@
 
 namespace vtrgl::test {
 
+QPushButton *buttonWithText(QWidget *window, const QString &text) {
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
 UpdateForm *openForm() {
     for (QWidget *w : QApplication::allWidgets())
         if (auto *form = qobject_cast<UpdateForm *>(w); form && form->isVisible())

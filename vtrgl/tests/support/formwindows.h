@@ -5,6 +5,7 @@
 #include "vtrgl/ui/form/updateform.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 namespace vtrgl::test {
@@ -24,6 +25,9 @@ template <class W> W *waitFor(const QString &title) {
     W *found = nullptr;
     return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
 }
+
+// The push button of `window` that shows `text` (a hidden one too); nullptr when none does.
+QPushButton *buttonWithText(QWidget *window, const QString &text);
 
 // The update form the test has open (shown, on its own or inside the frame's workspace);
 // nullptr when none is.

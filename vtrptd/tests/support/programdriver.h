@@ -6,6 +6,7 @@
 
 #include "vtrgl/records/records.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -109,13 +110,6 @@ inline QWidget *topLevel(const QString &title) {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == title)
             return w;
-    return nullptr;
-}
-
-inline QPushButton *buttonOf(QWidget *window, const QString &text) {
-    for (QPushButton *b : window->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
     return nullptr;
 }
 

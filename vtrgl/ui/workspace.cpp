@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace vtrgl {
 
@@ -43,6 +44,18 @@ public:
         }
     }
 
+private:
+    // A window larger than the workspace, or placed past its edge (a small frame, positions
+    // saved on a larger screen), comes up whole inside it as far as its minimum size allows.
+    void keepInside() {
+        const QSize room = mdiArea() ? mdiArea()->viewport()->size() : QSize();
+        if (room.isEmpty())
+            return;
+        resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+        move(qBound(0, x(), qMax(0, room.width() - width())),
+             qBound(0, y(), qMax(0, room.height() - height())));
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != widget())
@@ -51,6 +64,8 @@ protected:
         case QEvent::Show:
             if (!isVisible())
                 show();
+            // After the workspace has placed the sub-window.
+            QTimer::singleShot(0, this, [this] { keepInside(); });
             break;
         case QEvent::Hide:
             // A minimized sub-window hides its window itself; anything else is the window

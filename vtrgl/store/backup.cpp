@@ -5,6 +5,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/sqldialect.h"
+#include "vtrgl/store/sqlitebackend.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -278,7 +279,10 @@ BackupResult backupData(Database &db, const QString &archivePath, const BackupPr
         Connection copy;
         if (!copy.open(copyPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
             return failure(Error::Write, error);
-        if (copyDatabase(copy.handle, db.handle(), progress, 0, 90, error) != SQLITE_OK)
+        const auto *embedded = dynamic_cast<const SqliteBackend *>(db.backend());
+        if (!embedded)
+            return failure(Error::Read, db.storeName());
+        if (copyDatabase(copy.handle, embedded->handle(), progress, 0, 90, error) != SQLITE_OK)
             return failure(Error::Read, error);
     }
     const QByteArray sha256 = sha256Of(copyPath);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/store/backend.h"
 #include "vtrgl/store/cipher.h"
 #include "vtrgl/store/condition.h"
 #include "vtrgl/store/schema.h"
@@ -13,9 +14,6 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vtrgl {
 
@@ -33,22 +31,23 @@ public:
 
     // The statement under `id`, prepared from build() the first time; null (and status set)
     // when it cannot be prepared.
-    template <class Build> sqlite3_stmt *get(quint64 id, Build &&build, Status &status) {
+    template <class Build> Statement *get(quint64 id, Build &&build, Status &status) {
         const auto it = m_statements.find(id);
-        return it != m_statements.end() ? it->second : add(id, build(), status);
+        return it != m_statements.end() ? it->second.get() : add(id, build(), status);
     }
     void clear();
+    qsizetype size() const { return qsizetype(m_statements.size()); }
 
 private:
     friend class Database;
-    sqlite3_stmt *add(quint64 id, const QString &sql, Status &status);
+    Statement *add(quint64 id, const QString &sql, Status &status);
     Database *m_db;
-    std::unordered_map<quint64, sqlite3_stmt *> m_statements;
+    std::unordered_map<quint64, std::unique_ptr<Statement>> m_statements;
 };
 
-// One station's connection to the data folder's "vantorra.db". All windows of the program
-// share one Database on the GUI thread; a second Database on the same folder behaves as
-// another station.
+// One station's connection to the data folder's records: its "vantorra.db", or the database
+// server its "vantorra.server" names. All windows of the program share one Database on the GUI
+// thread; a second Database on the same folder behaves as another station.
 class VTRGL_EXPORT Database {
 public:
     static QString fileName() { return QStringLiteral("vantorra.db"); }
@@ -58,7 +57,7 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens <folder>/vantorra.db, creating it, its tables and its indexes when missing. The
+    // Opens the folder's records, creating their tables and indexes when missing. The
     // owner password opens the encrypted file; a wrong one is refused. A start that finds
     // everything in place only reads; waiting for the write lock is left to a start that has
     // something to create. 47 for a file of another program (left untouched), 5 for a file
@@ -71,6 +70,12 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     QString folder() const { return m_folder; }
+    // Whether the records are on a database server rather than in the folder's own file.
+    bool onServer() const { return m_onServer; }
+    // The store in messages: "vantorra.db", or the server's database.
+    QString storeName() const;
+    // How many statements this connection keeps prepared.
+    qsizetype preparedStatements() const;
 
     // 0 when the file's table is there with the declared columns and keys, 2 when it is
     // missing, 47 when it holds other columns, 46 when a key is missing or not as declared,
@@ -89,11 +94,10 @@ public:
         Status status;
         QList<QVariantList> rows;
         qint64 rowsAffected = 0;
-        QVariant lastInsertId;
     };
     Result exec(const QString &sql, const QVariantList &values = {}, bool forwardOnly = true);
 
-    // Write transactions: BEGIN IMMEDIATE waiting at most two seconds for other stations.
+    // Write transactions, waiting at most two seconds for other stations' writes.
     Status begin();
     Status commit();
     void rollback();
@@ -104,33 +108,24 @@ public:
     // dropped once anything may have changed them.
     quint64 writeGeneration() const { return m_writeGeneration; }
     void noteWrite() { ++m_writeGeneration; }
-    // The condition a failed statement reports, from the connection's last error.
-    Status statusOf(int code) const;
-
-    // The open connection, for the store's own prepared statements; null when closed.
-    sqlite3 *handle() const { return m_handle; }
-    // Binds a value travelling as QVariant (text, integer, bytes, null) at 1-based `index`.
-    static int bind(sqlite3_stmt *statement, int index, const QVariant &value);
-    // Runs a statement to its end and resets it; the rows are dropped.
-    Status run(sqlite3_stmt *statement);
+    // A statement of the open connection, for a caller that keeps it; null (and status set)
+    // when it cannot be prepared.
+    std::unique_ptr<Statement> prepare(const QString &sql, Status &status);
+    Backend *backend() const { return m_backend.get(); }
 
 private:
     friend class StatementCache;
     struct StoreMarks;
-    Status openConnection(const QString &path);
     Status openWith(const QString &folder, Installation *installation, const QString &password);
     Status prepareStore(Installation *installation, const QString &ownerPassword);
     Status readMarks(StoreMarks &marks);
-    Result switchToSharedJournal();
     Status unlock(const StoreMarks &marks, Installation *installation, QString password);
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
-    Status damagedKeys(const FileDef &def);
-    Status dropDamagedKeys(const FileDef &def);
-    sqlite3_stmt *prepare(const QString &sql, Status &status);
 
-    sqlite3 *m_handle = nullptr;
+    std::unique_ptr<Backend> m_backend;
     QString m_folder;
     bool m_open = false;
+    bool m_onServer = false;
     bool m_inTransaction = false;
     // Files whose pages were found sound by this connection.
     QSet<QString> m_sound;
@@ -139,7 +134,7 @@ private:
     struct StatementHash {
         size_t operator()(const QString &s) const { return qHash(s); }
     };
-    std::unordered_map<QString, sqlite3_stmt *, StatementHash> m_statements;
+    std::unordered_map<QString, std::unique_ptr<Statement>, StatementHash> m_statements;
     std::vector<StatementCache *> m_caches;
 };
 

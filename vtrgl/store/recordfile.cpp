@@ -4,8 +4,6 @@
 
 #include "vtrgl/store/sqldialect.h"
 
-#include <sqlite3.h>
-
 using namespace Qt::StringLiterals;
 
 namespace vtrgl {
@@ -73,9 +71,9 @@ void RecordFile::setFilter(const Filter &filter) {
         m_filterValues.append(boundValue(m_def, t));
 }
 
-template <class Build> sqlite3_stmt *RecordFile::statement(quint64 id, Build &&build) {
+template <class Build> Statement *RecordFile::statement(quint64 id, Build &&build) {
     Status status;
-    sqlite3_stmt *st = m_statements.get(id, std::forward<Build>(build), status);
+    Statement *st = m_statements.get(id, std::forward<Build>(build), status);
     if (!st)
         fail(status);
     return st;
@@ -185,23 +183,21 @@ bool RecordFile::loadRow(const QVariantList &row) {
     return true;
 }
 
-bool RecordFile::decodeRow(sqlite3_stmt *st, void *record) {
+bool RecordFile::decodeRow(const Statement &st, void *record) {
     int c = 2;
     for (const Column &column : m_columns) {
         const FieldDef &f = *column.field;
         switch (column.kind) {
         case ColumnKind::Integer:
-            f.setInteger(record, sqlite3_column_int64(st, c));
+            f.setInteger(record, st.integer(c));
             break;
-        case ColumnKind::Text: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            f.setText(record, QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+        case ColumnKind::Text:
+            f.setText(record, QString::fromUtf8(st.bytes(c)));
             break;
-        }
         case ColumnKind::Sealed: {
-            const auto *data = static_cast<const char *>(sqlite3_column_blob(st, c));
+            const QByteArrayView data = st.bytes(c);
             const auto plain = m_db.cipher().open(
-                QByteArray::fromRawData(data ? data : "", sqlite3_column_bytes(st, c)));
+                QByteArray::fromRawData(data.isNull() ? "" : data.data(), data.size()));
             if (!plain)
                 return false;
             if (f.isText())
@@ -216,9 +212,7 @@ bool RecordFile::decodeRow(sqlite3_stmt *st, void *record) {
     return true;
 }
 
-bool RecordFile::bindRecord(sqlite3_stmt *st) {
-    m_bound.clear();
-    m_bound.reserve(m_columns.size());
+bool RecordFile::bindRecord(Statement &st) {
     int i = 1;
     for (const Column &column : m_columns) {
         const FieldDef &f = *column.field;
@@ -231,29 +225,26 @@ bool RecordFile::bindRecord(sqlite3_stmt *st) {
                  QStringLiteral("value out of range in ") + m_def.qualifiedName(column.index));
             return false;
         }
-        if (column.kind == ColumnKind::Sealed) {
-            bytes = m_db.cipher().seal(f.isText() ? bytes : QByteArray::number(number));
-            m_bound.push_back(std::move(bytes));
-            sqlite3_bind_blob(st, i, m_bound.back().constData(), int(m_bound.back().size()),
-                              SQLITE_STATIC);
-        } else if (column.kind == ColumnKind::Text) {
-            m_bound.push_back(std::move(bytes));
-            // A blank text is stored as '' (never NULL), so it compares and indexes as blank.
-            const QByteArray &text = m_bound.back();
-            sqlite3_bind_text(st, i, text.isNull() ? "" : text.constData(), int(text.size()),
-                              SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(st, i, number);
-        }
+        if (column.kind == ColumnKind::Sealed)
+            st.bindBytes(i, m_db.cipher().seal(f.isText() ? bytes : QByteArray::number(number)));
+        else if (column.kind == ColumnKind::Text)
+            st.bindText(i, bytes);
+        else
+            st.bindInteger(i, number);
         ++i;
     }
     return true;
 }
 
-int RecordFile::bindValues(sqlite3_stmt *st, int first, const QVariantList &values) {
+int RecordFile::bindValues(Statement &st, int first, const QVariantList &values) {
     for (const QVariant &v : values)
-        Database::bind(st, first++, v);
+        st.bind(first++, v);
     return first;
+}
+
+Status RecordFile::runWrite(Statement &st) {
+    m_db.noteWrite();
+    return st.run();
 }
 
 Condition RecordFile::set(int key) {
@@ -313,10 +304,10 @@ void RecordFile::dropAhead(bool keepPosition) {
     m_batchStep = 0;
 }
 
-int RecordFile::stepInto(sqlite3_stmt *st, int limit, Status &status) {
-    int rc = SQLITE_DONE;
+int RecordFile::stepInto(Statement &st, int limit, Status &status) {
+    Statement::Step step = Statement::Step::Done;
     int read = 0;
-    while (m_aheadCount < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (m_aheadCount < limit && (step = st.step()) == Statement::Step::Row) {
         const size_t slot = size_t(m_aheadCount);
         if (slot == m_pool.size()) {
             m_pool.push_back(m_def.create());
@@ -327,13 +318,13 @@ int RecordFile::stepInto(sqlite3_stmt *st, int limit, Status &status) {
                       QStringLiteral("cannot read a record of ") + m_def.physicalName};
             break;
         }
-        m_poolIds[slot] = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+        m_poolIds[slot] = {st.integer(0), st.integer(1)};
         ++m_aheadCount;
         ++read;
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        status = m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
-    sqlite3_reset(st);
+    if (step == Statement::Step::Failed)
+        status = st.error();
+    st.reset();
     return read;
 }
 
@@ -371,18 +362,18 @@ Condition RecordFile::readAhead(bool forward) {
     };
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
-    const auto run = [&](sqlite3_stmt *st, const QVariantList &values) {
+    const auto run = [&](Statement *st, const QVariantList &values) {
         if (!st)
             return false;
-        int i = bindValues(st, 1, values);
-        i = bindValues(st, i, m_filterValues);
-        sqlite3_bind_int(st, i, limit - m_aheadCount);
-        stepInto(st, limit, status);
+        int i = bindValues(*st, 1, values);
+        i = bindValues(*st, i, m_filterValues);
+        st->bindInteger(i, limit - m_aheadCount);
+        stepInto(*st, limit, status);
         return status.ok();
     };
     bool ok = true;
     if (m_mode == Mode::Start) {
-        sqlite3_stmt *st =
+        Statement *st =
             m_key < 0 ? statement(shape(-1, false),
                                   [&] { return Sql::physicalSeek(m_def, dir, true, extra(), -1); })
                       : statement(shape(-1, false), [&] {
@@ -442,24 +433,24 @@ Condition RecordFile::previous() {
     return read(false);
 }
 
-Condition RecordFile::readOne(sqlite3_stmt *st) {
-    const int rc = sqlite3_step(st);
+Condition RecordFile::readOne(Statement &st) {
+    const Statement::Step step = st.step();
     Condition c = Condition::Ok;
-    if (rc == SQLITE_ROW) {
+    if (step == Statement::Step::Row) {
         if (decodeRow(st, m_buffer)) {
-            m_rid = sqlite3_column_int64(st, 0);
-            m_version = sqlite3_column_int64(st, 1);
+            m_rid = st.integer(0);
+            m_version = st.integer(1);
             succeed();
         } else {
             c = fail(Condition::DriverError,
                      QStringLiteral("cannot read a record of ") + m_def.physicalName);
         }
-    } else if (rc == SQLITE_DONE) {
+    } else if (step == Statement::Step::Done) {
         c = fail(Condition::NoRecord);
     } else {
-        c = fail(m_db.statusOf(sqlite3_extended_errcode(m_db.handle())));
+        c = fail(st.error());
     }
-    sqlite3_reset(st);
+    st.reset();
     return c;
 }
 
@@ -470,12 +461,12 @@ Condition RecordFile::get(int key) {
         return fail(Condition::NotOpen);
     if (m_def.keys.at(key).excludesBlank() && keyIsBlank(key))
         return fail(Condition::NotFound);
-    sqlite3_stmt *st =
+    Statement *st =
         statement(GetKind | quint32(key), [&] { return Sql::findEqual(m_def, key, false); });
     if (!st)
         return condition();
-    bindValues(st, 1, keyValues(key));
-    const Condition c = readOne(st);
+    bindValues(*st, 1, keyValues(key));
+    const Condition c = readOne(*st);
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
 }
 
@@ -485,20 +476,19 @@ Condition RecordFile::sum(int field, const Filter &where, qint64 &total) {
         return fail(Condition::NotOpen);
     Q_ASSERT(!m_def.fields.at(field).isText() && Sql::storedPlain(m_def, field));
     const int shape = filterShape(where);
-    sqlite3_stmt *st = statement(quint64(shape) << 32 | SumKind | quint32(field), [&] {
+    Statement *st = statement(quint64(shape) << 32 | SumKind | quint32(field), [&] {
         return Sql::sum(m_def, field, Sql::filterTerms(m_def, m_filterShapes.at(shape)));
     });
     if (!st)
         return condition();
     int i = 1;
     for (const Filter::Term &t : where.terms)
-        Database::bind(st, i++, boundValue(m_def, t));
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        total = sqlite3_column_int64(st, 0);
-    const Status s =
-        rc == SQLITE_ROW ? Status{} : m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
-    sqlite3_reset(st);
+        st->bind(i++, boundValue(m_def, t));
+    const Statement::Step step = st->step();
+    if (step == Statement::Step::Row)
+        total = st->integer(0);
+    const Status s = step == Statement::Step::Row ? Status{} : st->error();
+    st->reset();
     return fail(s);
 }
 
@@ -506,15 +496,15 @@ bool RecordFile::duplicate(int key) {
     if (!m_open || (m_def.keys.at(key).excludesBlank() && keyIsBlank(key)))
         return false;
     const bool other = m_rid != 0;
-    sqlite3_stmt *st = statement(DuplicateKind | quint32(other) << 16 | quint32(key),
-                                 [&] { return Sql::findEqual(m_def, key, other); });
+    Statement *st = statement(DuplicateKind | quint32(other) << 16 | quint32(key),
+                              [&] { return Sql::findEqual(m_def, key, other); });
     if (!st)
         return false;
-    const int i = bindValues(st, 1, keyValues(key));
+    const int i = bindValues(*st, 1, keyValues(key));
     if (other)
-        sqlite3_bind_int64(st, i, m_rid);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_reset(st);
+        st->bindInteger(i, m_rid);
+    const bool found = st->step() == Statement::Step::Row;
+    st->reset();
     return found;
 }
 
@@ -529,11 +519,19 @@ Condition RecordFile::add() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_duplicateKey = -1;
-    sqlite3_stmt *st = statement(InsertKind, [&] { return Sql::insert(m_def); });
-    if (!st || !bindRecord(st))
+    Statement *st = statement(InsertKind, [&] { return Sql::insert(m_def); });
+    if (!st || !bindRecord(*st))
         return condition();
     m_db.noteWrite();
-    const Status s = m_db.run(st);
+    const Statement::Step step = st->step();
+    const qint64 rid = step == Statement::Step::Row ? st->integer(0) : 0;
+    Status s;
+    if (step == Statement::Step::Failed) {
+        s = st->error();
+        st->reset();
+    } else {
+        s = st->run();
+    }
     if (!s.ok()) {
         if (s.condition == Condition::DuplicateKey) {
             m_rid = 0; // nothing was added: every other record counts
@@ -541,7 +539,7 @@ Condition RecordFile::add() {
         }
         return fail(s);
     }
-    m_rid = sqlite3_last_insert_rowid(m_db.handle());
+    m_rid = rid;
     m_version = 1;
     return succeed();
 }
@@ -552,32 +550,29 @@ Condition RecordFile::put() {
     if (m_rid == 0)
         return fail(Condition::NoRecord);
     m_duplicateKey = -1;
-    sqlite3_stmt *st = statement(UpdateKind, [&] { return Sql::update(m_def); });
-    if (!st || !bindRecord(st))
+    Statement *st = statement(UpdateKind, [&] { return Sql::update(m_def); });
+    if (!st || !bindRecord(*st))
         return condition();
     const int i = int(m_columns.size()) + 1;
-    sqlite3_bind_int64(st, i, m_rid);
-    sqlite3_bind_int64(st, i + 1, m_version);
-    m_db.noteWrite();
-    const Status s = m_db.run(st);
+    st->bindInteger(i, m_rid);
+    st->bindInteger(i + 1, m_version);
+    const Status s = runWrite(*st);
     if (!s.ok()) {
         if (s.condition == Condition::DuplicateKey)
             m_duplicateKey = findDuplicateKey();
         return fail(s);
     }
-    if (sqlite3_changes(m_db.handle()) == 0) {
-        sqlite3_stmt *now = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
+    if (st->changes() == 0) {
+        Statement *now = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
         if (!now)
             return condition();
-        sqlite3_bind_int64(now, 1, m_rid);
-        const int rc = sqlite3_step(now);
-        const Status found = rc == SQLITE_ROW || rc == SQLITE_DONE
-                                 ? Status{}
-                                 : m_db.statusOf(sqlite3_extended_errcode(m_db.handle()));
-        sqlite3_reset(now);
+        now->bindInteger(1, m_rid);
+        const Statement::Step step = now->step();
+        const Status found = step == Statement::Step::Failed ? now->error() : Status{};
+        now->reset();
         if (!found.ok())
             return fail(found);
-        return rc == SQLITE_DONE
+        return step == Statement::Step::Done
                    ? fail(Condition::NotFound)
                    : fail(Condition::ChangedByOther,
                           m_def.physicalName + QStringLiteral(" was changed by another station"));
@@ -591,15 +586,14 @@ Condition RecordFile::remove() {
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    sqlite3_stmt *st = statement(RemoveKind, [&] { return Sql::remove(m_def); });
+    Statement *st = statement(RemoveKind, [&] { return Sql::remove(m_def); });
     if (!st)
         return condition();
-    sqlite3_bind_int64(st, 1, m_rid);
-    m_db.noteWrite();
-    const Status s = m_db.run(st);
+    st->bindInteger(1, m_rid);
+    const Status s = runWrite(*st);
     if (!s.ok())
         return fail(s);
-    if (sqlite3_changes(m_db.handle()) == 0)
+    if (st->changes() == 0)
         return fail(Condition::NotFound);
     m_rid = 0;
     m_version = 0;
@@ -612,11 +606,11 @@ Condition RecordFile::reget() {
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
-    sqlite3_stmt *st = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
+    Statement *st = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
     if (!st)
         return condition();
-    sqlite3_bind_int64(st, 1, m_rid);
-    const Condition c = readOne(st);
+    st->bindInteger(1, m_rid);
+    const Condition c = readOne(*st);
     return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
 }
 

@@ -138,12 +138,13 @@ private:
     // Forgets the rows read ahead; with keepPosition the walk still goes on from the record
     // last read.
     void dropAhead(bool keepPosition);
-    int stepInto(sqlite3_stmt *statement, int limit, Status &status);
-    Condition readOne(sqlite3_stmt *statement);
-    bool decodeRow(sqlite3_stmt *statement, void *record);
-    bool bindRecord(sqlite3_stmt *statement);
-    int bindValues(sqlite3_stmt *statement, int first, const QVariantList &values);
-    template <class Build> sqlite3_stmt *statement(quint64 id, Build &&build);
+    int stepInto(Statement &statement, int limit, Status &status);
+    Condition readOne(Statement &statement);
+    bool decodeRow(const Statement &statement, void *record);
+    bool bindRecord(Statement &statement);
+    static int bindValues(Statement &statement, int first, const QVariantList &values);
+    Status runWrite(Statement &statement);
+    template <class Build> Statement *statement(quint64 id, Build &&build);
     int findDuplicateKey(); // the first unique key the buffer's values would duplicate
     int filterShape(const Filter &filter);
     QVariantList keyValuesOf(const void *record, int key) const;
@@ -186,7 +187,6 @@ private:
     quint64 m_aheadGeneration = 0;
 
     std::vector<Column> m_columns;
-    std::vector<QByteArray> m_bound; // texts bound to a write, alive until it has run
     StatementCache m_statements;
 };
 

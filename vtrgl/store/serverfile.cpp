@@ -31,8 +31,7 @@ Status ServerFile::load(const QString &folder) {
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
             return {Condition::BadLayout, 0,
-                    path + u": line "_s + QString::number(lineNumber) +
-                        u" is no keyword=value"_s};
+                    path + u": line "_s + QString::number(lineNumber) + u" is no keyword=value"_s};
         setValue(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     if (m_parameters.isEmpty())

@@ -40,42 +40,6 @@ QString selectList(const FileDef &def) {
     return cols.join(u", "_s);
 }
 
-static QString columnType(const FileDef &def, int field) {
-    const FieldDef &f = def.fields.at(field);
-    if (!storedPlain(def, field))
-        return QStringLiteral("BLOB NOT NULL DEFAULT x''");
-    switch (f.type) {
-    case FieldType::Unsigned8:
-    case FieldType::Signed32:
-    case FieldType::Decimal:
-        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    case FieldType::Text:
-        return QStringLiteral("TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
-    case FieldType::Memo:
-        return QStringLiteral("TEXT NOT NULL DEFAULT ''");
-    }
-    return {};
-}
-
-QString createTable(const FileDef &def) {
-    QStringList cols{QStringLiteral("rid INTEGER PRIMARY KEY"),
-                     QStringLiteral("rec_version INTEGER NOT NULL DEFAULT 1")};
-    for (int i = 0; i < def.fields.size(); ++i) {
-        const FieldDef &f = def.fields.at(i);
-        if (f.isOverlay()) {
-            // A GROUP OVER member is a view of its base's characters; keys may order on it.
-            cols.append(QStringLiteral("%1 TEXT COLLATE NOCASE GENERATED ALWAYS AS "
-                                       "(rtrim(substr(%2, %3, %4))) VIRTUAL")
-                            .arg(quoted(f.name), quoted(f.overlayOf))
-                            .arg(f.offset + 1)
-                            .arg(f.size));
-        } else {
-            cols.append(column(def, i) + u' ' + columnType(def, i));
-        }
-    }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.table), cols.join(u", "_s));
-}
-
 QString indexName(const FileDef &def, int key) {
     return quoted(def.table + u'_' + def.keys.at(key).name);
 }
@@ -117,7 +81,7 @@ QString insert(const FileDef &def) {
         cols.append(column(def, f));
         marks.append(QStringLiteral("?"));
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rid")
         .arg(quoted(def.table), cols.join(u", "_s), marks.join(u", "_s));
 }
 
@@ -220,59 +184,12 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
 }
 
 QString sum(const FileDef &def, int field, const QString &where) {
-    return QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2%3")
+    return QStringLiteral("SELECT CAST(COALESCE(SUM(%1), 0) AS BIGINT) FROM %2%3")
         .arg(column(def, field), quoted(def.table), joinWhere({where}));
-}
-
-QString tableColumns(const QString &table) {
-    return QStringLiteral("SELECT name FROM pragma_table_xinfo(%1)")
-        .arg(u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'');
-}
-
-QString tableExists() {
-    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-}
-
-QString indexSql() {
-    return QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?");
-}
-
-QString tableIndexes() {
-    return QStringLiteral(
-        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
 }
 
 QString applicationId() {
     return QStringLiteral("PRAGMA application_id");
-}
-
-QString setApplicationId(int id) {
-    return QStringLiteral("PRAGMA application_id=%1").arg(id);
-}
-
-QString objectCount() {
-    return QStringLiteral("SELECT COUNT(*) FROM sqlite_schema");
-}
-
-QString sharedJournal() {
-    // Write-ahead logging lets readers go on while another station writes.
-    return QStringLiteral("PRAGMA journal_mode=WAL");
-}
-
-QStringList connectionSettings() {
-    // Links are by value and kept by the system's own integrity rules. A page cache of up to
-    // 64 MiB keeps positioning in a large file from going back to the disk for every row.
-    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA synchronous=NORMAL"),
-            QStringLiteral("PRAGMA cache_size=-65536")};
-}
-
-QString lockWait(int milliseconds) {
-    return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds);
-}
-
-QString createSettings() {
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS vtr_meta (name TEXT PRIMARY KEY, value BLOB NOT NULL)");
 }
 
 QString readSettings() {
@@ -283,52 +200,8 @@ QString addSetting() {
     return QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)");
 }
 
-QString dropIndex(const QString &name) {
-    return QStringLiteral("DROP INDEX ") + quoted(name);
-}
-
-QString settingsExist() {
-    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'vtr_meta'");
-}
-
-QString quickCheck(const QString &table) {
-    return QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(table));
-}
-
 QString quickCheckAll() {
     return QStringLiteral("PRAGMA quick_check");
-}
-
-QString readRecordsOnly(const FileDef &def) {
-    // Testing the last column makes every record's cell be read.
-    return QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2 IS NULL")
-        .arg(quoted(def.table), column(def, storedFields(def).constLast()));
-}
-
-QString writableSchema(bool on) {
-    return on ? QStringLiteral("PRAGMA writable_schema=ON")
-              : QStringLiteral("PRAGMA writable_schema=OFF");
-}
-
-QString forgetIndexes() {
-    return QStringLiteral(
-        "DELETE FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
-}
-
-QString compact() {
-    return QStringLiteral("VACUUM");
-}
-
-QString beginWrite() {
-    return QStringLiteral("BEGIN IMMEDIATE");
-}
-
-QString commit() {
-    return QStringLiteral("COMMIT");
-}
-
-QString rollback() {
-    return QStringLiteral("ROLLBACK");
 }
 
 } // namespace vtrgl::Sql

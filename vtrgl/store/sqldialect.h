@@ -6,8 +6,9 @@
 
 #include <QStringList>
 
-// Every piece of SQL the store sends, built from the record declarations. Identifiers come
-// from the declarations only; values always travel as bound parameters.
+// The SQL the store sends to either backend, built from the record declarations; what only one
+// backend understands is its own. Identifiers come from the declarations only; values always
+// travel as bound parameters, written "?".
 namespace vtrgl::Sql {
 
 QString quoted(const QString &identifier);
@@ -18,11 +19,10 @@ QList<int> storedFields(const FileDef &def);
 // Fields kept in the clear in an encrypted file: the key components.
 bool storedPlain(const FileDef &def, int field);
 
-QString createTable(const FileDef &def);
 QStringList createIndexes(const FileDef &def);
 QString indexName(const FileDef &def, int key);
 
-QString insert(const FileDef &def);      // binds stored fields in order
+QString insert(const FileDef &def);      // binds stored fields in order; returns the rid
 QString update(const FileDef &def);      // stored fields, then rid, rec_version
 QString remove(const FileDef &def);      // binds rid
 QString selectByRid(const FileDef &def); // binds rid
@@ -53,38 +53,13 @@ QString sum(const FileDef &def, int field, const QString &where);
 // The WHERE terms of a filter over the file's fields, for seek() and physicalSeek().
 QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare);
 
-QString tableColumns(const QString &table); // PRAGMA listing a table's columns
-QString tableExists();                      // binds the table name
-QString indexSql();                         // binds the index name
-QString tableIndexes();                     // binds the table name
-
-// The store's own marks and settings of a database.
-QString applicationId();
-QString setApplicationId(int id);
-QString objectCount();
-QString sharedJournal(); // answers the journal mode now in force
-QStringList connectionSettings();
-QString lockWait(int milliseconds);
-QString createSettings();
+// The settings a store keeps beside the files.
 QString readSettings(); // name, value
 QString addSetting();   // binds name, value
-QString dropIndex(const QString &name);
-QString settingsExist();
-// Checks the pages of a table and its indexes; one row "ok" when they are sound.
-QString quickCheck(const QString &table);
-// The same over the whole database.
-QString quickCheckAll();
-// Reads every record of a file without its keys; fails when the records' pages are damaged.
-QString readRecordsOnly(const FileDef &def);
-// Removes a table's indexes from the schema without reading their pages (binds the table),
-// between writableSchema(true) and writableSchema(false); compact() then leaves their pages
-// behind.
-QString writableSchema(bool on);
-QString forgetIndexes();
-QString compact();
 
-QString beginWrite();
-QString commit();
-QString rollback();
+// Of an SQLite file read on its own (a backup archive's).
+QString applicationId();
+// Checks the pages of every table and index; one row "ok" when they are sound.
+QString quickCheckAll();
 
 } // namespace vtrgl::Sql

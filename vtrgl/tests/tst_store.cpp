@@ -885,13 +885,7 @@ void TstStore::filterChangeKeepsStatements() {
     QCOMPARE(chg.add(), Condition::Ok);
     fill(chg, QStringLiteral("Id=3;Customer=acme;Paid=1"));
     QCOMPARE(chg.add(), Condition::Ok);
-    const auto statements = [&] {
-        int n = 0;
-        for (sqlite3_stmt *s = sqlite3_next_stmt(data.db().handle(), nullptr); s;
-             s = sqlite3_next_stmt(data.db().handle(), s))
-            ++n;
-        return n;
-    };
+    const auto statements = [&] { return data.db().preparedStatements(); };
     const int customer = chg.def().fieldIndex(u"Customer");
     const auto byCustomer = [&](const char *name) {
         return Filter().where(customer, Filter::Compare::Equal, QString::fromLatin1(name));
@@ -899,7 +893,7 @@ void TstStore::filterChangeKeepsStatements() {
 
     chg.setFilter(byCustomer("ACME"));
     QCOMPARE(readAll(chg, Charges::byId, "Id"), (QStringList{"1", "3"}));
-    const int prepared = statements();
+    const qsizetype prepared = statements();
     chg.setFilter(byCustomer("best"));
     QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList{"2"});
     QCOMPARE(statements(), prepared);

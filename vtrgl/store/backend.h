@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/store/condition.h"
+#include "vtrgl/store/schema.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace vtrgl {
+
+class Database;
+
+// One prepared statement of a connection, run as often as it is needed. Values are bound by
+// 1-based position and stay bound until bound again; columns are read by 0-based position.
+class VTRGL_EXPORT Statement {
+public:
+    enum class Step { Row, Done, Failed };
+    virtual ~Statement() = default;
+
+    virtual void bindNull(int index) = 0;
+    virtual void bindInteger(int index, qint64 value) = 0;
+    virtual void bindText(int index, QByteArrayView utf8) = 0;
+    virtual void bindBytes(int index, QByteArrayView bytes) = 0;
+    // A blank text is bound as '' (never NULL), so it compares as blank.
+    void bind(int index, const QVariant &value);
+
+    // The first step runs the statement; each step then moves to the next row.
+    virtual Step step() = 0;
+    virtual int columns() const = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    // Text (UTF-8) or bytes, valid until the next step or reset.
+    virtual QByteArrayView bytes(int column) const = 0;
+    virtual QVariant value(int column) const = 0;
+    // Rows the last run added, changed or removed.
+    virtual qint64 changes() const = 0;
+    // Why the last step failed.
+    virtual Status error() const = 0;
+    // Ready to run again.
+    virtual void reset() = 0;
+    // Runs to the end and resets; the rows are dropped.
+    Status run();
+};
+
+// What differs between the stores a data folder can use: the embedded file and a server.
+// Everything above it (files, keys, filters, read-ahead, transactions) is the same on both.
+class VTRGL_EXPORT Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The name of the store in messages ("vantorra.db", or the server's database).
+    virtual QString name() const = 0;
+    virtual Status connect() = 0;
+    virtual void disconnect() = 0;
+    virtual bool connected() const = 0;
+    virtual std::unique_ptr<Statement> prepare(const QString &sql, Status &status) = 0;
+
+    // The program's mark and how many objects the store holds beside it.
+    virtual Status readMark(Database &db, int &applicationId, int &objects) = 0;
+    virtual Status writeMark(Database &db, int applicationId) = 0;
+    // Makes the store ready for several stations at once, after the mark was checked.
+    virtual Status share(Database &db) = 0;
+    virtual QStringList connectionSettings() const = 0;
+    virtual QString lockWait(int milliseconds) const = 0;
+
+    virtual QString createTable(const FileDef &def) const = 0;
+    virtual QString createSettings() const = 0;
+    virtual QString tableExists() const = 0;  // binds the table
+    virtual QString tableColumns() const = 0; // binds the table; column names in order
+    // 0 when the key's index is there as declared.
+    virtual Status keyAsDeclared(Database &db, const FileDef &def, int key) = 0;
+    // 46 when the pages of the file's keys are damaged while its records read whole.
+    virtual Status damagedKeys(Database &db, const FileDef &def) = 0;
+    // Removes every key of the file, also over damaged pages.
+    virtual Status dropKeys(Database &db, const FileDef &def) = 0;
+
+    // Write transactions, waiting for other stations' writes at most the lock wait.
+    virtual Status begin(Database &db) = 0;
+    virtual QString commit() const = 0;
+    virtual QString rollback() const = 0;
+};
+
+} // namespace vtrgl

@@ -1,0 +1,430 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/store/pgbackend.h"
+
+#include "vtrgl/store/database.h"
+#include "vtrgl/store/pgdialect.h"
+#include "vtrgl/store/sqldialect.h"
+
+#include <QtEndian>
+#include <libpq-fe.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace vtrgl {
+
+namespace {
+// 'VTRA': the first half of every advisory lock key of this program.
+constexpr qint32 lockClass = 0x56545241;
+// The server's type numbers of the values the store reads.
+constexpr Oid boolType = 16, byteaType = 17, int8Type = 20, int2Type = 21, int4Type = 23;
+
+void ignoreNotice(void *, const char *) {}
+
+Condition conditionOf(const QByteArray &state) {
+    if (state == "23505")
+        return Condition::DuplicateKey;
+    // A lock not granted within the lock wait, a deadlock, a conflicting snapshot.
+    if (state == "55P03" || state == "40P01" || state == "40001" || state == "57014")
+        return Condition::RecordHeld;
+    if (state == "42501" || state == "25006" || state == "28000" || state == "28P01")
+        return Condition::AccessDenied;
+    if (state == "XX002")
+        return Condition::KeysDamaged;
+    return Condition::DriverError;
+}
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgBackend &backend, QByteArray name, int parameters, bool writes)
+        : m_backend(backend)
+        , m_name(std::move(name))
+        , m_values(size_t(parameters))
+        , m_null(size_t(parameters), true)
+        , m_formats(size_t(parameters), 0)
+        , m_writes(writes) {}
+    ~PgStatement() override {
+        reset();
+        if (pg_conn *conn = m_backend.session().handle())
+            PQclear(PQexec(conn, ("DEALLOCATE " + m_name).constData()));
+    }
+
+    void bindNull(int index) override { m_null[size_t(index - 1)] = true; }
+    void bindInteger(int index, qint64 value) override { set(index, QByteArray::number(value), 0); }
+    void bindText(int index, QByteArrayView utf8) override { set(index, utf8.toByteArray(), 0); }
+    void bindBytes(int index, QByteArrayView bytes) override { set(index, bytes.toByteArray(), 1); }
+
+    Step step() override {
+        if (!m_result && !execute())
+            return Step::Failed;
+        return ++m_row < PQntuples(m_result) ? Step::Row : Step::Done;
+    }
+    int columns() const override { return m_result ? PQnfields(m_result) : 0; }
+    bool isNull(int c) const override { return PQgetisnull(m_result, m_row, c) != 0; }
+    qint64 integer(int c) const override {
+        if (PQgetisnull(m_result, m_row, c))
+            return 0;
+        const char *data = PQgetvalue(m_result, m_row, c);
+        switch (PQftype(m_result, c)) {
+        case int8Type:
+            return qFromBigEndian<qint64>(data);
+        case int4Type:
+            return qFromBigEndian<qint32>(data);
+        case int2Type:
+            return qFromBigEndian<qint16>(data);
+        case boolType:
+            return data[0] != 0;
+        default:
+            return QByteArrayView(data, PQgetlength(m_result, m_row, c)).toLongLong();
+        }
+    }
+    QByteArrayView bytes(int c) const override {
+        return {PQgetvalue(m_result, m_row, c), PQgetlength(m_result, m_row, c)};
+    }
+    QVariant value(int c) const override {
+        if (PQgetisnull(m_result, m_row, c))
+            return {};
+        switch (PQftype(m_result, c)) {
+        case int8Type:
+        case int4Type:
+        case int2Type:
+        case boolType:
+            return integer(c);
+        case byteaType:
+            return bytes(c).toByteArray();
+        default:
+            return QString::fromUtf8(bytes(c));
+        }
+    }
+    qint64 changes() const override { return m_changes; }
+    Status error() const override { return m_error; }
+    void reset() override {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+
+private:
+    void set(int index, QByteArray value, int format) {
+        const auto i = size_t(index - 1);
+        m_values[i] = std::move(value);
+        m_null[i] = false;
+        m_formats[i] = format;
+    }
+
+    bool execute() {
+        pg_conn *conn = m_backend.session().handle();
+        if (!conn) {
+            m_error = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
+            return false;
+        }
+        // A failed statement spoils the whole transaction on the server; a write inside one
+        // (a duplicate key the caller goes on from) is undone alone.
+        const bool guarded = m_writes && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+        if (guarded)
+            PQclear(PQexec(conn, PgSql::savepoint()));
+        std::vector<const char *> values(m_values.size());
+        std::vector<int> lengths(m_values.size());
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            values[i] = m_null[i] ? nullptr : m_values[i].constData();
+            lengths[i] = int(m_values[i].size());
+        }
+        m_result = PQexecPrepared(conn, m_name.constData(), int(values.size()), values.data(),
+                                  lengths.data(), m_formats.data(), 1);
+        const ExecStatusType status = PQresultStatus(m_result);
+        m_row = -1;
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+            m_changes = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
+            if (guarded)
+                PQclear(PQexec(conn, PgSql::releaseSavepoint()));
+            return true;
+        }
+        m_error = m_backend.session().statusOf(m_result);
+        if (guarded)
+            PQclear(PQexec(conn, PgSql::rollbackToSavepoint()));
+        reset();
+        return false;
+    }
+
+    PgBackend &m_backend;
+    QByteArray m_name;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+    std::vector<int> m_formats;
+    bool m_writes;
+    pg_result *m_result = nullptr;
+    int m_row = -1;
+    qint64 m_changes = 0;
+    Status m_error;
+};
+
+// A stable key for the schema's name, the same on every station.
+qint32 keyOf(const QByteArray &schema) {
+    quint32 hash = 2166136261u;
+    for (const char c : schema)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    return qint32(hash & ~1u);
+}
+} // namespace
+
+PgSession::~PgSession() {
+    disconnect();
+}
+
+Status PgSession::connect(const ServerFile::Parameters &parameters) {
+    disconnect();
+    std::vector<const char *> keywords, values;
+    bool timeout = false, name = false;
+    for (const auto &[keyword, value] : parameters) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+        timeout = timeout || keyword == "connect_timeout";
+        name = name || keyword == "application_name";
+    }
+    // A server that does not answer must not hang the start.
+    if (!timeout) {
+        keywords.push_back("connect_timeout");
+        values.push_back("10");
+    }
+    if (!name) {
+        keywords.push_back("application_name");
+        values.push_back("vantorra");
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        const Status s{
+            Condition::DriverError, 0,
+            u"cannot reach the database server: "_s +
+                QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "out of memory").trimmed()};
+        disconnect();
+        return s;
+    }
+    PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
+    pg_result *r = PQexec(m_conn, PgSql::currentSchema().toUtf8().constData());
+    const bool ok =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+    if (ok)
+        m_schemaKey = keyOf(PQgetvalue(r, 0, 0));
+    const Status s = ok ? Status{}
+                        : Status{Condition::DriverError, 0,
+                                 u"the database server gives no schema to keep the records in"_s};
+    PQclear(r);
+    if (s.ok())
+        return command(PgSql::lockWait(2000).toUtf8().constData());
+    disconnect();
+    return s;
+}
+
+void PgSession::disconnect() {
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+Status PgSession::statusOf(const pg_result *result) const {
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? PQresultErrorMessage(result) : nullptr;
+    if (!message || !*message)
+        message = m_conn ? PQerrorMessage(m_conn) : "no connection";
+    return {conditionOf(state), 0,
+            (state ? QString::fromLatin1(state) + u": "_s : QString()) +
+                QString::fromUtf8(message).trimmed()};
+}
+
+Status PgSession::command(const char *sql) {
+    pg_result *r = PQexec(m_conn, sql);
+    const ExecStatusType status = PQresultStatus(r);
+    const Status s =
+        status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? Status{} : statusOf(r);
+    PQclear(r);
+    return s;
+}
+
+qint32 PgSession::lockKey(Lock lock) const {
+    return m_schemaKey | (lock == Lock::Station ? 1 : 0);
+}
+
+Status PgSession::tryStationLock(bool exclusive, bool &got) {
+    got = false;
+    const QByteArray first = QByteArray::number(lockClass);
+    const QByteArray second = QByteArray::number(lockKey(Lock::Station));
+    const char *values[] = {first.constData(), second.constData()};
+    pg_result *r = PQexecParams(m_conn, PgSql::stationLock(exclusive).toUtf8().constData(), 2,
+                                nullptr, values, nullptr, nullptr, 0);
+    const Status s = PQresultStatus(r) == PGRES_TUPLES_OK ? Status{} : statusOf(r);
+    got = s.ok() && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    PQclear(r);
+    return s;
+}
+
+Status PgSession::releaseStationLock(bool exclusive) {
+    const QByteArray first = QByteArray::number(lockClass);
+    const QByteArray second = QByteArray::number(lockKey(Lock::Station));
+    const char *values[] = {first.constData(), second.constData()};
+    pg_result *r = PQexecParams(m_conn, PgSql::stationUnlock(exclusive).toUtf8().constData(), 2,
+                                nullptr, values, nullptr, nullptr, 0);
+    const Status s = PQresultStatus(r) == PGRES_TUPLES_OK ? Status{} : statusOf(r);
+    PQclear(r);
+    return s;
+}
+
+PgBackend::PgBackend(const ServerFile::Parameters &parameters, const QString &description)
+    : m_parameters(parameters)
+    , m_description(description) {}
+
+PgBackend::~PgBackend() {
+    disconnect();
+}
+
+Status PgBackend::connect() {
+    m_keyCheck = -1;
+    return m_session.connect(m_parameters);
+}
+
+void PgBackend::disconnect() {
+    m_session.disconnect();
+}
+
+std::unique_ptr<Statement> PgBackend::prepare(const QString &sql, Status &status) {
+    int parameters = 0;
+    const QByteArray text = PgSql::numbered(sql, parameters);
+    QByteArray name = "vtr" + QByteArray::number(++m_nextStatement);
+    pg_result *r = PQprepare(m_session.handle(), name.constData(), text.constData(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        status = m_session.statusOf(r);
+    PQclear(r);
+    if (!ok)
+        return nullptr;
+    return std::make_unique<PgStatement>(*this, std::move(name), parameters, PgSql::writes(sql));
+}
+
+Status PgBackend::readMark(Database &db, int &applicationId, int &objects) {
+    applicationId = 0;
+    Database::Result r = db.exec(PgSql::objectCount());
+    if (!r.status.ok())
+        return r.status;
+    objects = r.rows.value(0).value(0).toInt();
+    r = db.exec(PgSql::tableExists(), {u"vtr_meta"_s});
+    if (!r.status.ok() || r.rows.isEmpty())
+        return r.status;
+    r = db.exec(PgSql::readMark());
+    applicationId = r.rows.value(0).value(0).toByteArray().toInt();
+    return r.status;
+}
+
+Status PgBackend::writeMark(Database &db, int applicationId) {
+    // Case-insensitive text comes with the server; a database that lacks it gets it here.
+    Database::Result r = db.exec(PgSql::hasExtension(), {u"citext"_s});
+    if (r.status.ok() && r.rows.isEmpty())
+        r = db.exec(PgSql::createTextExtension());
+    if (!r.status.ok())
+        return r.status;
+    return db.exec(PgSql::writeMark(), {QByteArray::number(applicationId)}).status;
+}
+
+Status PgBackend::share(Database &) {
+    return {};
+}
+
+QStringList PgBackend::connectionSettings() const {
+    return {};
+}
+
+QString PgBackend::lockWait(int milliseconds) const {
+    return PgSql::lockWait(milliseconds);
+}
+
+QString PgBackend::createTable(const FileDef &def) const {
+    return PgSql::createTable(def);
+}
+
+QString PgBackend::createSettings() const {
+    return PgSql::createSettings();
+}
+
+QString PgBackend::tableExists() const {
+    return PgSql::tableExists();
+}
+
+QString PgBackend::tableColumns() const {
+    return PgSql::tableColumns();
+}
+
+Status PgBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
+    QString name = Sql::indexName(def, key);
+    name = name.mid(1, name.size() - 2);
+    const Database::Result r = db.exec(PgSql::keyShape(), {name});
+    if (!r.status.ok())
+        return r.status;
+    const QVariantList row = r.rows.value(0);
+    const KeyDef &k = def.keys.at(key);
+    QStringList columns;
+    for (const KeyComponent &c : k.components)
+        columns.append(def.fields.at(c.field).name + (c.descending ? u" DESC"_s : QString()));
+    const bool asDeclared =
+        row.size() == 4 && !row.at(0).isNull() && row.at(0).toBool() == k.unique() &&
+        row.at(1).toBool() && row.at(2).toBool() == k.excludesBlank() &&
+        row.at(3).toString().remove(u'"').compare(columns.join(u", "_s), Qt::CaseInsensitive) == 0;
+    return asDeclared ? Status{} : Status{Condition::KeysDamaged, 0, {}};
+}
+
+Status PgBackend::damagedKeys(Database &db, const FileDef &def) {
+    // The server checks key pages only where its checking module is installed.
+    if (m_keyCheck < 0) {
+        const Database::Result r = db.exec(PgSql::hasExtension(), {u"amcheck"_s});
+        m_keyCheck = r.status.ok() && !r.rows.isEmpty();
+    }
+    if (!m_keyCheck)
+        return {};
+    for (int k = 0; k < def.keys.size(); ++k) {
+        QString name = Sql::indexName(def, k);
+        name = name.mid(1, name.size() - 2);
+        Status s = db.exec(PgSql::checkKey(), {name}).status;
+        if (s.condition == Condition::KeysDamaged)
+            s.driverMessage =
+                def.physicalName + u": damaged key pages ("_s + s.driverMessage + u')';
+        if (!s.ok())
+            return s;
+    }
+    return {};
+}
+
+Status PgBackend::dropKeys(Database &db, const FileDef &def) {
+    const Database::Result r = db.exec(PgSql::tableKeys(), {def.table});
+    if (!r.status.ok())
+        return r.status;
+    for (const QVariantList &row : r.rows) {
+        const Status s = db.exec(PgSql::dropKey(row.at(0).toString())).status;
+        if (!s.ok())
+            return s;
+    }
+    return {};
+}
+
+Status PgBackend::begin(Database &db) {
+    // Writers take turns, as on the embedded store: whoever numbers "highest + 1" sees the
+    // records of every write before it.
+    Status s = db.exec(PgSql::begin()).status;
+    if (!s.ok())
+        return s;
+    s = db.exec(PgSql::writerLock(),
+                {qint64(lockClass), qint64(m_session.lockKey(PgSession::Lock::Writer))})
+            .status;
+    if (!s.ok())
+        db.exec(PgSql::rollback());
+    return s;
+}
+
+QString PgBackend::commit() const {
+    return PgSql::commit();
+}
+
+QString PgBackend::rollback() const {
+    return PgSql::rollback();
+}
+
+} // namespace vtrgl

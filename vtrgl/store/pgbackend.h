@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/backend.h"
+#include "vtrgl/store/serverfile.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace vtrgl {
+
+// A connection to the database server a data folder names, with the key its advisory locks
+// take for this company's records (one database or schema of the server).
+class VTRGL_EXPORT PgSession {
+public:
+    enum class Lock { Writer, Station };
+    PgSession() = default;
+    ~PgSession();
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    Status connect(const ServerFile::Parameters &parameters);
+    void disconnect();
+    pg_conn *handle() const { return m_conn; }
+    bool connected() const { return m_conn != nullptr; }
+    // Runs one command without values; its rows are dropped.
+    Status command(const char *sql);
+    // Takes a station's hold on the records without waiting: shared or exclusive; got false
+    // when another station's hold is in the way.
+    Status tryStationLock(bool exclusive, bool &got);
+    Status releaseStationLock(bool exclusive);
+    qint32 lockKey(Lock lock) const;
+    // The condition of a failed result (or of the connection when there is none).
+    Status statusOf(const pg_result *result) const;
+
+private:
+    pg_conn *m_conn = nullptr;
+    qint32 m_schemaKey = 0;
+};
+
+// The records of an office's stations on a PostgreSQL server.
+class VTRGL_EXPORT PgBackend : public Backend {
+public:
+    PgBackend(const ServerFile::Parameters &parameters, const QString &description);
+    ~PgBackend() override;
+
+    QString name() const override { return m_description; }
+    Status connect() override;
+    void disconnect() override;
+    bool connected() const override { return m_session.connected(); }
+    std::unique_ptr<Statement> prepare(const QString &sql, Status &status) override;
+
+    Status readMark(Database &db, int &applicationId, int &objects) override;
+    Status writeMark(Database &db, int applicationId) override;
+    Status share(Database &db) override;
+    QStringList connectionSettings() const override;
+    QString lockWait(int milliseconds) const override;
+
+    QString createTable(const FileDef &def) const override;
+    QString createSettings() const override;
+    QString tableExists() const override;
+    QString tableColumns() const override;
+    Status keyAsDeclared(Database &db, const FileDef &def, int key) override;
+    Status damagedKeys(Database &db, const FileDef &def) override;
+    Status dropKeys(Database &db, const FileDef &def) override;
+
+    Status begin(Database &db) override;
+    QString commit() const override;
+    QString rollback() const override;
+
+    PgSession &session() { return m_session; }
+
+private:
+    ServerFile::Parameters m_parameters;
+    QString m_description;
+    PgSession m_session;
+    quint64 m_nextStatement = 0;
+    int m_keyCheck = -1; // whether the server can check key pages (amcheck): -1 not asked yet
+};
+
+} // namespace vtrgl

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vtrgl/store/schema.h"
+
+#include <QString>
+
+// The SQL only a PostgreSQL server understands. Text columns are case-insensitive text in the
+// "C" collation, which folds ASCII letters alone and orders by bytes: the order and the
+// sameness of the embedded store's keys.
+namespace vtrgl::PgSql {
+
+// The statement with its "?" placeholders numbered as the server wants them ($1, $2 ...).
+QByteArray numbered(const QString &sql, int &parameters);
+bool writes(const QString &sql); // an INSERT, UPDATE or DELETE
+
+QString createTable(const FileDef &def);
+QString createSettings();
+QString currentSchema();
+QString tableExists();  // binds the table
+QString tableColumns(); // binds the table
+QString objectCount();
+QString readMark();
+QString writeMark();    // binds the mark
+QString hasExtension(); // binds its name
+QString createTextExtension();
+// unique, usable, partial, and the columns ("name DESC, ...") of an index; binds its name.
+QString keyShape();
+QString tableKeys(); // binds the table; the names of its keys
+QString dropKey(const QString &name);
+QString checkKey(); // binds the key's name; fails when its pages are damaged
+QString lockWait(int milliseconds);
+QString writerLock();                  // binds two lock keys
+QString stationLock(bool exclusive);   // binds two lock keys; true when taken
+QString stationUnlock(bool exclusive); // binds two lock keys
+QString begin();
+QString commit();
+QString rollback();
+const char *savepoint();
+const char *releaseSavepoint();
+const char *rollbackToSavepoint();
+
+} // namespace vtrgl::PgSql

@@ -48,3 +48,36 @@ function(vtr_add_translation_test deliverable)
                    -DTS_FILE=${PROJECT_BINARY_DIR}/${deliverable}.ts
                    -P ${PROJECT_SOURCE_DIR}/cmake/TrCheck.cmake)
 endfunction()
+
+# A throwaway PostgreSQL cluster (scripts/pgcluster) for the server-backed runs of the store's
+# tests, when the server programs are installed: PATH first, then the newest installed version.
+file(GLOB VTR_PG_BINDIRS /usr/lib/postgresql/*/bin)
+list(SORT VTR_PG_BINDIRS COMPARE NATURAL ORDER DESCENDING)
+find_program(VTR_PG_CTL pg_ctl PATHS ${VTR_PG_BINDIRS})
+find_program(VTR_INITDB initdb PATHS ${VTR_PG_BINDIRS})
+if(VTR_PG_CTL AND VTR_INITDB)
+  set(VTR_PG_TEST_DIR ${CMAKE_BINARY_DIR}/pgtest)
+  add_test(NAME pg_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pgcluster start ${VTR_PG_TEST_DIR})
+  add_test(NAME pg_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pgcluster stop ${VTR_PG_TEST_DIR})
+  set_tests_properties(pg_start PROPERTIES FIXTURES_SETUP pg TIMEOUT 120)
+  set_tests_properties(pg_stop PROPERTIES FIXTURES_CLEANUP pg TIMEOUT 120)
+else()
+  message(STATUS "PostgreSQL (pg_ctl, initdb) not found: no tests against a server")
+endif()
+
+# vtr_add_server_tests(<unit>...): runs each unit's test executable a second time as
+# <unit>_server, its data folders on the throwaway cluster. Nothing without PostgreSQL.
+function(vtr_add_server_tests)
+  if(NOT VTR_PG_CTL OR NOT VTR_INITDB)
+    return()
+  endif()
+  foreach(unit ${ARGN})
+    if(NOT TARGET tst_${unit})
+      continue()
+    endif()
+    add_test(NAME ${unit}_server COMMAND tst_${unit})
+    set_tests_properties(${unit}_server PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VTR_TEST_SERVER_FILE=${VTR_PG_TEST_DIR}/pg.conninfo"
+      FIXTURES_REQUIRED pg TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -3,13 +3,18 @@
 #include "vtrgl/tests/support/fixtures.h"
 
 #include "vtrgl/store/schema.h"
+#include "vtrgl/store/serverfile.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace vtrgl::test {
 
@@ -30,8 +35,95 @@ bool RawConnection::exec(const QString &sql) {
            sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool onServer() {
+    const QString path = qEnvironmentVariable("VTR_TEST_SERVER_FILE");
+    return !path.isEmpty() && QFileInfo(path).isReadable();
+}
+
+QString serverConnInfo() {
+    QFile file(qEnvironmentVariable("VTR_TEST_SERVER_FILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+namespace {
+
+struct ConnectionCloser {
+    void operator()(PGconn *connection) const { PQfinish(connection); }
+};
+struct ResultClearer {
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+struct OptionsFreer {
+    void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
+};
+
+Status serverError(const QString &what, const char *message) {
+    return {Condition::DriverError, 0, what + u": "_s + QString::fromUtf8(message).trimmed()};
+}
+
+// A schema name from the folder's name, lower case and plain, so that search_path takes it
+// without quoting.
+QString schemaBaseName(const QString &folder) {
+    QString name = u"t_"_s;
+    for (const QChar c : QFileInfo(folder).fileName().toLower())
+        name.append(c.isLetterOrNumber() && c.unicode() < 128 ? c : u'_');
+    return name.left(48);
+}
+
+} // namespace
+
+Status makeServerFolder(const QString &folder) {
+    const QByteArray conninfo = serverConnInfo().toUtf8();
+    // An empty conninfo would quietly mean the default server.
+    if (conninfo.isEmpty())
+        return serverError(u"test server"_s, "VTR_TEST_SERVER_FILE names no readable conninfo");
+    char *parseError = nullptr;
+    const std::unique_ptr<PQconninfoOption, OptionsFreer> options(
+        PQconninfoParse(conninfo.constData(), &parseError));
+    if (!options) {
+        const Status status =
+            serverError(u"test server conninfo"_s, parseError ? parseError : "out of memory");
+        PQfreemem(parseError);
+        return status;
+    }
+    const std::unique_ptr<PGconn, ConnectionCloser> connection(PQconnectdb(conninfo.constData()));
+    if (PQstatus(connection.get()) != CONNECTION_OK)
+        return serverError(u"test server"_s, PQerrorMessage(connection.get()));
+
+    // Folder names are unique only among the folders alive at one time; a schema left by an
+    // earlier folder of the same name gets a number after it.
+    const QString base = schemaBaseName(folder);
+    QString schema = base;
+    for (int attempt = 2;; ++attempt) {
+        const QByteArray sql = "CREATE SCHEMA \"" + schema.toUtf8() + '"';
+        const std::unique_ptr<PGresult, ResultClearer> result(
+            PQexec(connection.get(), sql.constData()));
+        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            break;
+        const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+        if (!state || qstrcmp(state, "42P06") != 0 || attempt > 100) // 42P06: schema exists
+            return serverError(u"CREATE SCHEMA "_s + schema, PQerrorMessage(connection.get()));
+        schema = base + u'_' + QString::number(attempt);
+    }
+
+    ServerFile file;
+    for (const PQconninfoOption *option = options.get(); option->keyword; ++option)
+        if (option->val && *option->val)
+            file.setValue(option->keyword, option->val);
+    QByteArray serverOptions = file.value("options");
+    if (!serverOptions.isEmpty())
+        serverOptions += ' ';
+    file.setValue("options", serverOptions + "-csearch_path=" + schema.toUtf8() + ",public");
+    return file.save(folder);
+}
+
 TempData::TempData() {
-    m_status = m_db.open(m_dir.path(), m_installation);
+    if (onServer())
+        m_status = makeServerFolder(m_dir.path());
+    if (m_status.ok())
+        m_status = m_db.open(m_dir.path(), m_installation);
     m_context = std::make_unique<FileContext>(m_db);
 }
 
@@ -75,8 +167,7 @@ QString dumpTables(Database &db) {
     for (const FileDef *def : allFileDefs()) {
         if (def->isAlias())
             continue;
-        const auto r =
-            db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(def->table));
+        const auto r = db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rid").arg(def->table));
         for (const QVariantList &row : r.rows) {
             QStringList cells;
             for (const QVariant &v : row)

@@ -27,7 +27,16 @@ private:
     sqlite3 *m_handle = nullptr;
 };
 
-// A fresh data folder with its installation settings and an open database (one station).
+// True when the tests run against a database server: VTR_TEST_SERVER_FILE names a readable file
+// holding the server's libpq conninfo (one line).
+bool onServer();
+QString serverConnInfo();
+// Points `folder` at a fresh schema of its own on the test server: creates the schema and writes
+// the folder's server file with the conninfo's keywords, the schema first on the search path.
+Status makeServerFolder(const QString &folder);
+
+// A fresh data folder with its installation settings and an open database (one station); on
+// the test server when onServer().
 class TempData {
 public:
     TempData();

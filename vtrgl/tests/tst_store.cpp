@@ -141,7 +141,11 @@ void TstStore::allTablesAndIndexes() {
     QCOMPARE(allFileDefs().size(), 24);
     QStringList indexes;
     for (const QVariantList &row :
-         data.db().exec("SELECT name FROM sqlite_schema WHERE type = 'index'").rows)
+         data.db()
+             .exec(onServer() ? "SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                "current_schema()"
+                              : "SELECT name FROM sqlite_schema WHERE type = 'index'")
+             .rows)
         indexes.append(row.at(0).toString());
     for (const FileDef *def : allFileDefs()) {
         QCOMPARE(data.db().checkFile(*def).condition, Condition::Ok);
@@ -562,15 +566,22 @@ void TstStore::defaultsEncrypted() {
     QCOMPARE(def.next(), Condition::Ok);
     QCOMPARE(def.rec().COMPANYNAME.str(), "Secret Widgets Ltd");
     QCOMPARE(def.rec().SALESTAX1.value(), Decimal::fromString(u"7.25", 4));
+    QByteArray bytes;
+    for (const QVariantList &row : data.db().exec("SELECT * FROM \"Defaults\"").rows)
+        for (const QVariant &value : row)
+            bytes += value.toByteArray();
+    QVERIFY(bytes.size() > 100);
     data.db().close();
 
-    // Nothing of it can be read from the file without the owner password.
-    QFile raw(data.folder() + "/vantorra.db");
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    QByteArray bytes = raw.readAll();
-    QFile wal(data.folder() + "/vantorra.db-wal");
-    if (wal.open(QIODevice::ReadOnly))
-        bytes += wal.readAll();
+    // Nothing of it can be read from the stored record or the file without the owner password.
+    if (!onServer()) {
+        QFile raw(data.folder() + "/vantorra.db");
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        bytes += raw.readAll();
+        QFile wal(data.folder() + "/vantorra.db-wal");
+        if (wal.open(QIODevice::ReadOnly))
+            bytes += wal.readAll();
+    }
     QVERIFY(!bytes.contains("Secret Widgets"));
     QVERIFY(!bytes.contains("Thank you for your business"));
 

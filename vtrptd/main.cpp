@@ -1,12 +1,26 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/serversetup.h"
 #include "vtrptd/startup.h"
 
 #include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("Vantorra"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorra"));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--server", 8) != 0)
+            continue;
+        // Setting up a server needs no display.
+        QCoreApplication console(argc, argv);
+        const vtrptd::CommandLine line = vtrptd::readCommandLine(QCoreApplication::arguments());
+        QTextStream out(stderr);
+        return vtrptd::setUpServer({line.folder, line.server.value_or(QByteArray())}, out,
+                                   vtrptd::askOnTerminal);
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantorra"));
-    QApplication::setOrganizationName(QStringLiteral("Vantorra"));
     return vtrptd::run(app, QApplication::arguments());
 }

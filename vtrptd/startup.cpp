@@ -9,6 +9,7 @@
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
+#include "vtrgl/store/serverfile.h"
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/messagebox.h"
 
@@ -24,14 +25,23 @@
 
 namespace vtrptd {
 
-QString dataFolder(const QStringList &arguments) {
+CommandLine readCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"), Tr::tr("Use DIR as the data folder."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        Tr::tr("Keep the data folder's records on the PostgreSQL server CONNECTION names "
+               "(\"host=... dbname=... user=...\"), then end."),
+        QStringLiteral("CONNECTION"));
     parser.addOption(data);
+    parser.addOption(server);
     parser.process(arguments);
-    return parser.isSet(data) ? parser.value(data) : QDir::currentPath();
+    CommandLine line{parser.isSet(data) ? parser.value(data) : QDir::currentPath(), {}};
+    if (parser.isSet(server))
+        line.server = parser.value(server).toUtf8();
+    return line;
 }
 
 static int fail(const QString &text) {
@@ -41,9 +51,12 @@ static int fail(const QString &text) {
 
 // Ends a start whose data cannot be worked on, as the open routine of a file does: a file of
 // another kind is invalid, anything else cannot be opened.
-static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &installation) {
-    const QString file =
+static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &installation,
+                      const QString &folder) {
+    QString file =
         installation.status().ok() ? vtrgl::Database::fileName() : vtrgl::Installation::fileName();
+    if (vtrgl::ServerFile server; installation.status().ok() && server.load(folder).ok())
+        file = server.describe();
     vtrgl::ErrorState errors;
     errors.setCurrent(failure);
     const vtrgl::Warning warning = failure.condition == vtrgl::Condition::BadLayout
@@ -78,7 +91,7 @@ int run(QApplication &app, const QStringList &arguments) {
     vtrgl::MessageService *const previous = vtrgl::MessageService::setCurrent(&boxes);
     const auto restore = qScopeGuard([previous] { vtrgl::MessageService::setCurrent(previous); });
 
-    const QString folder = dataFolder(arguments);
+    const QString folder = readCommandLine(arguments).folder;
     // This station's hold on the data, for as long as the program runs.
     vtrgl::StationLock station;
     vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);
@@ -92,7 +105,7 @@ int run(QApplication &app, const QStringList &arguments) {
     vtrgl::Database db;
     s = db.open(folder, installation);
     if (!s.ok())
-        return refuseData(s, installation);
+        return refuseData(s, installation, folder);
 
     // The frame's own thread: the first one, with its request pair cleared.
     vtrgl::ThreadContext ctx(db, QStringLiteral("Main"));

@@ -3,13 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QApplication;
 
 namespace vtrptd {
 
-// The data folder: "--data DIR" on the command line, else the working folder.
-QString dataFolder(const QStringList &arguments);
+struct CommandLine {
+    // "--data DIR", else the working folder.
+    QString folder;
+    // "--server CONNECTION": set the folder up for records on that database server, and end.
+    std::optional<QByteArray> server;
+};
+CommandLine readCommandLine(const QStringList &arguments);
 
 // Opens the data folder named by the command line and runs the program until its frame
 // closes; returns its exit code. Installs the program's message boxes for that time.

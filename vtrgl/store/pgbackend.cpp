@@ -194,6 +194,7 @@ Status PgSession::connect(const ServerFile::Parameters &parameters) {
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     m_conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    m_passwordNeeded = m_conn && PQconnectionNeedsPassword(m_conn);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const Status s{
             Condition::DriverError, 0,
@@ -216,6 +217,24 @@ Status PgSession::connect(const ServerFile::Parameters &parameters) {
         return command(PgSql::lockWait(2000).toUtf8().constData());
     disconnect();
     return s;
+}
+
+ServerFile::Parameters PgSession::parse(const QByteArray &conninfo, QString &error) {
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.constData(), &message);
+    ServerFile::Parameters parameters;
+    if (!options) {
+        error = message ? QString::fromUtf8(message).trimmed() : u"out of memory"_s;
+        PQfreemem(message);
+        return parameters;
+    }
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val && *o->val)
+            parameters.append({QByteArray(o->keyword), QByteArray(o->val)});
+    PQconninfoFree(options);
+    if (parameters.isEmpty())
+        error = u"the connection names no server or database"_s;
+    return parameters;
 }
 
 void PgSession::disconnect() {

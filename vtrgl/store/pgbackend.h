@@ -22,6 +22,11 @@ public:
 
     Status connect(const ServerFile::Parameters &parameters);
     void disconnect();
+    // Whether the last connect failed for want of a password the server asks for.
+    bool passwordNeeded() const { return m_passwordNeeded; }
+    // The keywords and values of a connection string ("host=... dbname=..."); empty (and error
+    // set) when it cannot be read.
+    static ServerFile::Parameters parse(const QByteArray &conninfo, QString &error);
     pg_conn *handle() const { return m_conn; }
     bool connected() const { return m_conn != nullptr; }
     // Runs one command without values; its rows are dropped.
@@ -37,6 +42,7 @@ public:
 private:
     pg_conn *m_conn = nullptr;
     qint32 m_schemaKey = 0;
+    bool m_passwordNeeded = false;
 };
 
 // The records of an office's stations on a PostgreSQL server.

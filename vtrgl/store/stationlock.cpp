@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/store/stationlock.h"
 
+#include "vtrgl/store/pgbackend.h"
+#include "vtrgl/store/serverfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -12,14 +15,18 @@
 
 namespace vtrgl {
 
+StationLock::StationLock() = default;
+
 StationLock::~StationLock() {
     release();
 }
 
 Status StationLock::acquire(const QString &folder, Mode mode) {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    if (m_fd >= 0 && absolute != m_folder)
+    if (isHeld() && absolute != m_folder)
         release();
+    if (m_session || (m_fd < 0 && ServerFile::existsIn(absolute)))
+        return acquireOnServer(absolute, mode);
     const bool isHeldAlready = m_fd >= 0;
     if (m_fd < 0) {
         if (!QFileInfo(absolute).isDir())
@@ -42,6 +49,47 @@ Status StationLock::acquire(const QString &folder, Mode mode) {
         return {held ? Condition::AccessDenied : Condition::DriverError, error,
                 held ? QStringLiteral("another station is using the data")
                      : QString::fromLocal8Bit(std::strerror(error))};
+    }
+    m_mode = mode;
+    return {};
+}
+
+Status StationLock::acquireOnServer(const QString &absolute, Mode mode) {
+    const bool exclusive = mode == Mode::Exclusive;
+    if (!m_session) {
+        ServerFile server;
+        Status s = server.load(absolute);
+        auto session = std::make_unique<PgSession>();
+        if (s.ok())
+            s = session->connect(server.parameters());
+        if (!s.ok())
+            return s;
+        bool got = false;
+        s = session->tryStationLock(exclusive, got);
+        if (!s.ok())
+            return s;
+        if (!got)
+            return {Condition::AccessDenied, 0,
+                    QStringLiteral("another station is using the data")};
+        m_session = std::move(session);
+        m_folder = absolute;
+        m_mode = mode;
+        return {};
+    }
+    if (m_mode == mode)
+        return {};
+    // The new hold is taken beside the old one, which goes only once it is in place: a hold
+    // that cannot change stays as it was.
+    bool got = false;
+    Status s = m_session->tryStationLock(exclusive, got);
+    if (s.ok() && !got)
+        s = {Condition::AccessDenied, 0, QStringLiteral("another station is using the data")};
+    if (!s.ok())
+        return s;
+    s = m_session->releaseStationLock(!exclusive);
+    if (!s.ok()) {
+        release();
+        return s;
     }
     m_mode = mode;
     return {};
@@ -79,6 +127,8 @@ ExclusiveHold::~ExclusiveHold() {
 }
 
 void StationLock::release() {
+    // Closing the session gives back every hold it took.
+    m_session.reset();
     if (m_fd >= 0) {
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);

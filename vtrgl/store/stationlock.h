@@ -6,18 +6,23 @@
 #include "vtrgl/store/condition.h"
 
 #include <QString>
+#include <memory>
 
 namespace vtrgl {
 
-// A station's hold on a data folder, through the lock file "vantorra.lock" in it. Every running
-// program holds it shared; what needs the data to itself (backup, restore, deleting all data)
-// takes it exclusively, which fails at once while another station holds it.
+class PgSession;
+
+// A station's hold on a data folder, through the lock file "vantorra.lock" in it, or, for records
+// on a database server, through the server's advisory lock of the company's records (stations on
+// several computers share no file lock). Every running program holds it shared; what needs the
+// data to itself (backup, restore, deleting all data) takes it exclusively, which fails at once
+// while another station holds it.
 class VTRGL_EXPORT StationLock {
 public:
     enum class Mode { Shared, Exclusive };
     static QString fileName() { return QStringLiteral("vantorra.lock"); }
 
-    StationLock() = default;
+    StationLock();
     ~StationLock();
     StationLock(const StationLock &) = delete;
     StationLock &operator=(const StationLock &) = delete;
@@ -26,7 +31,7 @@ public:
     // is in the way, 2 when the folder is missing.
     Status acquire(const QString &folder, Mode mode);
     void release();
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd >= 0 || m_session; }
     Mode mode() const { return m_mode; }
     QString folder() const { return m_folder; } // absolute; empty when not held
 
@@ -36,7 +41,9 @@ public:
     static StationLock *own();
 
 private:
+    Status acquireOnServer(const QString &absolute, Mode mode);
     int m_fd = -1;
+    std::unique_ptr<PgSession> m_session;
     QString m_folder;
     Mode m_mode = Mode::Shared;
 };

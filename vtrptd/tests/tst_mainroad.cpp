@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/serversetup.h"
 #include "vtrptd/startup.h"
 
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrptd/tests/support/programdriver.h"
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -89,6 +93,7 @@ private Q_SLOTS:
     void invoiceTurnedBackIntoAQuotation();
     void eventScheduledThroughTheMenu();
     void quotationWrittenThroughTheMenu();
+    void serverFolderSetUpAndUsed();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -275,4 +280,52 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
 }
 
 QTEST_MAIN(TstMainRoad)
+// A second folder of the same installation is pointed at the company's server the way
+// "--server" does it; the program started there opens a code list and saves a record to the
+// server, where the first folder's station reads it.
+void TstMainRoad::serverFolderSetUpAndUsed() {
+    if (!onServer())
+        QSKIP("needs the test run's database server");
+    Company company;
+    company.data.db().close();
+    QTemporaryDir station;
+    QVERIFY(QFile::copy(company.data.folder() + "/vantorra.settings",
+                        station.path() + "/vantorra.settings"));
+    ServerFile server;
+    QVERIFY(server.load(company.data.folder()).ok());
+    QByteArray connection;
+    for (const auto &[keyword, value] : server.parameters())
+        connection +=
+            keyword + "='" + QByteArray(value).replace('\\', "\\\\").replace('\'', "\\'") + "' ";
+    QString said;
+    QTextStream out(&said);
+    bool asked = false;
+    const auto ask = [&](const QString &) {
+        asked = true;
+        return QByteArray();
+    };
+    QCOMPARE(vtrptd::setUpServer({station.path(), connection}, out, ask), 0);
+    QVERIFY2(said.contains("now keeps its records in the database"), qPrintable(said));
+    QVERIFY(!asked);
+    QVERIFY(ServerFile::existsIn(station.path()));
+    QVERIFY(!QFile::exists(station.path() + "/vantorra.db"));
+
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    whenFrameShown([&](QMainWindow *main) {
+        ListWindow *terms = openList(main, "&Master Lists", "&Terms", "TermsList");
+        QVERIFY(terms);
+        UpdateForm *form = press(terms, B::Insert);
+        QVERIFY(form);
+        typeInto(form, TER::Terms, "Net 30");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return terms->list()->model()->rowCount() == 1; }));
+        terms->close();
+    });
+    QCOMPARE(vtrptd::run(*qApp, startArguments(station.path())), 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QVERIFY(!QFile::exists(station.path() + "/vantorra.db"));
+    QCOMPARE(company.count<Terms>(), 1);
+}
+
 #include "tst_mainroad.moc"

@@ -10,6 +10,7 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/warnings.h"
+#include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrptd/tests/support/programdriver.h"
@@ -147,6 +148,14 @@ void TstStartup::refusedStart_data() {
         << "File Access Error"
         << "File (vantorra.settings) could not be opened.  Error: File not found (2)."
         << "Disk Error";
+    // The station's hold on the data is the first to reach for the server.
+    QTest::newRow("database server out of reach")
+        << "no server"
+        << "Vantorra"
+        << "The data folder %1 cannot be used.\ncannot reach the database server: connection to "
+           "server on socket \"/nonexistent/.s.PGSQL.5432\" failed: No such file or "
+           "directory\n\tIs the server running locally and accepting connections on that socket?"
+        << "";
 }
 
 // Data the program cannot work on end the start with the standard warning, in a real box.
@@ -155,10 +164,20 @@ void TstStartup::refusedStart() {
     QFETCH(QString, caption);
     QFETCH(QString, text);
     QFETCH(QString, closing);
+    // The embedded file's own faults have no counterpart on a server, and the reverse.
+    if (onServer() && (damage == "read-only" || damage == "garbage"))
+        QSKIP("the records are on the server");
+    if (!onServer() && damage == "no server")
+        QSKIP("the records are in the folder's own file");
     TempData data;
     QVERIFY(data.ok());
     data.db().close();
     const QString file = data.folder() + "/vantorra.db";
+    if (damage == "no server") {
+        ServerFile server;
+        server.setParameters({{"host", "/nonexistent"}, {"dbname", "nowhere"}});
+        QVERIFY(server.save(data.folder()).ok());
+    }
     const auto restore = qScopeGuard([&] { makeWritable(file); });
     if (damage == "read-only" && !makeReadOnly(file))
         QSKIP("this system cannot make a file read-only for the user running the test");
@@ -178,9 +197,16 @@ void TstStartup::refusedStart() {
         def.rec().CompanyNum = 1;
         QCOMPARE(def.add(), Condition::Ok);
         def.close();
-        data.db().close();
-        RawConnection raw(file);
-        QVERIFY(raw.exec("UPDATE Defaults SET COMPANYNAME = x'00'"));
+        if (onServer()) {
+            QVERIFY(data.db()
+                        .exec("UPDATE \"Defaults\" SET \"COMPANYNAME\" = '\\x00'::bytea")
+                        .status.ok());
+            data.db().close();
+        } else {
+            data.db().close();
+            RawConnection raw(file);
+            QVERIFY(raw.exec("UPDATE Defaults SET COMPANYNAME = x'00'"));
+        }
     }
 
     BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
@@ -192,9 +218,9 @@ void TstStartup::refusedStart() {
     QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), fatalExitCode);
     QVERIFY(!boxes.captions.isEmpty());
     QCOMPARE(boxes.captions.constFirst(), caption);
-    QCOMPARE(boxes.texts.constFirst(), text);
+    QCOMPARE(boxes.texts.constFirst(), damage == "no server" ? text.arg(data.folder()) : text);
     QCOMPARE(boxes.texts.value(1), closing);
-    QCOMPARE(ended, QStringList{closing});
+    QCOMPARE(ended, closing.isEmpty() ? QStringList() : QStringList{closing});
     if (damage == "defaults") {
         Database db;
         QCOMPARE(db.open(data.folder(), data.installation().ownerPassword()).condition,

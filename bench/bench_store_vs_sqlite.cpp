@@ -3,7 +3,9 @@
 
 // The store against the bare SQLite C API on the same file: key and physical walks, a first
 // page, a locator, customer balances and a bulk insert. Each operation prints the store's
-// median, the bare median and "ratio <operation> <store/bare>".
+// median, the bare median and "ratio <operation> <store/bare>"; with a database server named
+// by VTR_TEST_SERVER_FILE (a libpq connection string), also the store's median on the same
+// data kept on the server.
 //   bench_store_vs_sqlite [--charges N] [--rounds R]
 #include "dataset.h"
 
@@ -99,8 +101,9 @@ double median(std::vector<double> v) {
 // Milliseconds per call of one round of `repeat` calls; the median of the rounds. The two
 // sides alternate round by round, so that drift in the machine touches both alike.
 void compare(const char *operation, int repeat, const std::function<void(int)> &store,
-             const std::function<void(int)> &bare, const std::function<void()> &prepare = {}) {
-    std::vector<double> storeTimes, bareTimes;
+             const std::function<void(int)> &bare, const std::function<void()> &prepare = {},
+             const std::function<void(int)> &server = {}) {
+    std::vector<double> storeTimes, bareTimes, serverTimes;
     const auto time = [&](const std::function<void(int)> &f) {
         if (prepare)
             prepare();
@@ -113,10 +116,14 @@ void compare(const char *operation, int repeat, const std::function<void(int)> &
     for (int r = 0; r < rounds; ++r) {
         storeTimes.push_back(time(store));
         bareTimes.push_back(time(bare));
+        if (server)
+            serverTimes.push_back(time(server));
     }
     const double s = median(storeTimes), b = median(bareTimes);
     std::printf("%s store %.4f ms\n%s sqlite %.4f ms\nratio %s %.2f\n", operation, s, operation, b,
                 operation, s / b);
+    if (server)
+        std::printf("%s server %.4f ms\n", operation, median(serverTimes));
     std::fflush(stdout);
 }
 
@@ -137,7 +144,7 @@ int main(int argc, char **argv) {
             rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
     }
 
-    test::TempData data;
+    test::TempData data(test::TempData::Where::Embedded);
     if (!data.ok()) {
         std::fprintf(stderr, "cannot open a data folder\n");
         return 1;
@@ -152,6 +159,34 @@ int main(int argc, char **argv) {
     FileUse use(ctx);
     auto &chg = use.use<Charges>();
     use.use<Payments>();
+
+    // The same data on the server, when there is one.
+    std::unique_ptr<test::TempData> served;
+    std::unique_ptr<ThreadContext> serverCtx;
+    std::unique_ptr<FileUse> serverUse;
+    File<Charges> *serverChg = nullptr;
+    if (test::onServer()) {
+        served = std::make_unique<test::TempData>(test::TempData::Where::Server);
+        if (!served->ok()) {
+            std::fprintf(stderr, "cannot open a data folder on the server: %s\n",
+                         qPrintable(served->status().driverMessage));
+            return 1;
+        }
+        serverCtx = std::make_unique<ThreadContext>(served->db());
+        built.restart();
+        bench::buildDataSet(*serverCtx, charges);
+        std::printf("data set on the server built in %.1f s\n", double(built.elapsed()) / 1000);
+        serverUse = std::make_unique<FileUse>(*serverCtx);
+        serverChg = &serverUse->use<Charges>();
+        serverUse->use<Payments>();
+    }
+    // The store's side of an operation, run on the server's copy when there is one.
+    const auto onServer = [&](const std::function<void(File<Charges> &, ThreadContext &, int)> &f)
+        -> std::function<void(int)> {
+        if (!serverChg)
+            return {};
+        return [&, f](int i) { f(*serverChg, *serverCtx, i); };
+    };
     Bare bare(data.folder() + u'/' + Database::fileName());
     Bare::Row row;
     const FileDef &cd = Charges::def();
@@ -168,48 +203,55 @@ int main(int argc, char **argv) {
     sqlite3_stmt *byKey = bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table +
                                        u" ORDER BY \"Customer\", \"Paid\", \"Date\", rid"_s);
     // Both sides must read every record: a walk that stops early is no figure.
-    qint64 storeRows = 0, bareRows = 0;
+    qint64 storeRows = 0, bareRows = 0, serverRows = 0;
     const auto walked = [&](const char *operation) {
+        if (serverChg && serverRows != set.charges) {
+            std::fprintf(stderr, "%s: the server read %lld records of %d\n", operation, serverRows,
+                         set.charges);
+            return false;
+        }
         if (storeRows == bareRows && storeRows == set.charges)
             return true;
         std::fprintf(stderr, "%s: the store read %lld records, the bare walk %lld\n", operation,
                      storeRows, bareRows);
         return false;
     };
+    const auto walk = [&](File<Charges> &c, ThreadContext &, int) {
+        qint64 &rows = &c == &chg ? storeRows : serverRows;
+        rows = 0;
+        c.set(Charges::byCustPaidDate);
+        while (c.next() == Condition::Ok)
+            ++rows;
+    };
     compare(
-        "walk", 1,
-        [&](int) {
-            storeRows = 0;
-            chg.set(Charges::byCustPaidDate);
-            while (chg.next() == Condition::Ok)
-                ++storeRows;
-        },
-        [&](int) { bareRows = Bare::read(byKey, row); });
+        "walk", 1, [&](int i) { walk(chg, ctx, i); },
+        [&](int) { bareRows = Bare::read(byKey, row); }, {}, onServer(walk));
     if (!walked("walk"))
         return 1;
     sqlite3_stmt *physical =
         bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table + u" ORDER BY rid"_s);
+    const auto walkPhysical = [&](File<Charges> &c, ThreadContext &, int) {
+        qint64 &rows = &c == &chg ? storeRows : serverRows;
+        rows = 0;
+        c.setPhysical();
+        while (c.next() == Condition::Ok)
+            ++rows;
+    };
     compare(
-        "walk-physical", 1,
-        [&](int) {
-            storeRows = 0;
-            chg.setPhysical();
-            while (chg.next() == Condition::Ok)
-                ++storeRows;
-        },
-        [&](int) { bareRows = Bare::read(physical, row); });
+        "walk-physical", 1, [&](int i) { walkPhysical(chg, ctx, i); },
+        [&](int) { bareRows = Bare::read(physical, row); }, {}, onServer(walkPhysical));
     if (!walked("walk-physical"))
         return 1;
 
     // A page of 20, and a locator jump with the 20 rows after it.
+    const auto firstPage = [&](File<Charges> &c, ThreadContext &, int) {
+        c.set(Charges::byCustPaidDate);
+        for (int i = 0; i < 20; ++i)
+            c.next();
+    };
     compare(
-        "first-page", 2000,
-        [&](int) {
-            chg.set(Charges::byCustPaidDate);
-            for (int i = 0; i < 20; ++i)
-                chg.next();
-        },
-        [&](int) { sink = Bare::read(byKey, row, 20); });
+        "first-page", 2000, [&](int i) { firstPage(chg, ctx, i); },
+        [&](int) { sink = Bare::read(byKey, row, 20); }, {}, onServer(firstPage));
     sqlite3_stmt *locate = bare.prepare(u"SELECT "_s + columns + u" FROM "_s + table +
                                         u" WHERE \"Customer\" >= ? ORDER BY \"Customer\", rid "
                                         u"LIMIT 20"_s);
@@ -219,19 +261,20 @@ int main(int argc, char **argv) {
         targets.push_back(bench::customerName(int((qint64(i) * 7919) % set.customers)));
         bareTargets.push_back(utf8(targets.back()));
     }
+    const auto locator = [&](File<Charges> &c, ThreadContext &, int i) {
+        c.clear();
+        c.rec().Customer = targets[size_t(i)];
+        c.setAt(Charges::byCustomer);
+        for (int k = 0; k < 20; ++k)
+            c.next();
+    };
     compare(
-        "locator", 2000,
-        [&](int i) {
-            chg.clear();
-            chg.rec().Customer = targets[size_t(i)];
-            chg.setAt(Charges::byCustomer);
-            for (int k = 0; k < 20; ++k)
-                chg.next();
-        },
+        "locator", 2000, [&](int i) { locator(chg, ctx, i); },
         [&](int i) {
             Bare::bindText(locate, 1, bareTargets[size_t(i)]);
             sink = Bare::read(locate, row);
-        });
+        },
+        {}, onServer(locator));
 
     // A customer's balance: unpaid charges less unapplied payments.
     sqlite3_stmt *owed = bare.prepare(
@@ -258,10 +301,17 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s: the store and the bare sum differ\n", operation);
             return 1;
         }
+        const auto balance = [customer = customer](File<Charges> &, ThreadContext &c, int) {
+            sink = customerBalance(c, customer).scaled();
+        };
+        if (serverCtx &&
+            customerBalance(*serverCtx, customer).scaled() != bareBalance(bareCustomer)) {
+            std::fprintf(stderr, "%s: the server's and the bare sum differ\n", operation);
+            return 1;
+        }
         compare(
-            operation, repeat,
-            [&, customer = customer](int) { sink = customerBalance(ctx, customer).scaled(); },
-            [&](int) { sink = bareBalance(bareCustomer); });
+            operation, repeat, [&](int i) { balance(chg, ctx, i); },
+            [&](int) { sink = bareBalance(bareCustomer); }, {}, onServer(balance));
     }
 
     // Bulk insert into empty files made by the store, one transaction each.
@@ -271,10 +321,28 @@ int main(int argc, char **argv) {
         bench::fillCharge(input[size_t(i)], i, i % 1000);
     // Bulk insert into an empty file made by the store, in one transaction; each round empties
     // the two targets first.
-    test::TempData storeTarget, bareTarget;
+    test::TempData storeTarget(test::TempData::Where::Embedded),
+        bareTarget(test::TempData::Where::Embedded);
     ThreadContext storeCtx(storeTarget.db());
     auto &target = storeCtx.file<Charges>();
     target.open();
+    std::unique_ptr<test::TempData> serverTarget;
+    std::unique_ptr<ThreadContext> serverTargetCtx;
+    if (serverChg) {
+        serverTarget = std::make_unique<test::TempData>(test::TempData::Where::Server);
+        serverTargetCtx = std::make_unique<ThreadContext>(serverTarget->db());
+        serverTargetCtx->file<Charges>().open();
+    }
+    qint64 serverAdded = 0;
+    const auto addAll = [&](File<Charges> &into, qint64 &added) {
+        added = 0;
+        Transaction t(into.database());
+        for (const ChargesRecord &r : input) {
+            into.rec() = r;
+            added += into.add() == Condition::Ok;
+        }
+        t.commit();
+    };
     bareTarget.db().close();
     Bare bareTo(bareTarget.folder() + u'/' + Database::fileName());
     bareTo.exec("PRAGMA synchronous=NORMAL");
@@ -287,16 +355,7 @@ int main(int argc, char **argv) {
         reasons[size_t(i)] = utf8(input[size_t(i)].REASON);
     }
     compare(
-        "insert", 1,
-        [&](int) {
-            storeRows = 0;
-            Transaction t(storeTarget.db());
-            for (const ChargesRecord &r : input) {
-                target.rec() = r;
-                storeRows += target.add() == Condition::Ok;
-            }
-            t.commit();
-        },
+        "insert", 1, [&](int) { addAll(target, storeRows); },
         [&](int) {
             bareTo.exec("BEGIN IMMEDIATE");
             for (int i = 0; i < inserts; ++i) {
@@ -320,7 +379,16 @@ int main(int argc, char **argv) {
         [&] {
             storeTarget.db().exec(empty);
             bareTo.exec(empty.toUtf8().constData());
-        });
+            if (serverTarget)
+                serverTarget->db().exec(empty);
+        },
+        serverTargetCtx ? std::function<void(int)>(
+                              [&](int) { addAll(serverTargetCtx->file<Charges>(), serverAdded); })
+                        : std::function<void(int)>());
+    if (serverTarget && serverAdded != inserts) {
+        std::fprintf(stderr, "insert: the server added %lld of %d records\n", serverAdded, inserts);
+        return 1;
+    }
     if (storeRows != inserts) {
         std::fprintf(stderr, "insert: the store added %lld of %d records\n", storeRows, inserts);
         return 1;

@@ -24,8 +24,9 @@ public:
 
     virtual void bindNull(int index) = 0;
     virtual void bindInteger(int index, qint64 value) = 0;
-    virtual void bindText(int index, QByteArrayView utf8) = 0;
-    virtual void bindBytes(int index, QByteArrayView bytes) = 0;
+    // The statement keeps the (shared) bytes until they are bound again.
+    virtual void bindText(int index, const QByteArray &utf8) = 0;
+    virtual void bindBytes(int index, const QByteArray &bytes) = 0;
     // A blank text is bound as '' (never NULL), so it compares as blank.
     void bind(int index, const QVariant &value);
 
@@ -39,6 +40,8 @@ public:
     virtual QVariant value(int column) const = 0;
     // Rows the last run added, changed or removed.
     virtual qint64 changes() const = 0;
+    // The rid of the record the last run of an insert added.
+    virtual qint64 insertedId() const = 0;
     // Why the last step failed.
     virtual Status error() const = 0;
     // Ready to run again.
@@ -69,6 +72,8 @@ public:
     virtual QString lockWait(int milliseconds) const = 0;
 
     virtual QString createTable(const FileDef &def) const = 0;
+    // Adds a record: binds the stored fields in order.
+    virtual QString insert(const FileDef &def) const = 0;
     virtual QString createSettings() const = 0;
     virtual QString tableExists() const = 0;  // binds the table
     virtual QString tableColumns() const = 0; // binds the table; column names in order

@@ -52,8 +52,8 @@ public:
 
     void bindNull(int index) override { m_null[size_t(index - 1)] = true; }
     void bindInteger(int index, qint64 value) override { set(index, QByteArray::number(value), 0); }
-    void bindText(int index, QByteArrayView utf8) override { set(index, utf8.toByteArray(), 0); }
-    void bindBytes(int index, QByteArrayView bytes) override { set(index, bytes.toByteArray(), 1); }
+    void bindText(int index, const QByteArray &utf8) override { set(index, utf8, 0); }
+    void bindBytes(int index, const QByteArray &bytes) override { set(index, bytes, 1); }
 
     Step step() override {
         if (!m_result && !execute())
@@ -98,6 +98,7 @@ public:
         }
     }
     qint64 changes() const override { return m_changes; }
+    qint64 insertedId() const override { return m_insertedId; }
     Status error() const override { return m_error; }
     void reset() override {
         PQclear(m_result);
@@ -136,6 +137,12 @@ private:
         m_row = -1;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             m_changes = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
+            // An insert returns the rid it took.
+            if (m_writes && PQntuples(m_result) == 1 && PQnfields(m_result) == 1) {
+                m_row = 0;
+                m_insertedId = integer(0);
+                m_row = -1;
+            }
             if (guarded)
                 PQclear(PQexec(conn, PgSql::releaseSavepoint()));
             return true;
@@ -156,6 +163,7 @@ private:
     pg_result *m_result = nullptr;
     int m_row = -1;
     qint64 m_changes = 0;
+    qint64 m_insertedId = 0;
     Status m_error;
 };
 
@@ -359,6 +367,10 @@ QString PgBackend::lockWait(int milliseconds) const {
 
 QString PgBackend::createTable(const FileDef &def) const {
     return PgSql::createTable(def);
+}
+
+QString PgBackend::insert(const FileDef &def) const {
+    return PgSql::insert(def);
 }
 
 QString PgBackend::createSettings() const {

@@ -59,6 +59,10 @@ QString createTable(const FileDef &def) {
     return u"CREATE TABLE %1 (%2)"_s.arg(Sql::quoted(def.table), cols.join(u", "_s));
 }
 
+QString insert(const FileDef &def) {
+    return Sql::insert(def) + u" RETURNING rid"_s;
+}
+
 QString createSettings() {
     return u"CREATE TABLE IF NOT EXISTS vtr_meta (name TEXT PRIMARY KEY, value BYTEA NOT NULL)"_s;
 }

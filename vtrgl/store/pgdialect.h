@@ -16,6 +16,7 @@ QByteArray numbered(const QString &sql, int &parameters);
 bool writes(const QString &sql); // an INSERT, UPDATE or DELETE
 
 QString createTable(const FileDef &def);
+QString insert(const FileDef &def); // returns the rid it took
 QString createSettings();
 QString currentSchema();
 QString tableExists();  // binds the table

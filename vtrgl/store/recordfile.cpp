@@ -519,19 +519,10 @@ Condition RecordFile::add() {
     if (!m_open)
         return fail(Condition::NotOpen);
     m_duplicateKey = -1;
-    Statement *st = statement(InsertKind, [&] { return Sql::insert(m_def); });
+    Statement *st = statement(InsertKind, [&] { return m_db.backend()->insert(m_def); });
     if (!st || !bindRecord(*st))
         return condition();
-    m_db.noteWrite();
-    const Statement::Step step = st->step();
-    const qint64 rid = step == Statement::Step::Row ? st->integer(0) : 0;
-    Status s;
-    if (step == Statement::Step::Failed) {
-        s = st->error();
-        st->reset();
-    } else {
-        s = st->run();
-    }
+    const Status s = runWrite(*st);
     if (!s.ok()) {
         if (s.condition == Condition::DuplicateKey) {
             m_rid = 0; // nothing was added: every other record counts
@@ -539,7 +530,7 @@ Condition RecordFile::add() {
         }
         return fail(s);
     }
-    m_rid = rid;
+    m_rid = st->insertedId();
     m_version = 1;
     return succeed();
 }

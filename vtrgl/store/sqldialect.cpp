@@ -81,7 +81,7 @@ QString insert(const FileDef &def) {
         cols.append(column(def, f));
         marks.append(QStringLiteral("?"));
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rid")
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(quoted(def.table), cols.join(u", "_s), marks.join(u", "_s));
 }
 

@@ -22,7 +22,7 @@ bool storedPlain(const FileDef &def, int field);
 QStringList createIndexes(const FileDef &def);
 QString indexName(const FileDef &def, int key);
 
-QString insert(const FileDef &def);      // binds stored fields in order; returns the rid
+QString insert(const FileDef &def);      // binds stored fields in order
 QString update(const FileDef &def);      // stored fields, then rid, rec_version
 QString remove(const FileDef &def);      // binds rid
 QString selectByRid(const FileDef &def); // binds rid

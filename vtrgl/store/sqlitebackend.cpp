@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <sys/vfs.h>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -29,13 +30,15 @@ public:
 
     void bindNull(int index) override { sqlite3_bind_null(m_st, index); }
     void bindInteger(int index, qint64 value) override { sqlite3_bind_int64(m_st, index, value); }
-    void bindText(int index, QByteArrayView utf8) override {
-        sqlite3_bind_text(m_st, index, utf8.isNull() ? "" : utf8.data(), int(utf8.size()),
-                          SQLITE_TRANSIENT);
+    void bindText(int index, const QByteArray &utf8) override {
+        const QByteArray &kept = keep(index, utf8);
+        sqlite3_bind_text(m_st, index, kept.isNull() ? "" : kept.constData(), int(kept.size()),
+                          SQLITE_STATIC);
     }
-    void bindBytes(int index, QByteArrayView bytes) override {
-        sqlite3_bind_blob(m_st, index, bytes.isNull() ? "" : bytes.data(), int(bytes.size()),
-                          SQLITE_TRANSIENT);
+    void bindBytes(int index, const QByteArray &bytes) override {
+        const QByteArray &kept = keep(index, bytes);
+        sqlite3_bind_blob(m_st, index, kept.isNull() ? "" : kept.constData(), int(kept.size()),
+                          SQLITE_STATIC);
     }
     Step step() override {
         const int rc = sqlite3_step(m_st);
@@ -43,6 +46,7 @@ public:
             return Step::Row;
         if (rc == SQLITE_DONE) {
             m_changes = sqlite3_changes64(m_backend.handle());
+            m_insertedId = sqlite3_last_insert_rowid(m_backend.handle());
             return Step::Done;
         }
         m_error = m_backend.statusOf(sqlite3_extended_errcode(m_backend.handle()));
@@ -72,13 +76,23 @@ public:
         }
     }
     qint64 changes() const override { return m_changes; }
+    qint64 insertedId() const override { return m_insertedId; }
     Status error() const override { return m_error; }
     void reset() override { sqlite3_reset(m_st); }
 
 private:
+    // Bound values live here, so SQLite reads them in place.
+    const QByteArray &keep(int index, const QByteArray &bytes) {
+        if (size_t(index) > m_kept.size())
+            m_kept.resize(size_t(index));
+        return m_kept[size_t(index - 1)] = bytes;
+    }
+
     const SqliteBackend &m_backend;
     sqlite3_stmt *m_st;
+    std::vector<QByteArray> m_kept;
     qint64 m_changes = 0;
+    qint64 m_insertedId = 0;
     Status m_error;
 };
 } // namespace
@@ -258,6 +272,10 @@ QString SqliteBackend::createTable(const FileDef &def) const {
         cols.append(Sql::column(def, i) + u' ' + type);
     }
     return u"CREATE TABLE %1 (%2)"_s.arg(Sql::quoted(def.table), cols.join(u", "_s));
+}
+
+QString SqliteBackend::insert(const FileDef &def) const {
+    return Sql::insert(def);
 }
 
 QString SqliteBackend::createSettings() const {

@@ -28,6 +28,7 @@ public:
     QString lockWait(int milliseconds) const override;
 
     QString createTable(const FileDef &def) const override;
+    QString insert(const FileDef &def) const override;
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;

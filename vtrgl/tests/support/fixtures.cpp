@@ -119,8 +119,8 @@ Status makeServerFolder(const QString &folder) {
     return file.save(folder);
 }
 
-TempData::TempData() {
-    if (onServer())
+TempData::TempData(Where where) {
+    if (where == Where::Server || (where == Where::AsTheRun && onServer()))
         m_status = makeServerFolder(m_dir.path());
     if (m_status.ok())
         m_status = m_db.open(m_dir.path(), m_installation);

@@ -39,7 +39,8 @@ Status makeServerFolder(const QString &folder);
 // the test server when onServer().
 class TempData {
 public:
-    TempData();
+    enum class Where { AsTheRun, Embedded, Server };
+    explicit TempData(Where where = Where::AsTheRun);
     bool ok() const { return m_status.ok(); }
     const Status &status() const { return m_status; }
     QString folder() const { return m_dir.path(); }

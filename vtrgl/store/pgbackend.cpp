@@ -274,28 +274,25 @@ qint32 PgSession::lockKey(Lock lock) const {
     return m_schemaKey | (lock == Lock::Station ? 1 : 0);
 }
 
-Status PgSession::tryStationLock(bool exclusive, bool &got) {
-    got = false;
+Status PgSession::stationLockCall(const QString &sql, bool &answer) {
     const QByteArray first = QByteArray::number(lockClass);
     const QByteArray second = QByteArray::number(lockKey(Lock::Station));
     const char *values[] = {first.constData(), second.constData()};
-    pg_result *r = PQexecParams(m_conn, PgSql::stationLock(exclusive).toUtf8().constData(), 2,
-                                nullptr, values, nullptr, nullptr, 0);
+    pg_result *r =
+        PQexecParams(m_conn, sql.toUtf8().constData(), 2, nullptr, values, nullptr, nullptr, 0);
     const Status s = PQresultStatus(r) == PGRES_TUPLES_OK ? Status{} : statusOf(r);
-    got = s.ok() && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    answer = s.ok() && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
     PQclear(r);
     return s;
 }
 
+Status PgSession::tryStationLock(bool exclusive, bool &got) {
+    return stationLockCall(PgSql::stationLock(exclusive), got);
+}
+
 Status PgSession::releaseStationLock(bool exclusive) {
-    const QByteArray first = QByteArray::number(lockClass);
-    const QByteArray second = QByteArray::number(lockKey(Lock::Station));
-    const char *values[] = {first.constData(), second.constData()};
-    pg_result *r = PQexecParams(m_conn, PgSql::stationUnlock(exclusive).toUtf8().constData(), 2,
-                                nullptr, values, nullptr, nullptr, 0);
-    const Status s = PQresultStatus(r) == PGRES_TUPLES_OK ? Status{} : statusOf(r);
-    PQclear(r);
-    return s;
+    bool released = false;
+    return stationLockCall(PgSql::stationUnlock(exclusive), released);
 }
 
 PgBackend::PgBackend(const ServerFile::Parameters &parameters, const QString &description)

@@ -40,6 +40,7 @@ public:
     Status statusOf(const pg_result *result) const;
 
 private:
+    Status stationLockCall(const QString &sql, bool &answer);
     pg_conn *m_conn = nullptr;
     qint32 m_schemaKey = 0;
     bool m_passwordNeeded = false;

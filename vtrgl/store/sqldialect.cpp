@@ -40,6 +40,27 @@ QString selectList(const FileDef &def) {
     return cols.join(u", "_s);
 }
 
+QString createTable(const FileDef &def, const ColumnTypes &types) {
+    QStringList cols{u"rid "_s + types.rid, u"rec_version "_s + types.version};
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields.at(i);
+        QString type;
+        if (f.isOverlay())
+            // A GROUP OVER member is a view of its base's characters; keys may order on it.
+            type = types.overlay.arg(quoted(f.overlayOf)).arg(f.offset + 1).arg(f.size);
+        else if (!storedPlain(def, i))
+            type = types.sealed;
+        else if (f.type == FieldType::Text)
+            type = types.text;
+        else if (f.type == FieldType::Memo)
+            type = types.memo;
+        else
+            type = types.integer;
+        cols.append(quoted(f.name) + u' ' + type);
+    }
+    return u"CREATE TABLE %1 (%2)"_s.arg(quoted(def.table), cols.join(u", "_s));
+}
+
 QString indexName(const FileDef &def, int key) {
     return quoted(def.table + u'_' + def.keys.at(key).name);
 }

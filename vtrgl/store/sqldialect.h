@@ -19,6 +19,13 @@ QList<int> storedFields(const FileDef &def);
 // Fields kept in the clear in an encrypted file: the key components.
 bool storedPlain(const FileDef &def, int field);
 
+// How a backend spells the columns of a table.
+struct ColumnTypes {
+    QString rid, version, sealed, text, memo, integer;
+    // A GROUP OVER member: %1 its base column, %2 the first character, %3 how many.
+    QString overlay;
+};
+QString createTable(const FileDef &def, const ColumnTypes &types);
 QStringList createIndexes(const FileDef &def);
 QString indexName(const FileDef &def, int key);
 

@@ -248,30 +248,15 @@ QString SqliteBackend::lockWait(int milliseconds) const {
 }
 
 QString SqliteBackend::createTable(const FileDef &def) const {
-    QStringList cols{u"rid INTEGER PRIMARY KEY"_s, u"rec_version INTEGER NOT NULL DEFAULT 1"_s};
-    for (int i = 0; i < def.fields.size(); ++i) {
-        const FieldDef &f = def.fields.at(i);
-        if (f.isOverlay()) {
-            // A GROUP OVER member is a view of its base's characters; keys may order on it.
-            cols.append(u"%1 TEXT COLLATE NOCASE GENERATED ALWAYS AS "
-                        u"(rtrim(substr(%2, %3, %4))) VIRTUAL"_s
-                            .arg(Sql::quoted(f.name), Sql::quoted(f.overlayOf))
-                            .arg(f.offset + 1)
-                            .arg(f.size));
-            continue;
-        }
-        QString type;
-        if (!Sql::storedPlain(def, i))
-            type = u"BLOB NOT NULL DEFAULT x''"_s;
-        else if (f.type == FieldType::Text)
-            type = u"TEXT NOT NULL DEFAULT '' COLLATE NOCASE"_s;
-        else if (f.type == FieldType::Memo)
-            type = u"TEXT NOT NULL DEFAULT ''"_s;
-        else
-            type = u"INTEGER NOT NULL DEFAULT 0"_s;
-        cols.append(Sql::column(def, i) + u' ' + type);
-    }
-    return u"CREATE TABLE %1 (%2)"_s.arg(Sql::quoted(def.table), cols.join(u", "_s));
+    static const Sql::ColumnTypes types{
+        u"INTEGER PRIMARY KEY"_s,
+        u"INTEGER NOT NULL DEFAULT 1"_s,
+        u"BLOB NOT NULL DEFAULT x''"_s,
+        u"TEXT NOT NULL DEFAULT '' COLLATE NOCASE"_s,
+        u"TEXT NOT NULL DEFAULT ''"_s,
+        u"INTEGER NOT NULL DEFAULT 0"_s,
+        u"TEXT COLLATE NOCASE GENERATED ALWAYS AS (rtrim(substr(%1, %2, %3))) VIRTUAL"_s};
+    return Sql::createTable(def, types);
 }
 
 QString SqliteBackend::insert(const FileDef &def) const {

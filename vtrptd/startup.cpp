@@ -10,6 +10,7 @@
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/serverfile.h"
+#include "vtrgl/store/sqlitebackend.h"
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/messagebox.h"
 
@@ -92,6 +93,15 @@ int run(QApplication &app, const QStringList &arguments) {
     const auto restore = qScopeGuard([previous] { vtrgl::MessageService::setCurrent(previous); });
 
     const QString folder = readCommandLine(arguments).folder;
+    // The embedded file is damaged by the locks a network file system cannot keep.
+    if (const QString network = vtrgl::networkFileSystem(folder);
+        !network.isEmpty() && !vtrgl::ServerFile::existsIn(folder))
+        return fail(
+            Tr::tr("The data folder %1 is on a network file system (%2). The records "
+                   "file %3 must be on a local disk of this computer; stations on "
+                   "several computers keep their records on a database server (see "
+                   "\"vtrptd --server\").")
+                .arg(QDir::toNativeSeparators(folder), network, vtrgl::Database::fileName()));
     // This station's hold on the data, for as long as the program runs.
     vtrgl::StationLock station;
     vtrgl::Status s = station.acquire(folder, vtrgl::StationLock::Mode::Shared);

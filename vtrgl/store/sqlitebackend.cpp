@@ -99,14 +99,14 @@ private:
 
 QString networkFileSystemOfType(quint64 type) {
     // The kernel's magic numbers of the file systems that reach another computer.
+    // FUSE is left out: it serves local disks as often as remote ones.
     static const struct {
         quint64 type;
         const char *name;
-    } kinds[] = {{0x6969, "nfs"},       {0x517B, "smb"},        {0xFF534D42, "cifs"},
-                 {0xFE534D42, "smb2"},  {0x564C, "ncp"},        {0x73757245, "coda"},
-                 {0x5346414F, "afs"},   {0x6B414653, "afs"},    {0x01021997, "9p"},
-                 {0x00C36400, "ceph"},  {0x0BD00BD0, "lustre"}, {0x47504653, "gpfs"},
-                 {0x013111A8, "ibrix"}, {0x19830326, "fhgfs"},  {0x65735546, "fuse"}};
+    } kinds[] = {{0x6969, "nfs"},      {0x517B, "smb"},        {0xFF534D42, "cifs"},
+                 {0xFE534D42, "smb2"}, {0x564C, "ncp"},        {0x73757245, "coda"},
+                 {0x5346414F, "afs"},  {0x6B414653, "afs"},    {0x01021997, "9p"},
+                 {0x00C36400, "ceph"}, {0x0BD00BD0, "lustre"}, {0x47504653, "gpfs"}};
     for (const auto &kind : kinds)
         if (kind.type == type)
             return QString::fromLatin1(kind.name);

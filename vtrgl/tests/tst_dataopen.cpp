@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/threadcontext.h"
+#include "vtrgl/store/sqlitebackend.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void concurrentFirstStarts_data();
     void concurrentFirstStarts();
     void damagedKeyPagesRebuilt();
+    void networkFileSystems_data();
+    void networkFileSystems();
 };
 
 void TstDataOpen::startWhileAnotherStationWrites_data() {
@@ -310,6 +313,26 @@ int main(int argc, char *argv[]) {
     TstDataOpen test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+// The file systems that reach another computer, as the kernel names them; local ones pass.
+void TstDataOpen::networkFileSystems_data() {
+    QTest::addColumn<quint64>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("nfs") << quint64(0x6969) << "nfs";
+    QTest::newRow("cifs") << quint64(0xFF534D42) << "cifs";
+    QTest::newRow("smb2") << quint64(0xFE534D42) << "smb2";
+    QTest::newRow("ext4") << quint64(0xEF53) << "";
+    QTest::newRow("tmpfs") << quint64(0x01021994) << "";
+    QTest::newRow("fuse, often local") << quint64(0x65735546) << "";
+}
+
+void TstDataOpen::networkFileSystems() {
+    QFETCH(quint64, type);
+    QFETCH(QString, kind);
+    QCOMPARE(networkFileSystemOfType(type), kind);
+    // The folder the tests run in is local: the embedded store opens there.
+    QCOMPARE(networkFileSystem(QDir::tempPath()), QString());
 }
 
 #include "tst_dataopen.moc"

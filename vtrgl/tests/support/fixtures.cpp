@@ -13,12 +13,57 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace vtrgl::test {
 
+namespace {
+
+struct ConnectionCloser {
+    void operator()(PGconn *connection) const { PQfinish(connection); }
+};
+struct ResultClearer {
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+struct OptionsFreer {
+    void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
+};
+
+// The server connection the folder's server file names; null when it names none or the
+// server cannot be reached.
+PGconn *connectTo(const QString &folder) {
+    ServerFile file;
+    if (!file.load(folder).ok())
+        return nullptr;
+    std::vector<const char *> keywords, values;
+    for (const auto &[keyword, value] : file.parameters()) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (PQstatus(connection) == CONNECTION_OK)
+        return connection;
+    PQfinish(connection);
+    return nullptr;
+}
+
+} // namespace
+
 RawConnection::RawConnection(const QString &path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (ServerFile::existsIn(folder)) {
+        m_server = connectTo(folder);
+        // A statement stuck behind a lock of the program under test fails instead of hanging.
+        if (m_server && !exec(u"SET lock_timeout = '10s'"_s)) {
+            PQfinish(m_server);
+            m_server = nullptr;
+        }
+        return;
+    }
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(m_handle);
@@ -28,9 +73,17 @@ RawConnection::RawConnection(const QString &path) {
 
 RawConnection::~RawConnection() {
     sqlite3_close_v2(m_handle);
+    PQfinish(m_server);
 }
 
 bool RawConnection::exec(const QString &sql) {
+    if (m_server) {
+        // The server stops at the first statement that fails and answers with its error.
+        const std::unique_ptr<PGresult, ResultClearer> result(
+            PQexec(m_server, sql.toUtf8().constData()));
+        const ExecStatusType status = PQresultStatus(result.get());
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
     return m_handle &&
            sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -48,16 +101,6 @@ QString serverConnInfo() {
 }
 
 namespace {
-
-struct ConnectionCloser {
-    void operator()(PGconn *connection) const { PQfinish(connection); }
-};
-struct ResultClearer {
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-struct OptionsFreer {
-    void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
-};
 
 Status serverError(const QString &what, const char *message) {
     return {Condition::DriverError, 0, what + u": "_s + QString::fromUtf8(message).trimmed()};
@@ -133,6 +176,48 @@ std::unique_ptr<Database> TempData::openStation(Status *status) const {
     if (status)
         *status = s;
     return db;
+}
+
+namespace {
+
+QString sqlLiteral(const QString &text) {
+    return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
+}
+
+} // namespace
+
+QString writeTrap(const QString &operation, const QString &table, const QString &message,
+                  const QString &column, const QVariant &value) {
+    QString when;
+    if (!column.isEmpty()) {
+        const bool text = value.typeId() == QMetaType::QString;
+        when = (operation == u"INSERT"_s ? u"NEW.\""_s : u"OLD.\""_s) + column + u"\" = "_s +
+               (text ? sqlLiteral(value.toString()) : QString::number(value.toLongLong()));
+    }
+    if (!onServer()) {
+        return u"CREATE TRIGGER trap BEFORE %1 ON \"%2\" %3 BEGIN SELECT RAISE(ABORT, %4); END"_s
+            .arg(operation, table, when.isEmpty() ? QString() : u"WHEN "_s + when,
+                 sqlLiteral(message));
+    }
+    // One statement, as the store's connection prepares what it runs.
+    return u"DO $trap$ BEGIN "
+           u"CREATE FUNCTION vtr_trap() RETURNS trigger LANGUAGE plpgsql AS "
+           u"$body$ BEGIN RAISE EXCEPTION '%', %1; END $body$; "
+           u"CREATE TRIGGER trap BEFORE %2 ON \"%3\" FOR EACH ROW %4 EXECUTE FUNCTION vtr_trap(); "
+           u"END $trap$"_s.arg(sqlLiteral(message), operation, table,
+                               when.isEmpty() ? QString() : u"WHEN ("_s + when + u')');
+}
+
+QString dropWriteTrap() {
+    return onServer() ? u"DROP FUNCTION vtr_trap() CASCADE"_s : u"DROP TRIGGER trap"_s;
+}
+
+QString trappedError(const QString &message) {
+    // The server's text is its whole report: severity, message and where it was raised.
+    if (onServer())
+        return u"P0001: ERROR:  "_s + message +
+               u"\nCONTEXT:  PL/pgSQL function vtr_trap() line 1 at RAISE (0)"_s;
+    return message + u" (1811)"_s; // SQLITE_CONSTRAINT_TRIGGER
 }
 
 bool makeReadOnly(const QString &path) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/tests/support/fixtures.h"
 
+#include "vtrgl/store/pgbackend.h"
 #include "vtrgl/store/schema.h"
 #include "vtrgl/store/serverfile.h"
 
@@ -13,55 +14,20 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace vtrgl::test {
 
-namespace {
-
-struct ConnectionCloser {
-    void operator()(PGconn *connection) const { PQfinish(connection); }
-};
-struct ResultClearer {
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-struct OptionsFreer {
-    void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
-};
-
-// The server connection the folder's server file names; null when it names none or the
-// server cannot be reached.
-PGconn *connectTo(const QString &folder) {
-    ServerFile file;
-    if (!file.load(folder).ok())
-        return nullptr;
-    std::vector<const char *> keywords, values;
-    for (const auto &[keyword, value] : file.parameters()) {
-        keywords.push_back(keyword.constData());
-        values.push_back(value.constData());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn *connection = PQconnectdbParams(keywords.data(), values.data(), 0);
-    if (PQstatus(connection) == CONNECTION_OK)
-        return connection;
-    PQfinish(connection);
-    return nullptr;
-}
-
-} // namespace
-
 RawConnection::RawConnection(const QString &path) {
     const QString folder = QFileInfo(path).absolutePath();
     if (ServerFile::existsIn(folder)) {
-        m_server = connectTo(folder);
+        ServerFile file;
+        auto session = std::make_unique<PgSession>();
         // A statement stuck behind a lock of the program under test fails instead of hanging.
-        if (m_server && !exec(u"SET lock_timeout = '10s'"_s)) {
-            PQfinish(m_server);
-            m_server = nullptr;
-        }
+        if (file.load(folder).ok() && session->connect(file.parameters()).ok() &&
+            session->command("SET lock_timeout = '10s'").ok())
+            m_server = std::move(session);
         return;
     }
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
@@ -73,17 +39,12 @@ RawConnection::RawConnection(const QString &path) {
 
 RawConnection::~RawConnection() {
     sqlite3_close_v2(m_handle);
-    PQfinish(m_server);
 }
 
 bool RawConnection::exec(const QString &sql) {
-    if (m_server) {
-        // The server stops at the first statement that fails and answers with its error.
-        const std::unique_ptr<PGresult, ResultClearer> result(
-            PQexec(m_server, sql.toUtf8().constData()));
-        const ExecStatusType status = PQresultStatus(result.get());
-        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    }
+    // The server runs every statement of the text and stops at the first that fails.
+    if (m_server)
+        return m_server->command(sql.toUtf8().constData()).ok();
     return m_handle &&
            sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -101,6 +62,16 @@ QString serverConnInfo() {
 }
 
 namespace {
+
+struct ConnectionCloser {
+    void operator()(PGconn *connection) const { PQfinish(connection); }
+};
+struct ResultClearer {
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+struct OptionsFreer {
+    void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
+};
 
 Status serverError(const QString &what, const char *message) {
     return {Condition::DriverError, 0, what + u": "_s + QString::fromUtf8(message).trimmed()};

@@ -10,7 +10,10 @@
 #include <memory>
 
 struct sqlite3;
-struct pg_conn;
+
+namespace vtrgl {
+class PgSession;
+}
 
 namespace vtrgl::test {
 
@@ -28,7 +31,7 @@ public:
 
 private:
     sqlite3 *m_handle = nullptr;
-    pg_conn *m_server = nullptr;
+    std::unique_ptr<PgSession> m_server;
 };
 
 // True when the tests run against a database server: VTR_TEST_SERVER_FILE names a readable file

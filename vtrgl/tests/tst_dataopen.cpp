@@ -155,6 +155,8 @@ void TstDataOpen::startWhileAnotherStationWrites() {
 }
 
 void TstDataOpen::readOnlyFileRefused() {
+    if (onServer())
+        QSKIP("about the embedded file's permissions; the records are on the server");
     TempData data;
     QVERIFY(data.ok());
     data.db().close();
@@ -250,6 +252,8 @@ void TstDataOpen::concurrentFirstStarts() {
 
 // Damaged pages of a file's keys: its open asks to rebuild them, and afterwards the file works.
 void TstDataOpen::damagedKeyPagesRebuilt() {
+    if (onServer())
+        QSKIP("overwrites pages of the embedded file; the records are on the server");
     TempData data;
     QVERIFY(data.ok());
     {

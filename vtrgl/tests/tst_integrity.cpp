@@ -418,55 +418,51 @@ void TstIntegrity::failureRollsBackEverything_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("repair");
 
-    const QString refusedOn = "CREATE TRIGGER trap BEFORE %1 ON %2 BEGIN "
-                              "SELECT RAISE(ABORT, 'refused'); END";
-    const QString dropTrap = "DROP TRIGGER trap";
+    const QString dropTrap = dropWriteTrap();
     const QString deleteError = "Delete Operation Error";
     const QString updateError = "Update Operation Error";
-    const QString deleteText = "An error (refused (1811)) was experienced when attempting to "
-                               "delete a record from the file %1.";
+    const QString refused = trappedError();
+    const QString deleteText = "An error (" + refused +
+                               ") was experienced when attempting to delete a record from the "
+                               "file %1.";
     const QString updateText = "An error (%1) was experienced when attempting to update a "
                                "record from the file.  Probable Cause: %2.";
     const QString vendor = "Vendors:Name=V1|Comments:CmtID=1;VENDOR=V1|Schedule:SchID=1;VENDOR=V1|"
                            "VenProds:VPRId=1;PartNum=P1;Vendor=V1";
 
     QTest::newRow("vendor delete, part-number row fails")
-        << vendor << refusedOn.arg("DELETE", "VenProds") << "Vendors:Name=V1"
+        << vendor << writeTrap("DELETE", "VenProds") << "Vendors:Name=V1"
         << "" << deleteError << deleteText.arg("VenProds") << dropTrap;
     QTest::newRow("customer delete, last step fails")
         << "Customer:Name=acme|Comments:CmtID=1;Customer=acme|Schedule:SchID=1;Customer=acme|"
            "Orders:OrdNum=1;CustName=other"
-        << refusedOn.arg("DELETE", "Schedule") << "Customer:Name=acme"
+        << writeTrap("DELETE", "Schedule") << "Customer:Name=acme"
         << "" << deleteError << deleteText.arg("Schedule") << dropTrap;
     QTest::newRow("vendor delete, the vendor itself fails")
-        << vendor << refusedOn.arg("DELETE", "Vendors") << "Vendors:Name=V1"
+        << vendor << writeTrap("DELETE", "Vendors") << "Vendors:Name=V1"
         << "" << deleteError << deleteText.arg("Vendors") << dropTrap;
     QTest::newRow("vendor rename, events fail")
-        << vendor << refusedOn.arg("UPDATE", "Schedule") << "Vendors:Name=V1"
-        << "Name=V9" << updateError << updateText.arg("refused (1811)", "Schedule") << dropTrap;
+        << vendor << writeTrap("UPDATE", "Schedule") << "Vendors:Name=V1"
+        << "Name=V9" << updateError << updateText.arg(refused, "Schedule") << dropTrap;
     QTest::newRow("vendor rename onto a part it already supplies")
         << vendor + "|VenProds:VPRId=2;PartNum=P1;Vendor=V9"
         << ""
         << "Vendors:Name=V1"
         << "Name=V9" << updateError << updateText.arg("Creates a duplicate key (40)", "VenProds")
-        << "DELETE FROM VenProds WHERE VPRId = 2";
+        << "DELETE FROM \"VenProds\" WHERE \"VPRId\" = 2";
     QTest::newRow("customer rename, payments fail")
-        << QString(customerFamily) << refusedOn.arg("UPDATE", "Payments") << "Customer:Name=acme"
-        << "Name=Acme Trading" << updateError << updateText.arg("refused (1811)", "Payments")
-        << dropTrap;
+        << QString(customerFamily) << writeTrap("UPDATE", "Payments") << "Customer:Name=acme"
+        << "Name=Acme Trading" << updateError << updateText.arg(refused, "Payments") << dropTrap;
     QTest::newRow("customer rename, bill-to customer fails")
-        << QString(customerFamily)
-        << "CREATE TRIGGER trap BEFORE UPDATE ON Customer WHEN OLD.Name = 'branch' BEGIN "
-           "SELECT RAISE(ABORT, 'refused'); END"
+        << QString(customerFamily) << writeTrap("UPDATE", "Customer", "refused", "Name", "branch")
         << "Customer:Name=acme"
-        << "Name=Acme Trading" << updateError << updateText.arg("refused (1811)", "Customer")
-        << dropTrap;
+        << "Name=Acme Trading" << updateError << updateText.arg(refused, "Customer") << dropTrap;
     QTest::newRow("part number of another product")
         << "Products:PartNum=P1|Products:PartNum=P2|Schedule:SchID=1;PRODUCT=P1"
         << ""
         << "Products:PartNum=P1"
         << "PartNum=p2" << updateError << updateText.arg("Creates a duplicate key (40)", "Products")
-        << "DELETE FROM Products WHERE PartNum = 'P2'";
+        << "DELETE FROM \"Products\" WHERE \"PartNum\" = 'P2'";
 }
 
 void TstIntegrity::failureRollsBackEverything() {

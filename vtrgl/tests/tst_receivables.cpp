@@ -500,37 +500,34 @@ void TstReceivables::failureLeavesTablesAsBefore_data() {
     QTest::addColumn<QString>("trap");
     QTest::addColumn<QString>("told");
 
-    const QString refusedOn = "CREATE TRIGGER trap BEFORE %1 ON %2 BEGIN "
-                              "SELECT RAISE(ABORT, 'refused'); END";
     const QString diskError = "Out of disk space, disk error, or access not allowed";
-    const QString updateError = "Update Operation Error: An error (refused (1811)) was "
-                                "experienced when attempting to update a record from the file.  "
-                                "Probable Cause: %1.";
-    const QString deleteError = "Delete Operation Error: An error (refused (1811)) was "
-                                "experienced when attempting to delete a record from the file %1.";
+    const QString refused = trappedError();
+    const QString updateError = "Update Operation Error: An error (" + refused +
+                                ") was experienced when attempting to update a record from the "
+                                "file.  Probable Cause: %1.";
+    const QString deleteError = "Delete Operation Error: An error (" + refused +
+                                ") was experienced when attempting to delete a record from the "
+                                "file %1.";
 
     QTest::newRow("apply, the payment fails")
-        << "apply" << refusedOn.arg("UPDATE", "Payments") << diskError;
+        << "apply" << writeTrap("UPDATE", "Payments") << diskError;
     QTest::newRow("apply to oldest, the second row fails")
-        << "oldest"
-        << "CREATE TRIGGER trap BEFORE INSERT ON Applied WHEN NEW.ChgId = 4 BEGIN "
-           "SELECT RAISE(ABORT, 'refused'); END"
-        << diskError;
+        << "oldest" << writeTrap("INSERT", "Applied", "refused", "ChgId", 4) << diskError;
     QTest::newRow("give back, the payment fails")
-        << "give back" << refusedOn.arg("UPDATE", "Payments") << diskError;
+        << "give back" << writeTrap("UPDATE", "Payments") << diskError;
     QTest::newRow("payment delete, a charge fails")
-        << "delete payment" << refusedOn.arg("UPDATE", "Charges") << updateError.arg("Charges");
+        << "delete payment" << writeTrap("UPDATE", "Charges") << updateError.arg("Charges");
     QTest::newRow("payment delete, the payment fails")
-        << "delete payment" << refusedOn.arg("DELETE", "Payments") << deleteError.arg("Payments");
+        << "delete payment" << writeTrap("DELETE", "Payments") << deleteError.arg("Payments");
     QTest::newRow("charge delete, an application fails")
-        << "delete charge" << refusedOn.arg("DELETE", "Applied") << deleteError.arg("Applied");
+        << "delete charge" << writeTrap("DELETE", "Applied") << deleteError.arg("Applied");
     QTest::newRow("payment renumbered, an application fails")
-        << "renumber payment" << refusedOn.arg("UPDATE", "Applied") << updateError.arg("Applied");
+        << "renumber payment" << writeTrap("UPDATE", "Applied") << updateError.arg("Applied");
     QTest::newRow("invoice, the application fails")
-        << "invoice" << refusedOn.arg("INSERT", "Applied")
+        << "invoice" << writeTrap("INSERT", "Applied")
         << "Error updating AR records (Applied).  Please repair database.";
     QTest::newRow("invoice withdrawn, a payment fails")
-        << "withdraw" << refusedOn.arg("UPDATE", "Payments")
+        << "withdraw" << writeTrap("UPDATE", "Payments")
         << "Error updating AR records (Payments).  Please repair database.";
 }
 
@@ -615,7 +612,7 @@ void TstReceivables::failureLeavesTablesAsBefore() {
     QCOMPARE(l.answers.messages().size(), told.contains(": ") ? 1 : 0);
 
     // Once the cause is gone the same operation goes through and keeps the ledger.
-    QVERIFY(l.data.db().exec("DROP TRIGGER trap").status.ok());
+    QVERIFY(l.data.db().exec(dropWriteTrap()).status.ok());
     QCOMPARE(run(false), QString());
     CHECK_LEDGER(l);
 }

@@ -241,8 +241,14 @@ void TstThreads::openRecoversLockedFile() {
     std::atomic<bool> locked = false;
     std::thread holder([folder, &locked] {
         RawConnection db(folder + "/vantorra.db");
-        db.exec("PRAGMA locking_mode=EXCLUSIVE");
-        db.exec("BEGIN EXCLUSIVE");
+        if (db.onServer()) {
+            // The settings are the first records an open reads.
+            db.exec("BEGIN");
+            db.exec("LOCK TABLE vtr_meta IN ACCESS EXCLUSIVE MODE");
+        } else {
+            db.exec("PRAGMA locking_mode=EXCLUSIVE");
+            db.exec("BEGIN EXCLUSIVE");
+        }
         db.exec("INSERT INTO \"Terms\" (\"Terms\") VALUES ('held')");
         locked = true;
         QThread::msleep(3000);

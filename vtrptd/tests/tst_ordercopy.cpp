@@ -119,10 +119,9 @@ void TstOrderCopy::orderWithoutLines() {
 void TstOrderCopy::failureAddsNothing_data() {
     QTest::addColumn<QString>("trap");
     QTest::addColumn<QString>("told");
-    QTest::newRow("the order") << "BEFORE INSERT ON Orders"
-                               << "Error adding new order";
-    QTest::newRow("the second line") << "BEFORE INSERT ON ItemsOrd WHEN NEW.IteNum = 502"
-                                     << "Error adding new item";
+    QTest::newRow("the order") << writeTrap("INSERT", "Orders", "no") << "Error adding new order";
+    QTest::newRow("the second line")
+        << writeTrap("INSERT", "ItemsOrd", "no", "IteNum", 502) << "Error adding new item";
     QTest::newRow("locked by another station") << ""
                                                << "Files cannot be locked";
 }
@@ -134,9 +133,7 @@ void TstOrderCopy::failureAddsNothing() {
     QVERIFY(readOrderToCopy(d.ctx));
     const OrdersRecord shown = d.ctx.file<Orders>().rec();
     if (!trap.isEmpty())
-        QVERIFY(d.data.db()
-                    .exec("CREATE TRIGGER trap " + trap + " BEGIN SELECT RAISE(ABORT, 'no'); END")
-                    .status.ok());
+        QVERIFY(d.data.db().exec(trap).status.ok());
     const QString before = dumpTables(d.data.db());
     auto other = d.data.openStation();
     Transaction held(*other);

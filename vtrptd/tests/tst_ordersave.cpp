@@ -526,39 +526,37 @@ void TstOrderSave::failureChangesNothing_data() {
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("text");
 
-    const QString trap =
-        "CREATE TRIGGER trap BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'trap'); END";
+    const auto trap = [](const QString &operation, const QString &table) {
+        return writeTrap(operation, table, "trap");
+    };
     const QString repair = "  Please repair database.";
     const QString orders = "Error adding/updating Orders.tps.:90";
     QTest::newRow("adding the order")
-        << trap.arg("INSERT", "Orders") << true << Long(1) << QString() << orders;
+        << trap("INSERT", "Orders") << true << Long(1) << QString() << orders;
     QTest::newRow("writing the order")
-        << trap.arg("UPDATE", "Orders") << true << Long(2) << QString() << orders;
+        << trap("UPDATE", "Orders") << true << Long(2) << QString() << orders;
     QTest::newRow("deleting a serial number")
-        << trap.arg("DELETE", "Serials") << true << Long(2) << QString()
+        << trap("DELETE", "Serials") << true << Long(2) << QString()
         << "Error deleting Serial Numbers in Serials.tps." + repair;
-    QTest::newRow("deleting a line")
-        << trap.arg("DELETE", "ItemsOrd") << true << Long(2) << QString()
-        << "Error deleting items in ItemsOrd.tps." + repair;
-    QTest::newRow("adding a line") << trap.arg("INSERT", "ItemsOrd") << true << Long(2) << QString()
+    QTest::newRow("deleting a line") << trap("DELETE", "ItemsOrd") << true << Long(2) << QString()
+                                     << "Error deleting items in ItemsOrd.tps." + repair;
+    QTest::newRow("adding a line") << trap("INSERT", "ItemsOrd") << true << Long(2) << QString()
                                    << "Error adding records to ItemsOrd.tps." + repair;
     QTest::newRow("adding a serial number")
-        << trap.arg("INSERT", "Serials") << true << Long(2) << QString()
+        << trap("INSERT", "Serials") << true << Long(2) << QString()
         << "Error adding records to Serials.tps." + repair;
-    QTest::newRow("writing the stock")
-        << trap.arg("UPDATE", "Products") << true << Long(2) << QString()
-        << "Error updating inventory records (Products)." + repair;
-    QTest::newRow("adding the charge")
-        << trap.arg("INSERT", "Charges") << true << Long(2) << QString()
-        << "Error updating AR records (Charges)." + repair;
+    QTest::newRow("writing the stock") << trap("UPDATE", "Products") << true << Long(2) << QString()
+                                       << "Error updating inventory records (Products)." + repair;
+    QTest::newRow("adding the charge") << trap("INSERT", "Charges") << true << Long(2) << QString()
+                                       << "Error updating AR records (Charges)." + repair;
     QTest::newRow("adding the payment")
-        << trap.arg("INSERT", "Payments") << true << Long(2) << QString()
+        << trap("INSERT", "Payments") << true << Long(2) << QString()
         << "Error updating AR records (Payments)." + repair;
     QTest::newRow("adding the application")
-        << trap.arg("INSERT", "Applied") << true << Long(2) << QString()
+        << trap("INSERT", "Applied") << true << Long(2) << QString()
         << "Error updating AR records (Applied)." + repair;
     QTest::newRow("settling the charge")
-        << trap.arg("UPDATE", "Charges") << true << Long(2) << QString()
+        << trap("UPDATE", "Charges") << true << Long(2) << QString()
         << "Error updating AR records (Charges)." + repair;
     const QString productGone = "DELETE FROM Products WHERE PartNum = 'LABOUR'";
     const QString noProduct = "Error finding inventory records (Products)." + repair;
@@ -617,11 +615,12 @@ void TstOrderSave::failureChangesNothing() {
         QCOMPARE(shop.answers.captions(), QStringList{"Error"});
         QCOMPARE(shop.answers.last().text, text);
     }
-    if (sql.startsWith("CREATE"))
-        QVERIFY(shop.data.db().exec("DROP TRIGGER trap").status.ok());
+    const bool trapped = sql.contains("trap");
+    if (trapped)
+        QVERIFY(shop.data.db().exec(dropWriteTrap()).status.ok());
 
     // Once the fault is gone the same form saves.
-    if (sql.isEmpty() || sql.startsWith("CREATE")) {
+    if (sql.isEmpty() || trapped) {
         form.dialogs.fillInvoice = invoiceWith("30.00");
         form.dialogs.fillPayment = [](PaymentsRecord &) { return true; };
         QCOMPARE(form.save(invoice, request), 1);

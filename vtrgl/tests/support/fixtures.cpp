@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/tests/support/fixtures.h"
 
+#include "vtrgl/store/pgbackend.h"
 #include "vtrgl/store/schema.h"
 #include "vtrgl/store/serverfile.h"
 
@@ -19,6 +20,16 @@ using namespace Qt::StringLiterals;
 namespace vtrgl::test {
 
 RawConnection::RawConnection(const QString &path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (ServerFile::existsIn(folder)) {
+        ServerFile file;
+        auto session = std::make_unique<PgSession>();
+        // A statement stuck behind a lock of the program under test fails instead of hanging.
+        if (file.load(folder).ok() && session->connect(file.parameters()).ok() &&
+            session->command("SET lock_timeout = '10s'").ok())
+            m_server = std::move(session);
+        return;
+    }
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(m_handle);
@@ -31,6 +42,9 @@ RawConnection::~RawConnection() {
 }
 
 bool RawConnection::exec(const QString &sql) {
+    // The server runs every statement of the text and stops at the first that fails.
+    if (m_server)
+        return m_server->command(sql.toUtf8().constData()).ok();
     return m_handle &&
            sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -133,6 +147,48 @@ std::unique_ptr<Database> TempData::openStation(Status *status) const {
     if (status)
         *status = s;
     return db;
+}
+
+namespace {
+
+QString sqlLiteral(const QString &text) {
+    return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
+}
+
+} // namespace
+
+QString writeTrap(const QString &operation, const QString &table, const QString &message,
+                  const QString &column, const QVariant &value) {
+    QString when;
+    if (!column.isEmpty()) {
+        const bool text = value.typeId() == QMetaType::QString;
+        when = (operation == u"INSERT"_s ? u"NEW.\""_s : u"OLD.\""_s) + column + u"\" = "_s +
+               (text ? sqlLiteral(value.toString()) : QString::number(value.toLongLong()));
+    }
+    if (!onServer()) {
+        return u"CREATE TRIGGER trap BEFORE %1 ON \"%2\" %3 BEGIN SELECT RAISE(ABORT, %4); END"_s
+            .arg(operation, table, when.isEmpty() ? QString() : u"WHEN "_s + when,
+                 sqlLiteral(message));
+    }
+    // One statement, as the store's connection prepares what it runs.
+    return u"DO $trap$ BEGIN "
+           u"CREATE FUNCTION vtr_trap() RETURNS trigger LANGUAGE plpgsql AS "
+           u"$body$ BEGIN RAISE EXCEPTION '%', %1; END $body$; "
+           u"CREATE TRIGGER trap BEFORE %2 ON \"%3\" FOR EACH ROW %4 EXECUTE FUNCTION vtr_trap(); "
+           u"END $trap$"_s.arg(sqlLiteral(message), operation, table,
+                               when.isEmpty() ? QString() : u"WHEN ("_s + when + u')');
+}
+
+QString dropWriteTrap() {
+    return onServer() ? u"DROP FUNCTION vtr_trap() CASCADE"_s : u"DROP TRIGGER trap"_s;
+}
+
+QString trappedError(const QString &message) {
+    // The server's text is its whole report: severity, message and where it was raised.
+    if (onServer())
+        return u"P0001: ERROR:  "_s + message +
+               u"\nCONTEXT:  PL/pgSQL function vtr_trap() line 1 at RAISE (0)"_s;
+    return message + u" (1811)"_s; // SQLITE_CONSTRAINT_TRIGGER
 }
 
 bool makeReadOnly(const QString &path) {

@@ -11,20 +11,27 @@
 
 struct sqlite3;
 
+namespace vtrgl {
+class PgSession;
+}
+
 namespace vtrgl::test {
 
-// A connection of its own to an SQLite file, as another program on the same data would have.
+// A connection of its own to the data, as another program on the same data would have: to the
+// SQLite file `path`, or to the server when the file's folder holds a "vantorra.server".
 class RawConnection {
 public:
     explicit RawConnection(const QString &path);
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
-    bool isOpen() const { return m_handle != nullptr; }
+    bool isOpen() const { return m_handle != nullptr || m_server != nullptr; }
+    bool onServer() const { return m_server != nullptr; }
     bool exec(const QString &sql); // every statement of `sql`, rows dropped
 
 private:
     sqlite3 *m_handle = nullptr;
+    std::unique_ptr<PgSession> m_server;
 };
 
 // True when the tests run against a database server: VTR_TEST_SERVER_FILE names a readable file
@@ -67,6 +74,17 @@ template <class F> File<F> &openedFile(FileContext &files) {
     }
     return file;
 }
+
+// One statement for Database::exec that makes every `operation` ("INSERT", "UPDATE" or
+// "DELETE") on `table` fail with `message`, or only where the row (the new one of an INSERT,
+// the one as it was otherwise) holds `value` in `column`; in the dialect of the test run's
+// store. One trap at a time: dropWriteTrap() removes it.
+QString writeTrap(const QString &operation, const QString &table,
+                  const QString &message = QStringLiteral("refused"), const QString &column = {},
+                  const QVariant &value = {});
+QString dropWriteTrap();
+// The driver's side of a warning about a write the trap refused: "refused (1811)".
+QString trappedError(const QString &message = QStringLiteral("refused"));
 
 // Makes a file unwritable for the user running the test, root included (through the immutable
 // flag, where the system allows it); false when it cannot. makeWritable() undoes it.

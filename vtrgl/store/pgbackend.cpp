@@ -253,7 +253,8 @@ void PgSession::disconnect() {
 
 Status PgSession::statusOf(const pg_result *result) const {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const char *message = result ? PQresultErrorMessage(result) : nullptr;
+    // The server's own sentence, without its severity and context lines.
+    const char *message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!message || !*message)
         message = m_conn ? PQerrorMessage(m_conn) : "no connection";
     return {conditionOf(state), 0,

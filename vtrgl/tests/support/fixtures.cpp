@@ -184,10 +184,9 @@ QString dropWriteTrap() {
 }
 
 QString trappedError(const QString &message) {
-    // The server's text is its whole report: severity, message and where it was raised.
+    // The server's state code and its own sentence.
     if (onServer())
-        return u"P0001: ERROR:  "_s + message +
-               u"\nCONTEXT:  PL/pgSQL function vtr_trap() line 1 at RAISE (0)"_s;
+        return u"P0001: "_s + message + u" (0)"_s;
     return message + u" (1811)"_s; // SQLITE_CONSTRAINT_TRIGGER
 }
 

@@ -88,6 +88,9 @@ public:
     virtual Status begin(Database &db) = 0;
     virtual QString commit() const = 0;
     virtual QString rollback() const = 0;
+    // A read transaction: every read until its rollback sees the data as at its first read,
+    // while other stations write on.
+    virtual QString beginRead() const = 0;
 };
 
 } // namespace vtrgl

@@ -3,7 +3,12 @@
 #include "vtrgl/store/backup.h"
 
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/store/cipher.h"
 #include "vtrgl/store/database.h"
+#include "vtrgl/store/installation.h"
+#include "vtrgl/store/pgdialect.h"
+#include "vtrgl/store/rowcopy.h"
+#include "vtrgl/store/serverfile.h"
 #include "vtrgl/store/sqldialect.h"
 #include "vtrgl/store/sqlitebackend.h"
 
@@ -246,6 +251,18 @@ struct Marks {
     QList<QVariantList> sealing;
 };
 
+Marks marksFrom(const QVariant &applicationId, const QList<QVariantList> &settings) {
+    Marks marks{applicationId, {}};
+    for (const QVariantList &setting : settings)
+        if (setting.value(0).toByteArray().startsWith("defaults_"))
+            marks.sealing.append({setting.value(0).toByteArray(), setting.value(1).toByteArray()});
+    std::sort(marks.sealing.begin(), marks.sealing.end(),
+              [](const QVariantList &a, const QVariantList &b) {
+                  return a.value(0).toByteArray() < b.value(0).toByteArray();
+              });
+    return marks;
+}
+
 std::optional<Marks> marksOf(const Connection &db, QString &error) {
     const auto id = db.query(Sql::applicationId(), error);
     if (!id)
@@ -253,15 +270,119 @@ std::optional<Marks> marksOf(const Connection &db, QString &error) {
     const auto settings = db.query(Sql::readSettings(), error);
     if (!settings)
         return std::nullopt;
-    Marks marks{id->value(0).value(0), {}};
-    for (const QVariantList &setting : *settings)
-        if (setting.value(0).toByteArray().startsWith("defaults_"))
-            marks.sealing.append(setting);
-    std::sort(marks.sealing.begin(), marks.sealing.end(),
-              [](const QVariantList &a, const QVariantList &b) {
-                  return a.value(0).toByteArray() < b.value(0).toByteArray();
-              });
-    return marks;
+    return marksFrom(id->value(0).value(0), *settings);
+}
+
+std::optional<Marks> marksOf(Database &db, QString &error) {
+    int applicationId = 0, objects = 0;
+    Status s = db.backend()->readMark(db, applicationId, objects);
+    Database::Result settings;
+    if (s.ok())
+        settings = db.exec(Sql::readSettings());
+    if (!s.ok() || !settings.status.ok()) {
+        error = s.ok() ? settings.status.driverMessage : s.driverMessage;
+        return std::nullopt;
+    }
+    return marksFrom(qint64(applicationId), settings.rows);
+}
+
+// What the sealing settings open to under the owner password; empty when they don't.
+QByteArray unsealedCheck(const Marks &marks, const QString &ownerPassword) {
+    QByteArray salt, check;
+    for (const QVariantList &setting : marks.sealing) {
+        if (setting.value(0).toByteArray() == "defaults_salt")
+            salt = setting.value(1).toByteArray();
+        else if (setting.value(0).toByteArray() == "defaults_check")
+            check = setting.value(1).toByteArray();
+    }
+    Cipher cipher;
+    if (ownerPassword.isEmpty() || !cipher.derive(ownerPassword.toUtf8(), salt))
+        return {};
+    return cipher.open(check).value_or(QByteArray());
+}
+
+// Whether the archive's company defaults open with the live data's owner password: the same
+// settings, or settings of the same installation's password over another salt (another data
+// folder of the same installation, on this computer's file or a server).
+bool sealedAlike(const Marks &theirs, const Marks &ours, const QString &folder) {
+    if (theirs.sealing == ours.sealing)
+        return true;
+    Installation installation;
+    if (!installation.load(folder).ok())
+        return false;
+    const QByteArray plain = unsealedCheck(ours, installation.ownerPassword());
+    return !plain.isEmpty() && unsealedCheck(theirs, installation.ownerPassword()) == plain;
+}
+
+// The folder's own file copied whole through the online backup.
+BackupResult copyFile(Database &db, const QString &copyPath, const BackupProgress &progress) {
+    QString error;
+    Connection copy;
+    if (!copy.open(copyPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
+        return failure(Error::Write, error);
+    const auto *embedded = dynamic_cast<const SqliteBackend *>(db.backend());
+    if (!embedded)
+        return failure(Error::Read, db.storeName());
+    if (copyDatabase(copy.handle, embedded->handle(), progress, 0, 90, error) != SQLITE_OK)
+        return failure(Error::Read, error);
+    return {};
+}
+
+// The server's records in a file of the same tables and keys as a single computer's, so that
+// the archive is the same whichever store it was taken from.
+BackupResult copyServer(Database &db, const QString &workFolder, const BackupProgress &progress) {
+    // The copy's read transaction would end the caller's.
+    if (db.inTransaction())
+        return failure(Error::Read, db.storeName());
+    Installation installation;
+    Status s = installation.load(db.folder());
+    if (!s.ok())
+        return failure(Error::Read, Installation::fileName());
+    Database copy;
+    s = copy.open(workFolder, installation.ownerPassword());
+    if (!s.ok())
+        return failure(Error::Write, s.driverMessage);
+    Transaction writing(copy);
+    if (!writing.started())
+        return failure(Error::Write, writing.status().driverMessage);
+    s = copyStore(*db.backend(), *copy.backend(),
+                  [&](int percent) { tell(progress, percent * 90 / 100); });
+    if (!s.ok())
+        return failure(Error::Read, db.storeName() + u": "_s + s.driverMessage);
+    s = writing.commit();
+    if (!s.ok())
+        return failure(Error::Write, s.driverMessage);
+    return {};
+}
+
+// Puts the archive's records in place of the server's, all or nothing: one transaction, which
+// also keeps other stations' writes waiting.
+BackupResult replaceOnServer(Database &live, const QString &archivedFolder,
+                             const BackupProgress &progress) {
+    SqliteBackend archived(archivedFolder);
+    Status s = archived.connect();
+    if (!s.ok())
+        return failure(Error::Damaged, s.driverMessage);
+    Transaction writing(live);
+    if (!writing.started())
+        return failure(writing.status().condition == Condition::FileLocked ? Error::InUse
+                                                                           : Error::Write,
+                       live.storeName() + u": "_s + writing.status().driverMessage);
+    for (const FileDef *def : allFileDefs())
+        if (s.ok() && !def->isAlias())
+            s = live.exec(Sql::removeAll(*def)).status;
+    if (s.ok())
+        s = copyStore(archived, *live.backend(),
+                      [&](int percent) { tell(progress, 30 + percent * 65 / 100); });
+    // New records continue after the restored ones.
+    for (const FileDef *def : allFileDefs())
+        if (s.ok() && !def->isAlias())
+            s = live.exec(PgSql::continueNumbering(*def), {Sql::quoted(def->table)}).status;
+    if (s.ok())
+        s = writing.commit();
+    if (!s.ok())
+        return failure(Error::Write, live.storeName() + u": "_s + s.driverMessage);
+    return {};
 }
 
 } // namespace
@@ -274,17 +395,11 @@ BackupResult backupData(Database &db, const QString &archivePath, const BackupPr
     if (!work.isValid())
         return failure(Error::Write, work.errorString());
     const QString copyPath = work.filePath(Database::fileName());
+    const BackupResult copied =
+        db.onServer() ? copyServer(db, work.path(), progress) : copyFile(db, copyPath, progress);
+    if (!copied.ok())
+        return copied;
     QString error;
-    {
-        Connection copy;
-        if (!copy.open(copyPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
-            return failure(Error::Write, error);
-        const auto *embedded = dynamic_cast<const SqliteBackend *>(db.backend());
-        if (!embedded)
-            return failure(Error::Read, db.storeName());
-        if (copyDatabase(copy.handle, embedded->handle(), progress, 0, 90, error) != SQLITE_OK)
-            return failure(Error::Read, error);
-    }
     const QByteArray sha256 = sha256Of(copyPath);
     const QJsonObject manifest =
         manifestFor(Database::fileName(), QFileInfo(copyPath).size(), sha256);
@@ -325,8 +440,9 @@ BackupResult backupData(Database &db, const QString &archivePath, const BackupPr
 BackupResult restoreData(const QString &folder, const QString &archivePath,
                          const BackupProgress &progress) {
     tell(progress, 0);
+    const bool onServer = ServerFile::existsIn(folder);
     const QString livePath = QDir(folder).filePath(Database::fileName());
-    if (!QFileInfo(livePath).isFile())
+    if (!onServer && !QFileInfo(livePath).isFile())
         return failure(Error::Read, livePath);
     if (!QFileInfo(archivePath).isFile())
         return failure(Error::Read, archivePath);
@@ -376,28 +492,46 @@ BackupResult restoreData(const QString &folder, const QString &archivePath,
     const auto check = candidate.query(Sql::quickCheckAll(), error);
     if (!check || check->size() != 1 || check->first().value(0).toByteArray() != "ok")
         return failure(Error::Damaged, archivePath);
-    Connection live;
-    if (!live.open(livePath, SQLITE_OPEN_READWRITE, error))
-        return failure(Error::Read, error);
     const auto theirs = marksOf(candidate, error);
     if (!theirs)
         return failure(Error::Damaged, error);
-    const auto ours = marksOf(live, error);
+    Connection live;
+    Database server;
+    std::optional<Marks> ours;
+    if (onServer) {
+        Installation installation;
+        const Status s = server.open(folder, installation);
+        if (s.condition == Condition::FileLocked)
+            return failure(Error::InUse, server.storeName());
+        if (!s.ok())
+            return failure(Error::Read, s.driverMessage);
+        ours = marksOf(server, error);
+    } else {
+        if (!live.open(livePath, SQLITE_OPEN_READWRITE, error))
+            return failure(Error::Read, error);
+        ours = marksOf(live, error);
+    }
     if (!ours)
         return failure(Error::Read, error);
     if (theirs->applicationId != ours->applicationId)
         return failure(Error::NotABackup, archivePath);
     // The data's owner password stays what the installation's settings say: a database sealed
     // under another one would leave the company defaults unreadable.
-    if (theirs->sealing != ours->sealing)
+    if (!sealedAlike(*theirs, *ours, folder))
         return failure(Error::OtherData, archivePath);
     tell(progress, 30);
 
-    const int rc = copyDatabase(live.handle, candidate.handle, progress, 30, 95, error);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return failure(Error::InUse, livePath);
-    if (rc != SQLITE_OK)
-        return failure(Error::Write, livePath + u": "_s + error);
+    if (onServer) {
+        const BackupResult replaced = replaceOnServer(server, work.path(), progress);
+        if (!replaced.ok())
+            return replaced;
+    } else {
+        const int rc = copyDatabase(live.handle, candidate.handle, progress, 30, 95, error);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            return failure(Error::InUse, livePath);
+        if (rc != SQLITE_OK)
+            return failure(Error::Write, livePath + u": "_s + error);
+    }
 
     if (hasIni) {
         QSaveFile iniFile(IniFile::defaultPath());

@@ -36,18 +36,21 @@ struct BackupArchive {
     static QString iniName() { return QStringLiteral("nimbral.ini"); }
 };
 
-// Writes a consistent copy of the open database, taken through SQLite's online backup, and the
-// station's INI file into a zip archive at archivePath, with a manifest marking it as this
-// program's backup. The archive appears whole or not at all.
+// Writes a consistent copy of the open database and the station's INI file into a zip archive
+// at archivePath, with a manifest marking it as this program's backup. The copy is an SQLite
+// file either way: the folder's own, taken through SQLite's online backup, or one made with the
+// same tables and keys and filled with a server's rows in one read snapshot. The archive
+// appears whole or not at all.
 VTRGL_EXPORT BackupResult backupData(Database &db, const QString &archivePath,
                                      const BackupProgress &progress = {});
 
 // Puts an archive of backupData() back into the data folder's database and the station's INI
 // file. The archive is checked whole before anything is touched: its manifest, the database's
-// checksum, mark and pages, and its owner password's mark against the data's. The live
-// database is then replaced in one pass of SQLite's online backup, under SQLite's own write
-// lock; a damaged or foreign archive changes nothing. The caller holds the data to itself
-// (ExclusiveHold) so that no other station sees the data change under it.
+// checksum, mark and pages, and that its company defaults open with the data's owner password.
+// The folder's own file is replaced in one pass of SQLite's online backup, under SQLite's own
+// write lock; a server's records are replaced in one transaction. A damaged or foreign archive
+// changes nothing. The caller holds the data to itself (ExclusiveHold) so that no other station
+// sees the data change under it.
 VTRGL_EXPORT BackupResult restoreData(const QString &folder, const QString &archivePath,
                                       const BackupProgress &progress = {});
 

@@ -456,4 +456,8 @@ QString PgBackend::rollback() const {
     return PgSql::rollback();
 }
 
+QString PgBackend::beginRead() const {
+    return PgSql::beginRead();
+}
+
 } // namespace vtrgl

@@ -76,6 +76,7 @@ public:
     Status begin(Database &db) override;
     QString commit() const override;
     QString rollback() const override;
+    QString beginRead() const override;
 
     PgSession &session() { return m_session; }
 

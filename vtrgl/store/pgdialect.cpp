@@ -159,4 +159,17 @@ const char *rollbackToSavepoint() {
     return "ROLLBACK TO SAVEPOINT vtr_write";
 }
 
+QString beginRead() {
+    return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s;
+}
+
+QString continueNumbering(const FileDef &def) {
+    // A sequence is not rolled back with the transaction that set it: taking it lower than
+    // where it stood could hand out a rid still in use once the restore fails.
+    return u"SELECT setval(s.seq, GREATEST((SELECT COALESCE(MAX(rid), 0) FROM %1), "
+           u"COALESCE(pg_sequence_last_value(s.seq), 0), 1)) FROM (SELECT "
+           u"CAST(pg_get_serial_sequence(?, 'rid') AS regclass) AS seq) s"_s.arg(
+               Sql::quoted(def.table));
+}
+
 } // namespace vtrgl::PgSql

@@ -41,5 +41,8 @@ QString rollback();
 const char *savepoint();
 const char *releaseSavepoint();
 const char *rollbackToSavepoint();
+QString beginRead(); // one snapshot for every read until the end
+// Moves the file's numbering past its highest rid, never back; binds the quoted table name.
+QString continueNumbering(const FileDef &def);
 
 } // namespace vtrgl::PgSql

@@ -225,4 +225,21 @@ QString quickCheckAll() {
     return QStringLiteral("PRAGMA quick_check");
 }
 
+QString insertStored(const FileDef &def) {
+    QStringList marks;
+    for (qsizetype i = 0; i < storedFields(def).size() + 2; ++i)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(def.table), selectList(def), marks.join(u", "_s));
+}
+
+QString removeAll(const FileDef &def) {
+    return QStringLiteral("DELETE FROM %1").arg(quoted(def.table));
+}
+
+QString putSetting() {
+    return QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?) ON CONFLICT (name) DO "
+                          "UPDATE SET value = excluded.value");
+}
+
 } // namespace vtrgl::Sql

@@ -69,4 +69,9 @@ QString applicationId();
 // Checks the pages of every table and index; one row "ok" when they are sound.
 QString quickCheckAll();
 
+// A row put back as it was stored: binds rid, rec_version, then the stored fields in order.
+QString insertStored(const FileDef &def);
+QString removeAll(const FileDef &def);
+QString putSetting(); // binds name, value; replaces a setting of that name
+
 } // namespace vtrgl::Sql

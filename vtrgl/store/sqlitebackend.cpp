@@ -350,4 +350,8 @@ QString SqliteBackend::rollback() const {
     return u"ROLLBACK"_s;
 }
 
+QString SqliteBackend::beginRead() const {
+    return u"BEGIN"_s;
+}
+
 } // namespace vtrgl

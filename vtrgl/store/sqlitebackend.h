@@ -39,6 +39,7 @@ public:
     Status begin(Database &db) override;
     QString commit() const override;
     QString rollback() const override;
+    QString beginRead() const override;
 
     sqlite3 *handle() const { return m_handle; }
     Status statusOf(int code) const;

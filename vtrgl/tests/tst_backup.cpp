@@ -13,7 +13,10 @@
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/singleinstance.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <zip.h>
 
@@ -54,6 +57,55 @@ bool writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>
     return zip_close(archive) == 0;
 }
 
+QByteArray readZipEntry(const QString &path, const char *name) {
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    zip_file_t *entry = archive ? zip_fopen(archive, name, 0) : nullptr;
+    QByteArray data;
+    char buffer[64 * 1024];
+    zip_int64_t n;
+    while (entry && (n = zip_fread(entry, buffer, sizeof buffer)) > 0)
+        data.append(buffer, n);
+    if (entry)
+        zip_fclose(entry);
+    if (archive)
+        zip_discard(archive);
+    return data;
+}
+
+// Changes the database inside an archive with `sql` and makes its manifest fit again: an
+// archive that passes every check of the file yet cannot be put back.
+bool alterArchivedDatabase(const QString &archive, const QString &sql) {
+    QTemporaryDir work;
+    const QString path = work.filePath("vantorra.db");
+    if (!writeAll(path, readZipEntry(archive, "vantorra.db")) || !RawConnection(path).exec(sql))
+        return false;
+    const QByteArray data = readAll(path);
+    QJsonObject manifest = QJsonDocument::fromJson(readZipEntry(archive, "manifest.json")).object();
+    manifest["size"] = data.size();
+    manifest["sha256"] =
+        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    return writeZip(archive,
+                    {{"vantorra.db", data}, {"manifest.json", QJsonDocument(manifest).toJson()}},
+                    true);
+}
+
+// The company name as a station opening `folder` with the owner password reads it.
+QString companyNameIn(const QString &folder, const QString &ownerPassword) {
+    Database station;
+    if (!station.open(folder, ownerPassword).ok())
+        return "unopened";
+    FileContext files(station);
+    File<Defaults> &def = files.file<Defaults>();
+    if (def.open() != Condition::Ok || def.setPhysical() != Condition::Ok ||
+        def.next() != Condition::Ok)
+        return "unreadable";
+    return def.rec().COMPANYNAME;
+}
+
+qint64 highestRid(Database &db, const FileDef &def) {
+    return db.exec("SELECT MAX(rid) FROM \"" + def.table + '"').rows.value(0).value(0).toLongLong();
+}
+
 // A data folder with a few records and the station's INI file, and a folder for archives.
 struct Data {
     TempData data;
@@ -85,14 +137,25 @@ struct Data {
     }
     // The company name as a second station reads it, through the owner password.
     QString companyName() const {
-        std::unique_ptr<Database> station = data.openStation();
-        FileContext files(*station);
-        File<Defaults> &def = files.file<Defaults>();
-        if (def.open() != Condition::Ok || def.setPhysical() != Condition::Ok ||
-            def.next() != Condition::Ok)
-            return "unreadable";
-        return def.rec().COMPANYNAME;
+        return companyNameIn(data.folder(), data.installation().ownerPassword());
     }
+};
+
+// A data folder on this computer's own file, of the same installation as `like` (its settings
+// copied), so that backups of either open on the other.
+struct LocalData {
+    QTemporaryDir dir;
+    Installation installation;
+    Database db;
+    Status status;
+    explicit LocalData(const QString &like) {
+        const QString settings = Installation::fileName();
+        if (!QFile::copy(like + '/' + settings, dir.filePath(settings)))
+            status = {Condition::NoFile, 0, settings + " not copied"};
+        if (status.ok())
+            status = db.open(dir.path(), installation);
+    }
+    QString folder() const { return dir.path(); }
 };
 
 // Runs BACKUP or RESTORE as the frame starts them, with the archive the user would pick.
@@ -126,6 +189,9 @@ private Q_SLOTS:
     void windowsBackUpAndRestore();
     void backupRefusedWhileDataInUse_data();
     void backupRefusedWhileDataInUse();
+    void serverAndLocalFoldersTradeBackups_data();
+    void serverAndLocalFoldersTradeBackups();
+    void failedRestoreOnServerChangesNothing();
 };
 
 void TstBackup::backupThenRestoreBringsTheDataBack() {
@@ -271,6 +337,89 @@ void TstBackup::backupRefusedWhileDataInUse() {
         list->close();
         QVERIFY(QTest::qWaitFor([] { return ListWindow::running("TermsList") == nullptr; }));
     }
+}
+
+void TstBackup::serverAndLocalFoldersTradeBackups_data() {
+    QTest::addColumn<bool>("fromServer");
+    QTest::newRow("server to this computer") << true;
+    QTest::newRow("this computer to server") << false;
+}
+
+void TstBackup::serverAndLocalFoldersTradeBackups() {
+    if (!onServer())
+        QSKIP("needs the test server");
+    QFETCH(bool, fromServer);
+    Data d;
+    LocalData local(d.data.folder());
+    QVERIFY2(local.status.ok(), qPrintable(local.status.driverMessage));
+    FileContext localFiles(local.db);
+    FileContext &files = fromServer ? d.data.context() : localFiles;
+    Database &source = fromServer ? d.data.db() : local.db;
+    Database &target = fromServer ? local.db : d.data.db();
+    const QString targetFolder = fromServer ? local.folder() : d.data.folder();
+    if (!fromServer) {
+        DefaultsRecord def{};
+        def.CompanyNum = 1;
+        def.COMPANYNAME = "Acme Tools";
+        QCOMPARE(addRecord<Defaults>(localFiles, def), Condition::Ok);
+    }
+    // Rids with a gap and a record changed since it was added.
+    for (const char *terms : {"Prepaid", "COD", "Net 10"}) {
+        TermsRecord ter{};
+        ter.Terms = terms;
+        QCOMPARE(addRecord<Terms>(files, ter), Condition::Ok);
+    }
+    File<Terms> &terms = openedFile<Terms>(files);
+    terms.rec().Terms = "COD";
+    QCOMPARE(terms.get(0), Condition::Ok);
+    QCOMPARE(terms.remove(), Condition::Ok);
+    terms.rec().Terms = "Net 10";
+    QCOMPARE(terms.get(0), Condition::Ok);
+    terms.rec().Terms = "Net 15";
+    QCOMPARE(terms.put(), Condition::Ok);
+    terms.close();
+
+    const QString before = dumpTables(source);
+    QVERIFY(before.contains("|2|Net 15"));
+    const BackupResult saved = backupData(source, d.archive());
+    QVERIFY2(saved.ok(), qPrintable(saved.detail));
+    const BackupResult restored = restoreData(targetFolder, d.archive());
+    QVERIFY2(restored.ok(), qPrintable(restored.detail));
+    QCOMPARE(dumpTables(target), before);
+    QCOMPARE(companyNameIn(targetFolder, local.installation.ownerPassword()), "Acme Tools");
+
+    // New records continue after the restored ones.
+    const qint64 highest = highestRid(target, Terms::def());
+    FileContext targetFiles(target);
+    TermsRecord ter{};
+    ter.Terms = "Net 90";
+    QCOMPARE(addRecord<Terms>(targetFiles, ter), Condition::Ok);
+    QCOMPARE(highestRid(target, Terms::def()), highest + 1);
+}
+
+void TstBackup::failedRestoreOnServerChangesNothing() {
+    if (!onServer())
+        QSKIP("needs the test server");
+    Data d;
+    QVERIFY(backupData(d.data.db(), d.archive()).ok());
+    // Two records of one unique key: the server refuses the second after the first files are
+    // already replaced.
+    QVERIFY(alterArchivedDatabase(
+        d.archive(), "DROP INDEX \"Terms_byTerms\"; INSERT INTO \"Terms\" (rid, \"Terms\") "
+                     "VALUES (100, 'Net 30');"));
+    d.change();
+    const QString before = d.dump();
+    const qint64 highest = highestRid(d.data.db(), Terms::def());
+    QList<int> steps;
+    const BackupResult result =
+        restoreData(d.data.folder(), d.archive(), [&](int p) { steps << p; });
+    QCOMPARE(result.error, Error::Write);
+    QVERIFY(steps.last() > 30); // it failed while putting the records back
+    QCOMPARE(d.dump(), before);
+    QCOMPARE(d.companyName(), "Acme Tools");
+    QCOMPARE(readAll(d.ini), "[Main]\nXPosit=99\n");
+    d.addTerms("Net 90");
+    QVERIFY(highestRid(d.data.db(), Terms::def()) > highest);
 }
 
 QTEST_MAIN(TstBackup)

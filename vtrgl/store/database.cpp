@@ -197,6 +197,15 @@ Status Database::unlock(const StoreMarks &marks, Installation *installation, QSt
     return {};
 }
 
+Status Database::reloadSealing() {
+    StoreMarks marks;
+    Status s = readMarks(marks);
+    Installation installation;
+    if (s.ok())
+        s = unlock(marks, &installation, {});
+    return s;
+}
+
 Status Database::markAsOurs(const StoreMarks &marks, Installation *installation, QString password) {
     if (installation) {
         // Nothing is encrypted yet, so settings left behind by an interrupted first run can

@@ -104,6 +104,9 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     const Cipher &cipher() const { return m_cipher; }
+    // Takes the sealing of the company defaults from the data again, after a restore brought
+    // the data of another store of the same installation.
+    Status reloadSealing();
     // Counts the writes (and transaction ends) of this station, so that rows read ahead are
     // dropped once anything may have changed them.
     quint64 writeGeneration() const { return m_writeGeneration; }

@@ -63,7 +63,7 @@ private:
             if (!read->bytes(0).startsWith("defaults_"))
                 continue;
             put->bind(1, read->value(0));
-            put->bindBytes(2, read->bytes(1));
+            put->bindBytes(2, read->bytes(1).toByteArray());
             s = put->run();
             if (!s.ok())
                 return s;

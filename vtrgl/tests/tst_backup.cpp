@@ -387,6 +387,13 @@ void TstBackup::serverAndLocalFoldersTradeBackups() {
     QVERIFY2(restored.ok(), qPrintable(restored.detail));
     QCOMPARE(dumpTables(target), before);
     QCOMPARE(companyNameIn(targetFolder, local.installation.ownerPassword()), "Acme Tools");
+    // The running station reads the restored defaults once it takes their sealing again.
+    QCOMPARE(target.reloadSealing().condition, Condition::Ok);
+    FileContext liveFiles(target);
+    File<Defaults> &defaults = openedFile<Defaults>(liveFiles);
+    defaults.setPhysical();
+    QCOMPARE(defaults.next(), Condition::Ok);
+    QCOMPARE(defaults.rec().COMPANYNAME.str(), "Acme Tools");
 
     // New records continue after the restored ones.
     const qint64 highest = highestRid(target, Terms::def());

@@ -126,8 +126,12 @@ QCoro::Task<> backupOrRestore(ThreadContext &ctx, bool backup) {
     const BackupResult result =
         backup ? backupData(db, archive, step) : restoreData(db.folder(), archive, step);
     progress.close();
-    if (!backup && result.ok())
+    if (!backup && result.ok()) {
         db.noteWrite(); // rows read ahead before the restore are stale
+        // A backup of another store of this installation seals the defaults under its own salt.
+        if (const Status s = db.reloadSealing(); !s.ok())
+            ctx.setLastError(s);
+    }
     if (result.ok())
         message(
             backup ? Tr::tr("Backup Complete") : Tr::tr("Restore Complete"),

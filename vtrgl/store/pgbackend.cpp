@@ -47,7 +47,7 @@ public:
     ~PgStatement() override {
         reset();
         if (pg_conn *conn = m_backend.session().handle())
-            PQclear(PQexec(conn, ("DEALLOCATE " + m_name).constData()));
+            PQclear(PQexec(conn, PgSql::deallocate(m_name).constData()));
     }
 
     void bindNull(int index) override { m_null[size_t(index - 1)] = true; }

@@ -147,6 +147,10 @@ QString rollback() {
     return u"ROLLBACK"_s;
 }
 
+QByteArray deallocate(const QByteArray &statement) {
+    return "DEALLOCATE " + statement;
+}
+
 const char *savepoint() {
     return "SAVEPOINT vtr_write";
 }

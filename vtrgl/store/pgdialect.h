@@ -38,6 +38,7 @@ QString stationUnlock(bool exclusive); // binds two lock keys
 QString begin();
 QString commit();
 QString rollback();
+QByteArray deallocate(const QByteArray &statement);
 const char *savepoint();
 const char *releaseSavepoint();
 const char *rollbackToSavepoint();

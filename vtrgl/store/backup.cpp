@@ -264,7 +264,7 @@ Marks marksFrom(const QVariant &applicationId, const QList<QVariantList> &settin
 }
 
 std::optional<Marks> marksOf(const Connection &db, QString &error) {
-    const auto id = db.query(Sql::applicationId(), error);
+    const auto id = db.query(SqliteBackend::applicationIdSql(), error);
     if (!id)
         return std::nullopt;
     const auto settings = db.query(Sql::readSettings(), error);
@@ -489,7 +489,7 @@ BackupResult restoreData(const QString &folder, const QString &archivePath,
     Connection candidate;
     if (!candidate.open(candidatePath, SQLITE_OPEN_READWRITE, error))
         return failure(Error::Damaged, error);
-    const auto check = candidate.query(Sql::quickCheckAll(), error);
+    const auto check = candidate.query(SqliteBackend::quickCheckSql(), error);
     if (!check || check->size() != 1 || check->first().value(0).toByteArray() != "ok")
         return failure(Error::Damaged, archivePath);
     const auto theirs = marksOf(candidate, error);

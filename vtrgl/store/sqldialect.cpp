@@ -209,20 +209,12 @@ QString sum(const FileDef &def, int field, const QString &where) {
         .arg(column(def, field), quoted(def.table), joinWhere({where}));
 }
 
-QString applicationId() {
-    return QStringLiteral("PRAGMA application_id");
-}
-
 QString readSettings() {
     return QStringLiteral("SELECT name, value FROM vtr_meta");
 }
 
 QString addSetting() {
     return QStringLiteral("INSERT INTO vtr_meta (name, value) VALUES (?, ?)");
-}
-
-QString quickCheckAll() {
-    return QStringLiteral("PRAGMA quick_check");
 }
 
 QString insertStored(const FileDef &def) {

@@ -64,11 +64,6 @@ QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldA
 QString readSettings(); // name, value
 QString addSetting();   // binds name, value
 
-// Of an SQLite file read on its own (a backup archive's).
-QString applicationId();
-// Checks the pages of every table and index; one row "ok" when they are sound.
-QString quickCheckAll();
-
 // A row put back as it was stored: binds rid, rec_version, then the stored fields in order.
 QString insertStored(const FileDef &def);
 QString removeAll(const FileDef &def);

@@ -202,8 +202,16 @@ std::unique_ptr<Statement> SqliteBackend::prepare(const QString &sql, Status &st
     return std::make_unique<SqliteStatement>(*this, statement);
 }
 
+QString SqliteBackend::applicationIdSql() {
+    return u"PRAGMA application_id"_s;
+}
+
+QString SqliteBackend::quickCheckSql() {
+    return u"PRAGMA quick_check"_s;
+}
+
 Status SqliteBackend::readMark(Database &db, int &applicationId, int &objects) {
-    Database::Result r = db.exec(u"PRAGMA application_id"_s);
+    Database::Result r = db.exec(applicationIdSql());
     if (!r.status.ok())
         return r.status;
     applicationId = r.rows.value(0).value(0).toInt();

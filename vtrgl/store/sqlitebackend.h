@@ -42,6 +42,10 @@ public:
     QString beginRead() const override;
 
     sqlite3 *handle() const { return m_handle; }
+    // Of an SQLite file read on its own (a backup archive's): its program mark, and the check
+    // of every page (one row "ok" when they are sound).
+    static QString applicationIdSql();
+    static QString quickCheckSql();
     Status statusOf(int code) const;
 
 private:

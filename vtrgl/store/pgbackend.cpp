@@ -37,13 +37,14 @@ Condition conditionOf(const QByteArray &state) {
 
 class PgStatement final : public Statement {
 public:
-    PgStatement(PgBackend &backend, QByteArray name, int parameters, bool writes)
+    PgStatement(PgBackend &backend, QByteArray name, int parameters, const QString &sql)
         : m_backend(backend)
         , m_name(std::move(name))
         , m_values(size_t(parameters))
         , m_null(size_t(parameters), true)
         , m_formats(size_t(parameters), 0)
-        , m_writes(writes) {}
+        , m_guarded(PgSql::changes(sql))
+        , m_addsOrNothing(PgSql::addsOrNothing(sql)) {}
     ~PgStatement() override {
         reset();
         if (pg_conn *conn = m_backend.session().handle())
@@ -120,9 +121,10 @@ private:
             m_error = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
             return false;
         }
-        // A failed statement spoils the whole transaction on the server; a write inside one
-        // (a duplicate key the caller goes on from) is undone alone.
-        const bool guarded = m_writes && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+        // A failed statement spoils the whole transaction on the server; a change inside one
+        // (a duplicate key the caller goes on from) is undone alone. An add meets a duplicate
+        // without failing, so it needs no guard.
+        const bool guarded = m_guarded && PQtransactionStatus(conn) == PQTRANS_INTRANS;
         if (guarded)
             PQclear(PQexec(conn, PgSql::savepoint()));
         std::vector<const char *> values(m_values.size());
@@ -137,14 +139,20 @@ private:
         m_row = -1;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             m_changes = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
-            // An insert returns the rid it took.
-            if (m_writes && PQntuples(m_result) == 1 && PQnfields(m_result) == 1) {
+            if (guarded)
+                PQclear(PQexec(conn, PgSql::releaseSavepoint()));
+            if (m_addsOrNothing) {
+                // It returns the rid it took, or nothing when a unique key held the values.
+                if (PQntuples(m_result) == 0) {
+                    m_error = {Condition::DuplicateKey, 0,
+                               u"23505: the record would duplicate a unique key"_s};
+                    reset();
+                    return false;
+                }
                 m_row = 0;
                 m_insertedId = integer(0);
                 m_row = -1;
             }
-            if (guarded)
-                PQclear(PQexec(conn, PgSql::releaseSavepoint()));
             return true;
         }
         m_error = m_backend.session().statusOf(m_result);
@@ -159,7 +167,8 @@ private:
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
     std::vector<int> m_formats;
-    bool m_writes;
+    bool m_guarded;
+    bool m_addsOrNothing;
     pg_result *m_result = nullptr;
     int m_row = -1;
     qint64 m_changes = 0;
@@ -217,12 +226,16 @@ Status PgSession::connect(const ServerFile::Parameters &parameters) {
         PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
     if (ok)
         m_schemaKey = keyOf(PQgetvalue(r, 0, 0));
-    const Status s = ok ? Status{}
-                        : Status{Condition::DriverError, 0,
-                                 u"the database server gives no schema to keep the records in"_s};
+    Status s = ok ? Status{}
+                  : Status{Condition::DriverError, 0,
+                           u"the database server gives no schema to keep the records in"_s};
     PQclear(r);
     if (s.ok())
-        return command(PgSql::lockWait(2000).toUtf8().constData());
+        s = command(PgSql::lockWait(2000).toUtf8().constData());
+    if (s.ok())
+        s = command(PgSql::connectionSettings());
+    if (s.ok())
+        return s;
     disconnect();
     return s;
 }
@@ -324,7 +337,7 @@ std::unique_ptr<Statement> PgBackend::prepare(const QString &sql, Status &status
     PQclear(r);
     if (!ok)
         return nullptr;
-    return std::make_unique<PgStatement>(*this, std::move(name), parameters, PgSql::writes(sql));
+    return std::make_unique<PgStatement>(*this, std::move(name), parameters, sql);
 }
 
 Status PgBackend::readMark(Database &db, int &applicationId, int &objects) {

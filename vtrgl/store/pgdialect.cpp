@@ -25,9 +25,14 @@ QByteArray numbered(const QString &sql, int &parameters) {
     return out;
 }
 
-bool writes(const QString &sql) {
-    return sql.startsWith(u"INSERT"_s) || sql.startsWith(u"UPDATE"_s) ||
-           sql.startsWith(u"DELETE"_s);
+static const QString addOrNothing = u" ON CONFLICT DO NOTHING RETURNING rid"_s;
+
+bool changes(const QString &sql) {
+    return sql.startsWith(u"UPDATE"_s) || sql.startsWith(u"DELETE"_s);
+}
+
+bool addsOrNothing(const QString &sql) {
+    return sql.startsWith(u"INSERT"_s) && sql.endsWith(addOrNothing);
 }
 
 QString createTable(const FileDef &def) {
@@ -44,7 +49,7 @@ QString createTable(const FileDef &def) {
 }
 
 QString insert(const FileDef &def) {
-    return Sql::insert(def) + u" RETURNING rid"_s;
+    return Sql::insert(def) + addOrNothing;
 }
 
 QString createSettings() {
@@ -119,6 +124,12 @@ QString checkKey() {
 
 QString lockWait(int milliseconds) {
     return u"SET lock_timeout = %1"_s.arg(milliseconds);
+}
+
+const char *connectionSettings() {
+    // A plan made for the values at hand: a plan kept for any limit sorts a whole file to read
+    // its first page.
+    return "SET plan_cache_mode = force_custom_plan";
 }
 
 QString writerLock() {

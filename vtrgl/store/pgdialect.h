@@ -13,10 +13,12 @@ namespace vtrgl::PgSql {
 
 // The statement with its "?" placeholders numbered as the server wants them ($1, $2 ...).
 QByteArray numbered(const QString &sql, int &parameters);
-bool writes(const QString &sql); // an INSERT, UPDATE or DELETE
+bool changes(const QString &sql);       // an UPDATE or DELETE
+bool addsOrNothing(const QString &sql); // an insert() that meets a duplicate without failing
 
 QString createTable(const FileDef &def);
-QString insert(const FileDef &def); // returns the rid it took
+// Returns the rid it took, or no row where a unique key already holds the values.
+QString insert(const FileDef &def);
 QString createSettings();
 QString currentSchema();
 QString tableExists();  // binds the table
@@ -32,6 +34,7 @@ QString tableKeys(); // binds the table; the names of its keys
 QString dropKey(const QString &name);
 QString checkKey(); // binds the key's name; fails when its pages are damaged
 QString lockWait(int milliseconds);
+const char *connectionSettings();
 QString writerLock();                  // binds two lock keys
 QString stationLock(bool exclusive);   // binds two lock keys; true when taken
 QString stationUnlock(bool exclusive); // binds two lock keys

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void numberingTakesTurns();
     void concurrentChangeIsRefused();
     void transactionWaitsTwoSeconds();
+    void recordHeldByAnotherStationsWrite();
     void exclusiveHoldRefusedWhileAnotherStationRuns();
 };
 
@@ -190,6 +191,32 @@ void TstStations::transactionWaitsTwoSeconds() {
     QCOMPARE(a.ask("commit"), "0");
     QVERIFY(b.ask("begin").startsWith("0 "));
     QCOMPARE(b.ask("commit"), "0");
+}
+
+// A change waits two seconds for the record another station is writing, then reports 43.
+void TstStations::recordHeldByAnotherStationsWrite() {
+    TempData data;
+    QVERIFY(data.ok());
+    auto &cus = openedFile<Customer>(data.context());
+    cus.clear();
+    cus.rec().Name = "Acme";
+    QCOMPARE(cus.add(), Condition::Ok);
+    Station a(data), b(data);
+    QCOMPARE(a.answer(), "0");
+    QCOMPARE(b.answer(), "0");
+    QCOMPARE(a.ask("read"), "0");
+    QCOMPARE(b.ask("read"), "0");
+    QVERIFY(a.ask("begin").startsWith("0 "));
+    QCOMPARE(a.ask("put Springfield"), "0");
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(b.ask("put Shelbyville"), "43");
+    QVERIFY2(waited.elapsed() >= 1900, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(a.ask("commit"), "0");
+    // The other station's change is there now: read again, then the change goes through.
+    QCOMPARE(b.ask("put Shelbyville"), "89");
+    QCOMPARE(b.ask("read"), "0");
+    QCOMPARE(b.ask("put Shelbyville"), "0");
 }
 
 // Backup, restore and deleting all data need the data to themselves.

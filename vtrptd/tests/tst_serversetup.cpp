@@ -1,0 +1,114 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/serversetup.h"
+
+#include "vtrgl/store/pgbackend.h"
+#include "vtrgl/store/serverfile.h"
+#include "vtrgl/tests/support/fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace vtrgl;
+using namespace vtrgl::test;
+
+namespace {
+// The test cluster has one role that must give this password.
+const QByteArray role = "vtrpassword";
+const QByteArray rolePassword = "vtr-test-password";
+} // namespace
+
+class TstServerSetup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void setUp_data();
+    void setUp();
+};
+
+void TstServerSetup::initTestCase() {
+    if (!onServer())
+        QSKIP("needs the test run's database server");
+}
+
+// Rows: who connects, what the prompt answers, what is given in the connection, and the outcome.
+void TstServerSetup::setUp_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("existingDb");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no password wanted") << QByteArray() << QByteArray() << QByteArray() << false
+                                        << 0 << "now keeps its records in the database vtrtest";
+    QTest::newRow("password asked and kept") << role << rolePassword << QByteArray() << false << 0
+                                             << "now keeps its records in the database vtrtest";
+    QTest::newRow("wrong password") << role << QByteArray("guess") << QByteArray() << false << 1
+                                    << "The database server cannot be used: cannot reach the "
+                                       "database server:";
+    QTest::newRow("no password typed")
+        << role << QByteArray() << QByteArray() << false << 1
+        << "The database server cannot be used: cannot reach the database server:";
+    QTest::newRow("password on the command line")
+        << role << QByteArray() << QByteArray("password=vtr-test-password") << false << 1
+        << "Leave the password out of the connection; it is asked for.";
+    QTest::newRow("records already in the folder")
+        << QByteArray() << QByteArray() << QByteArray() << true << 1
+        << "already keeps its records in vantorra.db";
+    QTest::newRow("unreadable connection") << QByteArray() << QByteArray() << QByteArray("nonsense")
+                                           << false << 1 << "The server connection cannot be read:";
+}
+
+void TstServerSetup::setUp() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, existingDb);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QString error;
+    ServerFile::Parameters parameters = PgSession::parse(serverConnInfo().toUtf8(), error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QByteArray connection;
+    for (const auto &[keyword, value] : parameters)
+        connection += keyword + '=' + (keyword == "user" && !user.isEmpty() ? user : value) + ' ';
+    connection += extra;
+    QTemporaryDir folder;
+    if (existingDb) {
+        QFile db(folder.filePath("vantorra.db"));
+        QVERIFY(db.open(QIODevice::WriteOnly));
+    }
+    QString out;
+    QTextStream stream(&out);
+    int asked = 0;
+    const int code =
+        vtrptd::setUpServer({folder.path(), connection}, stream, [&](const QString &prompt) {
+            ++asked;
+            [&] { QVERIFY(prompt.contains("vtrtest")); }();
+            return typed;
+        });
+    QCOMPARE(code, exitCode);
+    QVERIFY2(out.contains(said), qPrintable(out));
+    QCOMPARE(asked, user == role && extra.isEmpty() ? 1 : 0);
+    // The password goes nowhere but the owner's server file.
+    QVERIFY(!out.contains(rolePassword));
+    const QString path = folder.filePath(ServerFile::fileName());
+    QCOMPARE(QFile::exists(path), exitCode == 0);
+    if (exitCode != 0)
+        return;
+    QCOMPARE(QFile::permissions(path) &
+                 ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+    ServerFile written;
+    QVERIFY(written.load(folder.path()).ok());
+    QCOMPARE(written.value("password"), typed);
+    // The folder's connection works as written.
+    PgSession session;
+    QVERIFY2(session.connect(written.parameters()).ok(), "the written connection fails");
+}
+
+QTEST_GUILESS_MAIN(TstServerSetup)
+#include "tst_serversetup.moc"

@@ -68,7 +68,6 @@ public:
     virtual Status writeMark(Database &db, int applicationId) = 0;
     // Makes the store ready for several stations at once, after the mark was checked.
     virtual Status share(Database &db) = 0;
-    virtual QStringList connectionSettings() const = 0;
     virtual QString lockWait(int milliseconds) const = 0;
 
     virtual QString createTable(const FileDef &def) const = 0;

@@ -286,8 +286,8 @@ std::optional<Marks> marksOf(Database &db, QString &error) {
     return marksFrom(qint64(applicationId), settings.rows);
 }
 
-// What the sealing settings open to under the owner password; empty when they don't.
-QByteArray unsealedCheck(const Marks &marks, const QString &ownerPassword) {
+// Whether the sealing settings open under the owner password.
+bool opensUnder(const Marks &marks, const QString &ownerPassword) {
     QByteArray salt, check;
     for (const QVariantList &setting : marks.sealing) {
         if (setting.value(0).toByteArray() == "defaults_salt")
@@ -296,9 +296,7 @@ QByteArray unsealedCheck(const Marks &marks, const QString &ownerPassword) {
             check = setting.value(1).toByteArray();
     }
     Cipher cipher;
-    if (ownerPassword.isEmpty() || !cipher.derive(ownerPassword.toUtf8(), salt))
-        return {};
-    return cipher.open(check).value_or(QByteArray());
+    return !ownerPassword.isEmpty() && Database::opensSealing(cipher, ownerPassword, salt, check);
 }
 
 // Whether the archive's company defaults open with the live data's owner password: the same
@@ -310,8 +308,8 @@ bool sealedAlike(const Marks &theirs, const Marks &ours, const QString &folder) 
     Installation installation;
     if (!installation.load(folder).ok())
         return false;
-    const QByteArray plain = unsealedCheck(ours, installation.ownerPassword());
-    return !plain.isEmpty() && unsealedCheck(theirs, installation.ownerPassword()) == plain;
+    return opensUnder(ours, installation.ownerPassword()) &&
+           opensUnder(theirs, installation.ownerPassword());
 }
 
 // The folder's own file copied whole through the online backup.

@@ -189,12 +189,18 @@ Status Database::unlock(const StoreMarks &marks, Installation *installation, QSt
             return s;
         password = installation->ownerPassword();
     }
-    if (!m_cipher.derive(password.toUtf8(), marks.salt))
+    if (password.isEmpty())
         return {Condition::DriverError, 0, QStringLiteral("no owner password for defaults.tps")};
-    if (m_cipher.open(marks.check) != std::optional<QByteArray>(checkPlain))
+    if (!opensSealing(m_cipher, password, marks.salt, marks.check))
         return {Condition::DriverError, 0,
                 QStringLiteral("the owner password does not open defaults.tps")};
     return {};
+}
+
+bool Database::opensSealing(Cipher &cipher, const QString &ownerPassword, const QByteArray &salt,
+                            const QByteArray &check) {
+    return cipher.derive(ownerPassword.toUtf8(), salt) &&
+           cipher.open(check) == std::optional<QByteArray>(checkPlain);
 }
 
 Status Database::reloadSealing() {
@@ -242,8 +248,6 @@ Status Database::prepareStore(Installation *installation, const QString &ownerPa
     s = m_backend->share(*this);
     if (!s.ok())
         return s;
-    for (const QString &sql : m_backend->connectionSettings())
-        exec(sql);
 
     bool unlocked = false;
     if (marks.initialised()) {

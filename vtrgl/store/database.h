@@ -104,6 +104,10 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     const Cipher &cipher() const { return m_cipher; }
+    // Derives `cipher` from the owner password and a store's salt; whether it opens the store's
+    // check of the company defaults.
+    static bool opensSealing(Cipher &cipher, const QString &ownerPassword, const QByteArray &salt,
+                             const QByteArray &check);
     // Takes the sealing of the company defaults from the data again, after a restore brought
     // the data of another store of the same installation.
     Status reloadSealing();

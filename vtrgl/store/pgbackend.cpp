@@ -368,10 +368,6 @@ Status PgBackend::share(Database &) {
     return {};
 }
 
-QStringList PgBackend::connectionSettings() const {
-    return {};
-}
-
 QString PgBackend::lockWait(int milliseconds) const {
     return PgSql::lockWait(milliseconds);
 }

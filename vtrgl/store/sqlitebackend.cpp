@@ -241,14 +241,12 @@ Status SqliteBackend::share(Database &db) {
         return r.status;
     if (r.rows.value(0).value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
         return {Condition::AccessDenied, 0, u"cannot write beside "_s + fileName()};
-    return {};
-}
-
-QStringList SqliteBackend::connectionSettings() const {
     // Links are by value and kept by the system's own integrity rules. A page cache of up to
     // 64 MiB keeps positioning in a large file from going back to the disk for every row.
-    return {u"PRAGMA foreign_keys=OFF"_s, u"PRAGMA synchronous=NORMAL"_s,
-            u"PRAGMA cache_size=-65536"_s};
+    for (const QString &sql : {u"PRAGMA foreign_keys=OFF"_s, u"PRAGMA synchronous=NORMAL"_s,
+                               u"PRAGMA cache_size=-65536"_s})
+        db.exec(sql);
+    return {};
 }
 
 QString SqliteBackend::lockWait(int milliseconds) const {

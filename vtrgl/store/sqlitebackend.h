@@ -24,7 +24,6 @@ public:
     Status readMark(Database &db, int &applicationId, int &objects) override;
     Status writeMark(Database &db, int applicationId) override;
     Status share(Database &db) override;
-    QStringList connectionSettings() const override;
     QString lockWait(int milliseconds) const override;
 
     QString createTable(const FileDef &def) const override;

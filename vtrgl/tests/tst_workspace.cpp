@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/workspace.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vtrgl;
 
@@ -41,6 +44,30 @@ private Q_SLOTS:
                                     .arg(frame->width())
                                     .arg(frame->height()) +
                                 QStringLiteral(" in %1x%2").arg(room.width()).arg(room.height())));
+        setWorkspace(nullptr);
+    }
+
+    // The field a window chose before it was shown keeps the keyboard once the workspace has
+    // taken the window in: typing goes there without a click.
+    void chosenFieldKeepsTheKeyboard() {
+        QMdiArea area;
+        area.resize(500, 400);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        setWorkspace(&area);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit;
+        auto *chosen = new QLineEdit;
+        layout->addWidget(first);
+        layout->addWidget(chosen);
+        chosen->setFocus();
+        placeInWorkspace(&window);
+        window.show();
+        QTRY_COMPARE(QApplication::focusWidget(), chosen);
+        QTest::keyClicks(QApplication::focusWidget(), "Net 30");
+        QCOMPARE(chosen->text(), "Net 30");
         setWorkspace(nullptr);
     }
 };

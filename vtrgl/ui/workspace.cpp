@@ -26,6 +26,9 @@ public:
         const bool placed = window->testAttribute(Qt::WA_Moved);
         const QPoint at = window->pos();
         const QSize size = window->size();
+        // Taking the window in moves the keyboard to its first field; the one it chose is
+        // given back once it shows.
+        m_chosen = window->focusWidget();
         setWidget(window);
         connect(window, &QObject::destroyed, this, &QObject::deleteLater);
         // setWidget() takes the window's size hint: the size it was given (restored or
@@ -45,6 +48,8 @@ public:
     }
 
 private:
+    QPointer<QWidget> m_chosen;
+
     // A window larger than the workspace, or placed past its edge (a small frame, positions
     // saved on a larger screen), comes up whole inside it as far as its minimum size allows.
     void keepInside() {
@@ -64,6 +69,10 @@ protected:
         case QEvent::Show:
             if (!isVisible())
                 show();
+            if (m_chosen) {
+                m_chosen->setFocus(Qt::OtherFocusReason);
+                m_chosen = nullptr;
+            }
             // After the workspace has placed the sub-window.
             QTimer::singleShot(0, this, [this] { keepInside(); });
             break;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/decimal.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -20,6 +21,15 @@ Wide powerOfTen(int n) {
         p *= 10;
     return p;
 }
+
+// 10^n for n up to 18, the factors that bring one place count to another.
+constexpr auto scaleFactors = [] {
+    std::array<qint64, maxPlaces + 1> f{};
+    f[0] = 1;
+    for (std::size_t i = 1; i < f.size(); ++i)
+        f[i] = f[i - 1] * 10;
+    return f;
+}();
 
 bool fitsInt64(Wide v) {
     return v >= Wide(std::numeric_limits<qint64>::min()) &&
@@ -62,7 +72,12 @@ bool rescale(Wide value, int from, int to, qint64 *out) {
     return true;
 }
 
-enum class Rounding { TowardZero, HalfAwayFromZero };
+// What a result that cannot keep all its places does with the rest: ToOdd cuts toward zero
+// and, when anything was cut, makes the last kept digit odd. The halfway points of a grid two
+// or more places coarser end in an even digit, so the cut value lies on one only when the
+// exact value does, and on the same side of every other: stored into a field, it rounds as
+// the exact value would. Adding a value of fewer places keeps this, so chains round once too.
+enum class Rounding { ToOdd, HalfAwayFromZero };
 
 // a / b scaled by 10^places, when it fits 64 bits; b is not zero. Long division past the
 // first 18 digits, so that no intermediate leaves the wide type.
@@ -85,12 +100,46 @@ std::optional<qint64> quotient(const Decimal &a, const Decimal &b, int places, R
         q = q * 10 + r / denominator;
         r %= denominator;
     }
-    if (rounding == Rounding::HalfAwayFromZero && 2 * r >= denominator)
+    if (rounding == Rounding::HalfAwayFromZero ? 2 * r >= denominator : r != 0 && q % 2 == 0)
         ++q;
     const Wide result = negative ? -q : q;
     if (!fitsInt64(result))
         return std::nullopt;
     return static_cast<qint64>(result);
+}
+
+// An exact value scaled by 10^exactPlaces with as many places (up to maxPlaces) as 64 bits
+// hold, cut to odd (see Rounding); invalid when not even the whole units fit.
+Decimal fitted(Wide exact, int exactPlaces) {
+    for (int places = qMin(exactPlaces, maxPlaces); places >= 0; --places) {
+        const Wide divisor = powerOfTen(exactPlaces - places);
+        Wide cut = exact / divisor;
+        if (exact % divisor != 0 && cut % 2 == 0)
+            cut += exact < 0 ? -1 : 1;
+        if (fitsInt64(cut))
+            return Decimal::fromScaled(static_cast<qint64>(cut), places);
+    }
+    return Decimal::invalid();
+}
+
+// a + sign * b at the larger place count when that fits 64 bits, which is the common case;
+// otherwise the exact sum with the places that fit.
+Decimal sum(const Decimal &a, const Decimal &b, int sign) {
+    if (!a.isValid() || !b.isValid())
+        return Decimal::invalid();
+    const int places = qMax(a.places(), b.places());
+    qint64 x = a.scaled();
+    qint64 y = b.scaled();
+    qint64 result = 0;
+    const bool overflow =
+        __builtin_mul_overflow(x, scaleFactors[std::size_t(places - a.places())], &x) ||
+        __builtin_mul_overflow(y, scaleFactors[std::size_t(places - b.places())], &y) ||
+        (sign > 0 ? __builtin_add_overflow(x, y, &result) : __builtin_sub_overflow(x, y, &result));
+    if (!overflow)
+        return Decimal::fromScaled(result, places);
+    const Wide wideX = Wide(a.scaled()) * powerOfTen(places - a.places());
+    const Wide wideY = Wide(b.scaled()) * powerOfTen(places - b.places());
+    return fitted(sign > 0 ? wideX + wideY : wideX - wideY, places);
 }
 
 } // namespace
@@ -199,25 +248,11 @@ Decimal Decimal::operator-() const {
 }
 
 Decimal operator+(const Decimal &a, const Decimal &b) {
-    if (!a.isValid() || !b.isValid())
-        return Decimal::invalid();
-    const int places = qMax(a.places(), b.places());
-    const Wide sum = Wide(a.scaled()) * powerOfTen(places - a.places()) +
-                     Wide(b.scaled()) * powerOfTen(places - b.places());
-    if (!fitsInt64(sum))
-        return Decimal::invalid();
-    return Decimal::fromScaled(static_cast<qint64>(sum), places);
+    return sum(a, b, 1);
 }
 
 Decimal operator-(const Decimal &a, const Decimal &b) {
-    if (!a.isValid() || !b.isValid())
-        return Decimal::invalid();
-    const int places = qMax(a.places(), b.places());
-    const Wide difference = Wide(a.scaled()) * powerOfTen(places - a.places()) -
-                            Wide(b.scaled()) * powerOfTen(places - b.places());
-    if (!fitsInt64(difference))
-        return Decimal::invalid();
-    return Decimal::fromScaled(static_cast<qint64>(difference), places);
+    return sum(a, b, -1);
 }
 
 Decimal Decimal::multiply(const Decimal &a, const Decimal &b, int places) {
@@ -238,28 +273,17 @@ Decimal Decimal::divide(const Decimal &a, const Decimal &b, int places) {
     return q ? fromScaled(*q, places) : invalid();
 }
 
-// Both keep every place that 64 bits hold, up to maxPlaces, and cut the rest toward zero.
-// A value cut on a finer grid than the one it is later rounded to still rounds as the exact
-// value would: a halfway point of the coarser grid lies on the finer one, so the cut value
-// reaches it exactly when the exact value does.
 Decimal operator*(const Decimal &a, const Decimal &b) {
     if (!a.isValid() || !b.isValid())
         return Decimal::invalid();
-    const Wide product = Wide(a.scaled()) * Wide(b.scaled());
-    const int exact = a.places() + b.places();
-    for (int places = qMin(exact, maxPlaces); places >= 0; --places) {
-        const Wide cut = product / powerOfTen(exact - places);
-        if (fitsInt64(cut))
-            return Decimal::fromScaled(static_cast<qint64>(cut), places);
-    }
-    return Decimal::invalid();
+    return fitted(Wide(a.scaled()) * Wide(b.scaled()), a.places() + b.places());
 }
 
 Decimal operator/(const Decimal &a, const Decimal &b) {
     if (!a.isValid() || !b.isValid() || b.scaled() == 0)
         return Decimal::invalid();
     for (int places = maxPlaces; places >= 0; --places) {
-        if (const std::optional<qint64> q = quotient(a, b, places, Rounding::TowardZero))
+        if (const std::optional<qint64> q = quotient(a, b, places, Rounding::ToOdd))
             return Decimal::fromScaled(*q, places);
     }
     return Decimal::invalid();

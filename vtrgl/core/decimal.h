@@ -11,8 +11,9 @@
 namespace vtrgl {
 
 // Exact fixed-point number: a 64-bit integer scaled by 10^places (0..18 places).
-// Arithmetic never wraps: an overflow, a division by zero or a bad parse gives an invalid
-// value, which stays invalid through further arithmetic. Built only through the factories.
+// Arithmetic never wraps: an overflow of the whole units, a division by zero or a bad parse
+// gives an invalid value, which stays invalid through further arithmetic. Built only through
+// the factories.
 class VTRGL_EXPORT Decimal {
 public:
     constexpr Decimal() = default; // valid zero with 0 places
@@ -37,11 +38,13 @@ public:
     Decimal abs() const;
 
     Decimal operator-() const;
+    // Results are not rounded: they keep as many places as 64 bits hold (up to 18; a sum has
+    // the larger of the two place counts and a product a.places + b.places whenever those
+    // fit) and are rounded once, when stored into a field or by rounded(). So 1.10 * 0.9136
+    // stored with 2 places is 1.00, and 100 / 3 + 1000000 stored with 4 places 1000033.3333.
+    // Only a value whose whole units do not fit 64 bits is invalid.
     friend VTRGL_EXPORT Decimal operator+(const Decimal &a, const Decimal &b);
     friend VTRGL_EXPORT Decimal operator-(const Decimal &a, const Decimal &b);
-    // The product and the quotient are not rounded: they keep as many places as 64 bits hold
-    // (up to 18; a product is exact whenever its a.places + b.places fit) and are rounded once,
-    // when stored into a field or by rounded(). So 1.10 * 0.9136 stored with 2 places is 1.00.
     friend VTRGL_EXPORT Decimal operator*(const Decimal &a, const Decimal &b);
     friend VTRGL_EXPORT Decimal operator/(const Decimal &a, const Decimal &b);
     // The product or quotient rounded once, half away from zero, to `places`.

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/decimal.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 using vtrgl::Dec13_2;
@@ -11,6 +13,7 @@ using vtrgl::Dec13_4;
 using vtrgl::Dec9_4;
 using vtrgl::Decimal;
 using vtrgl::DecimalField;
+using namespace Qt::StringLiterals;
 
 namespace {
 Decimal dec(const char *text, int places) {
@@ -43,6 +46,9 @@ private Q_SLOTS:
     void arithmetic();
     void productsAndQuotientsRoundOnceWhenStored_data();
     void productsAndQuotientsRoundOnceWhenStored();
+    void chainsRoundOnceWhenStored_data();
+    void chainsRoundOnceWhenStored();
+    void storedResultsMatchExactReference();
     void divideAndMultiplyToPlaces();
     void overflowIsInvalid_data();
     void overflowIsInvalid();
@@ -405,6 +411,151 @@ void TestDecimal::productsAndQuotientsRoundOnceWhenStored() {
         QCOMPARE(two.toString(), into13_2);
 }
 
+void TestDecimal::chainsRoundOnceWhenStored_data() {
+    QTest::addColumn<Decimal>("value");
+    // What each field width stores; "" where the value has too many digits for it.
+    QTest::addColumn<QString>("into13_2");
+    QTest::addColumn<QString>("into13_4");
+    QTest::addColumn<QString>("into9_4");
+    const Decimal third = dec("100", 0) / dec("3", 0); // 17 places
+    QTest::newRow("100/3 + 1000000") << (third + dec("1000000", 0)) << "1000033.33"
+                                     << "1000033.3333"
+                                     << "";
+    QTest::newRow("1000000 - 100/3") << (dec("1000000", 0) - third) << "999966.67"
+                                     << "999966.6667"
+                                     << "";
+    QTest::newRow("10 places + a zero with 12")
+        << (Decimal::fromScaled(Q_INT64_C(1234567890123456789), 10) + Decimal::fromScaled(0, 12))
+        << "123456789.01"
+        << "123456789.0123"
+        << "";
+    QTest::newRow("a zero with 12 places - 10 places")
+        << (Decimal::fromScaled(0, 12) - Decimal::fromScaled(Q_INT64_C(1234567890123456789), 10))
+        << "-123456789.01"
+        << "-123456789.0123"
+        << "";
+    // A markup of 822.3373 %: the quotient has 18 places, the sum fits only 17.
+    const Decimal markup = Dec9_4(dec("822.3373", 4));
+    QTest::newRow("822.3373 / 100 + 1") << (markup / dec("100", 0) + dec("1", 0)) << "9.22"
+                                        << "9.2234"
+                                        << "9.2234";
+    QTest::newRow("(822.3373 / 100 + 1) * 123456.7891")
+        << ((markup / dec("100", 0) + dec("1", 0)) * dec("123456.7891", 4)) << "1138688.02"
+        << "1138688.0153"
+        << "";
+}
+
+void TestDecimal::chainsRoundOnceWhenStored() {
+    QFETCH(Decimal, value);
+    QFETCH(QString, into13_2);
+    QFETCH(QString, into13_4);
+    QFETCH(QString, into9_4);
+    QVERIFY(value.isValid());
+    const auto shown = [](const auto &field) {
+        return field.isValid() ? field.value().toString() : QString();
+    };
+    QCOMPARE(shown(Dec13_2(value)), into13_2);
+    QCOMPARE(shown(Dec13_4(value)), into13_4);
+    QCOMPARE(shown(Dec9_4(value)), into9_4);
+}
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+Wide tenTo(int n) {
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// An exact value n / d (d > 0) as a field of `digits` and `places` stores it: rounded once,
+// half away from zero; "" when it has too many digits.
+QString storedExactly(Wide n, Wide d, int digits, int places) {
+    const bool negative = n < 0;
+    const Wide scaled = (negative ? -n : n) * tenTo(places);
+    Wide q = scaled / d;
+    if (2 * (scaled % d) >= d)
+        ++q;
+    if (q >= tenTo(digits))
+        return {};
+    return Decimal::fromScaled(static_cast<qint64>(negative ? -q : q), places).toString();
+}
+
+struct FieldWidth {
+    int digits;
+    int places;
+};
+constexpr FieldWidth widths[] = {{13, 2}, {13, 4}, {9, 4}};
+
+QString storedAs(const Decimal &value, FieldWidth width) {
+    const auto shown = [](const auto &field) {
+        return field.isValid() ? field.value().toString() : QString();
+    };
+    if (width.digits == 9)
+        return shown(Dec9_4(value));
+    return width.places == 2 ? shown(Dec13_2(value)) : shown(Dec13_4(value));
+}
+
+} // namespace
+
+void TestDecimal::storedResultsMatchExactReference() {
+    QRandomGenerator random(20261218); // fixed: a failure repeats
+    // A field's value with a random number of digits, so small and large values both come.
+    const auto fieldValue = [&random]() {
+        const FieldWidth width = widths[random.bounded(3)];
+        const int digits = int(random.bounded(1, width.digits + 1));
+        const qint64 limit = static_cast<qint64>(tenTo(digits));
+        const qint64 scaled = qint64(random.bounded(quint64(2 * limit - 1))) - (limit - 1);
+        return Decimal::fromScaled(scaled, width.places);
+    };
+    struct Exact {
+        Wide n;
+        Wide d;
+    };
+    const auto exact = [](const Decimal &x) { return Exact{x.scaled(), tenTo(x.places())}; };
+    const auto plus = [](Exact x, Exact y) { return Exact{x.n * y.d + y.n * x.d, x.d * y.d}; };
+    const auto minus = [](Exact x, Exact y) { return Exact{x.n * y.d - y.n * x.d, x.d * y.d}; };
+    const auto times = [](Exact x, Exact y) { return Exact{x.n * y.n, x.d * y.d}; };
+    const auto by = [](Exact x, Exact y) {
+        return y.n < 0 ? Exact{-x.n * y.d, -x.d * y.n} : Exact{x.n * y.d, x.d * y.n};
+    };
+
+    for (int i = 0; i < 3000; ++i) {
+        const Decimal a = fieldValue();
+        const Decimal b = fieldValue();
+        const Decimal c = fieldValue();
+        const Exact ea = exact(a), eb = exact(b), ec = exact(c);
+        struct Case {
+            QString text;
+            Decimal value;
+            Exact reference;
+        };
+        QList<Case> cases{
+            {u"%1 + %2"_s, a + b, plus(ea, eb)},
+            {u"%1 - %2"_s, a - b, minus(ea, eb)},
+            {u"%1 * %2"_s, a * b, times(ea, eb)},
+            {u"%1 * %2 - %3"_s, a * b - c, minus(times(ea, eb), ec)},
+        };
+        if (!b.isZero()) {
+            cases.append({u"%1 / %2"_s, a / b, by(ea, eb)});
+            cases.append({u"%1 / %2 + %3"_s, a / b + c, plus(by(ea, eb), ec)});
+            cases.append({u"%3 - %1 / %2"_s, c - a / b, minus(ec, by(ea, eb))});
+        }
+        for (const Case &test : cases) {
+            const QString text = test.text.arg(a.toString(), b.toString(), c.toString());
+            for (const FieldWidth width : widths) {
+                const QString into = u" into (%1,%2): "_s.arg(width.digits).arg(width.places);
+                QCOMPARE(text + into + storedAs(test.value, width),
+                         text + into +
+                             storedExactly(test.reference.n, test.reference.d, width.digits,
+                                           width.places));
+            }
+        }
+    }
+}
+
 void TestDecimal::divideAndMultiplyToPlaces() {
     QCOMPARE(Decimal::divide(dec("1", 0), dec("3", 0), 8).toString(), QStringLiteral("0.33333333"));
     QCOMPARE(Decimal::divide(dec("2", 0), dec("3", 0), 4).toString(), QStringLiteral("0.6667"));
@@ -425,8 +576,11 @@ void TestDecimal::overflowIsInvalid_data() {
     const Decimal big = Decimal::fromScaled(Q_INT64_C(9999999999999), 2); // 99,999,999,999.99
     QTest::newRow("add") << (max + Decimal::fromInt(1));
     QTest::newRow("subtract") << (min - Decimal::fromInt(1));
-    QTest::newRow("add after scaling")
-        << (Decimal::fromScaled(int64Max / 10 + 1, 0) + Decimal::fromScaled(1, 1));
+    // Not even the whole units fit, so no number of places can hold the sum.
+    QTest::newRow("add beyond every place count")
+        << (Decimal::fromScaled(int64Max, 0) + Decimal::fromScaled(15, 1));
+    QTest::newRow("subtract beyond every place count")
+        << (Decimal::fromScaled(int64Min, 0) - Decimal::fromScaled(15, 1));
     QTest::newRow("negate minimum") << (-min);
     QTest::newRow("abs minimum") << min.abs();
     QTest::newRow("multiply large") << (big * big);

@@ -3,6 +3,10 @@
 #include "vtrgl/services/pricing.h"
 
 #include "vtrgl/core/text.h"
+#include "vtrgl/core/tr.h"
+#include "vtrgl/services/messages.h"
+
+#include <QStringList>
 
 namespace vtrgl {
 
@@ -102,6 +106,22 @@ std::array<Dec13_4, priceClassCount> CalcDefaultPrices(const DefaultsRecord &def
         prices[std::size_t(k - 1)] = roundClassPrice(price, def.ROUNDPC.str());
     }
     return prices;
+}
+
+void setPriceClassesToDefault(const std::array<Dec13_4, priceClassCount> &defaults,
+                              ProductsRecord &prd) {
+    QStringList refused;
+    for (int k = 1; k <= priceClassCount; ++k) {
+        const Dec13_4 &price = defaults[std::size_t(k - 1)];
+        if (price.isValid())
+            classPriceField(prd, k) = price;
+        else
+            refused << Tr::tr("The default price of price class %1 is too large to be stored; "
+                              "the class keeps its price.")
+                           .arg(k);
+    }
+    if (!refused.isEmpty())
+        message(Tr::tr("Price Classes"), refused.join(u'|'), Message::Icon::Exclamation);
 }
 
 Decimal priceByCode(const ProductsRecord &prd, QStringView code) {

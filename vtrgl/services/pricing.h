@@ -36,9 +36,16 @@ VTRGL_EXPORT std::optional<Decimal> classPrice(const DefaultsRecord &def, int k,
 VTRGL_EXPORT Decimal roundClassPrice(const Decimal &price, QStringView rounding);
 
 // The six default prices of the product by the company's classes, rounded; a class without a
-// method gives 0 (rounded like the rest). Never changes the product's own price classes.
+// method gives 0 (rounded like the rest), a price with more digits than the field holds an
+// invalid field. Never changes the product's own price classes.
 VTRGL_EXPORT std::array<Dec13_4, priceClassCount> CalcDefaultPrices(const DefaultsRecord &def,
                                                                     const ProductsRecord &prd);
+
+// "Set Price Classes to Default": each default price goes into its price class of the product,
+// all six, except one too large for the field (an invalid default): that class keeps its
+// price, and one message names every such class.
+VTRGL_EXPORT void setPriceClassesToDefault(const std::array<Dec13_4, priceClassCount> &defaults,
+                                           ProductsRecord &prd);
 
 // The product's price for a one-character price class: '1' to '6' that class, 'C' the cost, any
 // other code (lower-case 'c', 'R', blank) the retail price. Only the first character counts.

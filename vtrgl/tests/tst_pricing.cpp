@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/picture.h"
 #include "vtrgl/services/pricing.h"
+#include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QTest>
 
 using namespace vtrgl;
+using namespace vtrgl::test;
 
 namespace {
 
@@ -55,6 +57,7 @@ class TstPricing : public QObject {
 private Q_SLOTS:
     void defaultPrices_data();
     void defaultPrices();
+    void setToDefaultRefusesWhatDoesNotFit();
     void priceByCode_data();
     void priceByCode();
     void productIntoLine_data();
@@ -140,6 +143,17 @@ void TstPricing::defaultPrices_data() {
         << QStringList{"MARKUP", "MARGIN"} << QStringList{"33.3333", "33.3333"} << "1.2345"
         << "0"
         << "H" << QStringList{"1.6460", "1.8517", "0.0000", "0.0000", "0.0000", "0.0000"};
+    // P / 100 has 18 places from 822.3373 % up to 922.3372 %; adding 1 needs one place less.
+    QTest::newRow("markups whose share has 18 places")
+        << QStringList{"MARKUP", "MARKUP", "MARKUP", "MARKUP", "MARKUP"}
+        << QStringList{"821", "822.3373", "900", "922.3372", "1000"} << "10"
+        << "0"
+        << "H" << QStringList{"92.1000", "92.2337", "100.0000", "102.2337", "110.0000", "0.0000"};
+    // 1,999,999,998 has more digits than a price holds: no price, never a wrapped one.
+    QTest::newRow("a price too large for the field")
+        << QStringList{"MARKUP", "DISCOUNT"} << QStringList{"100", "50"} << "999999999"
+        << "20"
+        << "C" << QStringList{"", "10.0000", "0.0000", "0.0000", "0.0000", "0.0000"};
 }
 
 void TstPricing::defaultPrices() {
@@ -160,6 +174,38 @@ void TstPricing::defaultPrices() {
     for (const Dec13_4 &d : defaults)
         got << d.value().toString();
     QCOMPARE(got, expected);
+}
+
+void TstPricing::setToDefaultRefusesWhatDoesNotFit() {
+    ScriptedAnswerer answers;
+    const DefaultsRecord def = companyClasses({"MARKUP", "MARKUP", "DISCOUNT", "MARKUP"},
+                                              {"100", "822.3373", "10", "99999"}, "H");
+    ProductsRecord prd = pricedProduct();
+    prd.COST = price("600000000");
+    prd.MSRP = price("20");
+
+    setPriceClassesToDefault(CalcDefaultPrices(def, prd), prd);
+
+    // Classes 1, 2 and 4 do not fit 13 digits: they keep their prices; the others are set.
+    QStringList classes;
+    for (int k = 1; k <= priceClassCount; ++k) {
+        QVERIFY(classPriceField(prd, k).isValid());
+        classes << classPriceField(prd, k).value().toString();
+    }
+    QCOMPARE(classes, (QStringList{"1.0001", "2.0002", "18.0000", "4.0004", "0.0000", "0.0000"}));
+    QCOMPARE(answers.messages().size(), 1);
+    QCOMPARE(answers.last().text,
+             QStringLiteral("The default price of price class 1 is too large to be stored; the "
+                            "class keeps its price.|The default price of price class 2 is too "
+                            "large to be stored; the class keeps its price.|The default price "
+                            "of price class 4 is too large to be stored; the class keeps its "
+                            "price."));
+
+    // Prices that fit are all taken, without a message.
+    prd.COST = price("10");
+    setPriceClassesToDefault(CalcDefaultPrices(def, prd), prd);
+    QCOMPARE(classPriceField(prd, 2).value().toString(), QStringLiteral("92.2337"));
+    QCOMPARE(answers.messages().size(), 1);
 }
 
 void TstPricing::priceByCode_data() {

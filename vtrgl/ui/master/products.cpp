@@ -159,11 +159,9 @@ FormDescriptionOf<Products> productForm(ProductFormCall &call, const ListDescrip
             f.column([&] {
                 f.button(Tr::tr("Set Price Classes to &Default"), [&call](UpdateForm &w) {
                     call.computeDefaults();
-                    auto &prd = w.record<Products>();
-                    for (int k = 1; k <= priceClassCount; ++k) {
-                        classPriceField(prd, k) = call.defaults[std::size_t(k - 1)];
-                        w.redisplay(classFields[std::size_t(k - 1)]);
-                    }
+                    setPriceClassesToDefault(call.defaults, w.record<Products>());
+                    for (const auto &field : classFields)
+                        w.redisplay(field);
                 });
                 for (int k = 1; k <= priceClassCount; ++k) {
                     f.row([&] {

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/services/phone.h"
 
+#include "vtrgl/core/tr.h"
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/services/companydefaults.h"
+#include "vtrgl/services/messages.h"
 
 namespace vtrgl {
 
@@ -18,16 +20,8 @@ bool isBlank(const QString &text) {
     return true;
 }
 
-} // namespace
-
-QString formatPhoneNumber(const QString &typed, const QString &areaCode, bool *accepted) {
-    // Whatever lies beyond the field's 13 characters is dropped before anything is kept.
-    const QString text = typed.left(typedLength);
-    if (isBlank(text)) {
-        if (accepted)
-            *accepted = true;
-        return {};
-    }
+// The characters that count, in order: ASCII digits and letters, the letters in upper case.
+QString keptCharacters(const QString &text) {
     QString number;
     for (const QChar c : text) {
         // Only ASCII letters fold: the kept set is ASCII, so no other letter may fold into it.
@@ -39,18 +33,69 @@ QString formatPhoneNumber(const QString &typed, const QString &areaCode, bool *a
         else if (u >= u'a' && u <= u'z')
             number.append(QChar(u - u'a' + u'A'));
     }
+    return number;
+}
+
+QString accept(bool *accepted, const QString &result) {
+    if (accepted)
+        *accepted = true;
+    return result;
+}
+
+} // namespace
+
+QString formatPhoneNumber(const QString &typed, const QString &areaCode, bool *accepted) {
+    // Whatever lies beyond the field's 13 characters is dropped before anything is kept.
+    const QString text = typed.left(typedLength);
+    if (isBlank(text)) {
+        if (accepted)
+            *accepted = true;
+        return {};
+    }
+    const QString area = areaCode.leftJustified(3, u' ', true);
+    const auto local = [&area](const QString &number) {
+        return u'(' + area + u')' + number.left(3) + u'-' + number.mid(3);
+    };
+    // A number already written with the company's own area code keeps it, whatever that code
+    // holds (blanks, two digits, a leading 1): read as digits it would no longer be 7 or 10
+    // characters, and a form that formats its entries again on OK would lose it.
+    const QString ownPrefix = u'(' + area + u')';
+    if (text.startsWith(ownPrefix)) {
+        const QString number = keptCharacters(text.mid(ownPrefix.size()));
+        if (number.size() == 7)
+            return accept(accepted, local(number));
+    }
+    QString number = keptCharacters(text);
     if (number.startsWith(u'1'))
         number.remove(0, 1);
 
-    QString result;
-    if (number.size() == 10)
-        result = u'(' + number.left(3) + u')' + number.mid(3, 3) + u'-' + number.mid(6);
-    else if (number.size() == 7)
-        result = u'(' + areaCode.leftJustified(3, u' ', true) + u')' + number.left(3) + u'-' +
-                 number.mid(3);
+    // No area code begins with 1; "(1..." would lose that 1 when formatted again.
+    if (number.size() == 10 && !number.startsWith(u'1'))
+        return accept(accepted,
+                      u'(' + number.left(3) + u')' + number.mid(3, 3) + u'-' + number.mid(6));
+    if (number.size() == 7)
+        return accept(accepted, local(number));
     if (accepted)
-        *accepted = !result.isEmpty();
-    return result;
+        *accepted = false;
+    return {};
+}
+
+bool isUsableAreaCode(QStringView areaCode) {
+    if (areaCode.size() != 3 || areaCode.front() == u'1')
+        return false;
+    for (const QChar c : areaCode)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool acceptAreaCode(QStringView areaCode) {
+    if (isUsableAreaCode(areaCode))
+        return true;
+    message(Tr::tr("Default Area Code"),
+            Tr::tr("The default area code must be three digits that do not begin with 1."),
+            Message::Icon::Exclamation);
+    return false;
 }
 
 QString FORMATPHONE(ThreadContext &ctx, const QString &typed) {

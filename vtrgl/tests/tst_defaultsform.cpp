@@ -41,7 +41,7 @@ struct Running {
             qFatal("the defaults form did not close");
         IniFile::setDefaultPathOverride({});
     }
-    void add(Long number, const QString &name, const QString &areaCode = {}) {
+    void add(Long number, const QString &name, const QString &areaCode = "303") {
         DefaultsRecord def{};
         def.CompanyNum = number;
         def.COMPANYNAME = name;
@@ -87,6 +87,8 @@ private Q_SLOTS:
     void unreadableRecordIsNoInsert();
     void phoneNumbers_data();
     void phoneNumbers();
+    void areaCodeMustBeUsable_data();
+    void areaCodeMustBeUsable();
     void singleInstanceFromTheMenu();
 };
 
@@ -101,6 +103,7 @@ void TstDefaultsForm::emptyFileAddsPrimedRecord() {
     QCOMPARE(run.records().first().CompanyNum, 1);
 
     typeInto(form, DEF::COMPANYNAME, "Acme Tools");
+    typeInto(form, DEF::DEFAREACODE, "719");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.closed());
     QCOMPARE(run.ctx.response(), Response::Completed);
@@ -210,6 +213,42 @@ void TstDefaultsForm::phoneNumbers() {
     QVERIFY(run.closed());
     QCOMPARE(run.records().first().PHONE1.str(), stored);
     QCOMPARE(run.records().first().FAX.str(), stored);
+}
+
+void TstDefaultsForm::areaCodeMustBeUsable_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("three digits") << "719" << true;
+    QTest::newRow("two digits") << "30" << false;
+    QTest::newRow("leading 1 and letters") << "1AB" << false;
+    QTest::newRow("blank") << "   " << false;
+}
+
+void TstDefaultsForm::areaCodeMustBeUsable() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Running run;
+    run.add(1, "Acme", "555");
+    UpdateForm *form = run.open();
+    QVERIFY(form);
+    QWidget *entry = form->binding(DEF::DEFAREACODE)->control();
+    typeInto(form, DEF::DEFAREACODE, typed);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    QCOMPARE(entry->hasFocus(), !accepted);
+    const QString rule("The default area code must be three digits that do not begin with 1.");
+    QCOMPARE(run.answers.texts(), accepted ? QStringList() : QStringList{rule});
+
+    // OK asks again, and saves only a code the formatting can carry.
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    if (accepted) {
+        QVERIFY(run.closed());
+        QCOMPARE(run.records().first().DEFAREACODE.str(), typed);
+    } else {
+        QCOMPARE(run.answers.texts(), (QStringList{rule, rule}));
+        QVERIFY(!run.done);
+        QVERIFY(entry->hasFocus());
+        QCOMPARE(run.records().first().DEFAREACODE.str(), "555");
+    }
 }
 
 void TstDefaultsForm::singleInstanceFromTheMenu() {

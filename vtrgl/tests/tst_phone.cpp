@@ -33,6 +33,10 @@ class TstPhone : public QObject {
 private Q_SLOTS:
     void format_data();
     void format();
+    void formattingTwiceChangesNothing_data();
+    void formattingTwiceChangesNothing();
+    void usableAreaCodes_data();
+    void usableAreaCodes();
     void responseFollowsTheRule_data();
     void responseFollowsTheRule();
     void areaCodeOfTheLoadedCompany();
@@ -87,6 +91,76 @@ void TstPhone::format_data() {
     QTest::newRow("non-ASCII letters dropped") << "555-12\u00e934"
                                                << "303"
                                                << "(303)555-1234";
+    // No area code begins with 1: after its one 1 is dropped the number would lose another.
+    QTest::newRow("area code beginning with 1") << "11234567890"
+                                                << "303"
+                                                << "";
+    QTest::newRow("written with an area code of 1") << "(123)456-7890"
+                                                    << "303"
+                                                    << "";
+    // The company's own area code, whatever it holds, stands before a 7-character number.
+    QTest::newRow("own short area code") << "(30 )555-1212"
+                                         << "30"
+                                         << "(30 )555-1212";
+    QTest::newRow("own area code beginning with 1") << "(1AB)123-4567"
+                                                    << "1AB"
+                                                    << "(1AB)123-4567";
+    QTest::newRow("own blank area code") << "(   )123-4567"
+                                         << ""
+                                         << "(   )123-4567";
+    QTest::newRow("another short area code") << "(31 )555-1212"
+                                             << "30"
+                                             << "";
+}
+
+void TstPhone::formattingTwiceChangesNothing_data() {
+    QTest::addColumn<QString>("typed");
+    for (const char *typed :
+         {"555-1234", "1-123-4567", "123-4567", "5551234", "1-800-flowers", "800.555.1234",
+          "(800)555-1234", "2345678901", "11234567890", "1234567890", "(30 )555-1212",
+          "(1AB)555-1212", "(   )555-1212", "(   )123-4567", "555-12", "   ", "(0  )555-1234",
+          "12345678", "0005551234"})
+        QTest::newRow(typed) << QString::fromLatin1(typed);
+}
+
+void TstPhone::formattingTwiceChangesNothing() {
+    QFETCH(QString, typed);
+    // Every area code the defaults accept, and some a record may hold from before.
+    QStringList areaCodes{"30", "1AB", "", "   ", "abc", "0", "3-0", "1", "100"};
+    for (int code = 0; code < 1000; ++code) {
+        const QString text = QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0'));
+        if (isUsableAreaCode(text))
+            areaCodes << text;
+    }
+    QCOMPARE(areaCodes.size(), 9 + 900);
+    for (const QString &areaCode : std::as_const(areaCodes)) {
+        const QString once = formatPhoneNumber(typed, areaCode);
+        const QString label = areaCode + QStringLiteral(": ");
+        QCOMPARE(label + formatPhoneNumber(once, areaCode), label + once);
+    }
+}
+
+void TstPhone::usableAreaCodes_data() {
+    QTest::addColumn<QString>("areaCode");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("303") << "303" << true;
+    QTest::newRow("leading 0") << "030" << true;
+    QTest::newRow("leading 1") << "130" << false;
+    QTest::newRow("two digits") << "30" << false;
+    QTest::newRow("two digits and a blank") << "30 " << false;
+    QTest::newRow("blank inside") << "3 3" << false;
+    QTest::newRow("letters") << "1AB" << false;
+    QTest::newRow("letter O for zero") << "3O3" << false;
+    QTest::newRow("blank") << "   " << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("Arabic-Indic digits") << "\u0663\u0660\u0663" << false;
+}
+
+void TstPhone::usableAreaCodes() {
+    QFETCH(QString, areaCode);
+    QFETCH(bool, usable);
+    QCOMPARE(isUsableAreaCode(areaCode), usable);
 }
 
 void TstPhone::format() {

@@ -6,6 +6,7 @@
 
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/services/companydefaults.h"
+#include "vtrgl/services/phone.h"
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/ui/windowplacement.h"
 
@@ -101,6 +102,12 @@ public:
         auto *cancel = buttons->addButton(Tr::tr("&Cancel"), QDialogButtonBox::RejectRole);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] {
+            // Every 7-digit number typed later takes this code: it must be one they can carry.
+            if (!acceptAreaCode(m_code->text())) {
+                m_code->setFocus();
+                m_code->selectAll();
+                return;
+            }
             m_accepted = true;
             close();
         });

@@ -16,6 +16,7 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void userIdentity();
     void tipSettings_data();
     void tipSettings();
+    void areaCodeWindowTakesOnlyUsableCodes();
     void dockForMove_data();
     void dockForMove();
     void toolLayout();
@@ -110,6 +112,42 @@ void TstFrame::userIdentity() {
     QFETCH(QString, login);
     QFETCH(QString, identity);
     QCOMPARE(vtrptd::userIdentity(known ? std::optional<QString>(login) : std::nullopt), identity);
+}
+
+void TstFrame::areaCodeWindowTakesOnlyUsableCodes() {
+    FrameFixture world;
+    ScriptedAnswerer answers;
+    bool done = false;
+    QString code;
+    auto ask = [&]() -> QCoro::Task<> {
+        code = co_await vtrptd::EnterDefaultAreaCode(world.ctx);
+        done = true;
+    };
+    QCoro::Task<> task = ask();
+    QWidget *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Default Area Code")
+                window = w;
+        return window != nullptr;
+    }));
+    auto *entry = window->findChild<QLineEdit *>();
+    QVERIFY(entry);
+    const QString rule("The default area code must be three digits that do not begin with 1.");
+    for (const char *unusable : {"30", "1AB", ""}) {
+        entry->setText(QString::fromLatin1(unusable));
+        QTest::keyClick(entry, Qt::Key_Return);
+        QVERIFY(!done);
+        QCOMPARE(answers.texts().size(), 1);
+        QCOMPARE(answers.last().text, rule);
+        answers.clear();
+    }
+    entry->setText("303");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return done; }));
+    QCOMPARE(code, "303");
+    QCOMPARE(world.ctx.response(), Response::Completed);
+    QVERIFY(answers.messages().isEmpty());
 }
 
 void TstFrame::tipSettings_data() {

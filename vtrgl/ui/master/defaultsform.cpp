@@ -62,6 +62,10 @@ FieldBinding::Rule formattedPhone(FieldId<Defaults, Text<13>> field) {
     };
 }
 
+bool usableAreaCode(UpdateForm &form) {
+    return acceptAreaCode(form.record<Defaults>().DEFAREACODE.str());
+}
+
 const FormDescription &defaultsForm() {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Defaults>(u"DefaultsForm"_s);
@@ -86,7 +90,7 @@ const FormDescription &defaultsForm() {
                 zip->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(u"\\d{0,5}(-\\d{0,4})?"_s), zip));
             });
-            f.text(DEF::DEFAREACODE, Tr::tr(" Default Area Code:"));
+            f.text(DEF::DEFAREACODE, Tr::tr(" Default Area Code:")).onAccept(usableAreaCode);
             f.row([&] {
                 f.text(DEF::PHONE1, Tr::tr("Phone:")).onAccept(formattedPhone(DEF::PHONE1));
                 f.text(DEF::PHONE2, Tr::tr("Phone 2:")).onAccept(formattedPhone(DEF::PHONE2));

@@ -76,11 +76,15 @@ int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPr
             s = session.connect(server.parameters());
         }
     }
+    session.disconnect();
+    // A connection that answers may still be one a station cannot work through (a replication
+    // connection, a search path without citext); every start would fail on it.
+    if (s.ok())
+        s = vtrgl::Database::tryServer(server);
     if (!s.ok()) {
         out << Tr::tr("The database server cannot be used: %1").arg(s.driverMessage) << Qt::endl;
         return vtrgl::fatalExitCode;
     }
-    session.disconnect();
     s = server.save(request.folder);
     if (!s.ok()) {
         out << Tr::tr("The server file cannot be written: %1").arg(s.driverMessage) << Qt::endl;

@@ -32,6 +32,13 @@ private Q_SLOTS:
 void TstServerSetup::initTestCase() {
     if (!onServer())
         QSKIP("needs the test run's database server");
+    // The password role keeps its records in a schema of its own, as the server's default
+    // search path ("$user", public) finds it; one schema lacks citext.
+    QString error;
+    PgSession admin;
+    QVERIFY(admin.connect(PgSession::parse(serverConnInfo().toUtf8(), error)).ok());
+    QVERIFY(admin.command("CREATE SCHEMA IF NOT EXISTS " + role + " AUTHORIZATION " + role).ok());
+    QVERIFY(admin.command("CREATE SCHEMA IF NOT EXISTS vtr_nocitext").ok());
 }
 
 // Rows: who connects, what the prompt answers, what is given in the connection, and the outcome.
@@ -60,6 +67,13 @@ void TstServerSetup::setUp_data() {
         << "already keeps its records in vantorra.db";
     QTest::newRow("unreadable connection") << QByteArray() << QByteArray() << QByteArray("nonsense")
                                            << false << 1 << "The server connection cannot be read:";
+    // Connections that answer, but that no station can work through.
+    QTest::newRow("replication connection")
+        << QByteArray() << QByteArray() << QByteArray("replication=database") << false << 1
+        << "The database server cannot be used:";
+    QTest::newRow("search path without citext")
+        << QByteArray() << QByteArray() << QByteArray("options=-csearch_path=vtr_nocitext") << false
+        << 1 << "The database server cannot be used: case-insensitive text (citext)";
 }
 
 void TstServerSetup::setUp() {

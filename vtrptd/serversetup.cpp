@@ -90,6 +90,15 @@ int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPr
         out << Tr::tr("The server file cannot be written: %1").arg(s.driverMessage) << Qt::endl;
         return vtrgl::fatalExitCode;
     }
+    vtrgl::ServerFile written;
+    s = written.load(request.folder);
+    if (!s.ok() || written.parameters() != server.parameters()) {
+        QFile::remove(QDir(request.folder).filePath(vtrgl::ServerFile::fileName()));
+        out << Tr::tr("The server file does not read back as it was written: %1")
+                   .arg(s.ok() ? Tr::tr("a value was changed") : s.driverMessage)
+            << Qt::endl;
+        return vtrgl::fatalExitCode;
+    }
     out << Tr::tr("The data folder %1 now keeps its records in the %2. Start the program with "
                   "--data %1 on every station.")
                .arg(folder, server.describe())

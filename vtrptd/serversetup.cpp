@@ -76,14 +76,27 @@ int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPr
             s = session.connect(server.parameters());
         }
     }
+    session.disconnect();
+    // A connection that answers may still be one a station cannot work through (a replication
+    // connection, a search path without citext); every start would fail on it.
+    if (s.ok())
+        s = vtrgl::Database::tryServer(server);
     if (!s.ok()) {
         out << Tr::tr("The database server cannot be used: %1").arg(s.driverMessage) << Qt::endl;
         return vtrgl::fatalExitCode;
     }
-    session.disconnect();
     s = server.save(request.folder);
     if (!s.ok()) {
         out << Tr::tr("The server file cannot be written: %1").arg(s.driverMessage) << Qt::endl;
+        return vtrgl::fatalExitCode;
+    }
+    vtrgl::ServerFile written;
+    s = written.load(request.folder);
+    if (!s.ok() || written.parameters() != server.parameters()) {
+        QFile::remove(QDir(request.folder).filePath(vtrgl::ServerFile::fileName()));
+        out << Tr::tr("The server file does not read back as it was written: %1")
+                   .arg(s.ok() ? Tr::tr("a value was changed") : s.driverMessage)
+            << Qt::endl;
         return vtrgl::fatalExitCode;
     }
     out << Tr::tr("The data folder %1 now keeps its records in the %2. Start the program with "

@@ -22,8 +22,8 @@ using PasswordPrompt = std::function<QByteArray(const QString &prompt)>;
 QByteArray askOnTerminal(const QString &prompt);
 
 // Turns the data folder into one whose records live on the database server: checks that the
-// server answers and can keep them, then writes the folder's server file. Messages go to
-// `out`; returns the program's exit code.
+// server answers and that a station can keep its records there, then writes the folder's
+// server file and reads it back. Messages go to `out`; returns the program's exit code.
 int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPrompt &ask);
 
 } // namespace vtrptd

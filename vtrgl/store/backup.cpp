@@ -21,10 +21,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -195,7 +199,19 @@ struct ZipReader {
     bool has(const QString &name) const {
         return zip_name_locate(archive, name.toUtf8().constData(), 0) >= 0;
     }
+    // The size the archive's directory gives for an entry; -1 when it gives none.
+    qint64 statedSize(const QString &name) const {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE) ||
+            stat.size > zip_uint64_t(std::numeric_limits<qint64>::max()))
+            return -1;
+        return qint64(stat.size);
+    }
     // Reads an entry whole into `out` (a file or a buffer); libzip checks its CRC at the end.
+    // Nothing beyond `limit` bytes is written, whatever the entry's header says: an entry that
+    // goes on past it fails with error left empty.
     bool read(const QString &name, QIODevice &out, QString &error, qint64 limit = -1) const {
         zip_file_t *entry = zip_fopen(archive, name.toUtf8().constData(), 0);
         if (!entry) {
@@ -215,9 +231,13 @@ struct ZipReader {
             if (n == 0)
                 break;
             total += n;
-            if ((limit >= 0 && total > limit) || out.write(buffer, n) != n) {
-                error = limit >= 0 && total > limit ? u"%1 is too large"_s.arg(name)
-                                                    : out.errorString();
+            if (limit >= 0 && total > limit) {
+                error.clear();
+                ok = false;
+                break;
+            }
+            if (out.write(buffer, n) != n) {
+                error = out.errorString();
                 ok = false;
                 break;
             }
@@ -226,6 +246,38 @@ struct ZipReader {
         return ok;
     }
 };
+
+// What a failed read of the archive tells: the archive, and libzip's or the file's own words
+// where there are any.
+QString readFailure(const QString &archivePath, const QString &error) {
+    return error.isEmpty() ? archivePath : archivePath + u": "_s + error;
+}
+
+// Where the restore's files would not fit: each file system must hold the bytes of every
+// folder on it. Empty when all fit.
+QString lackOfRoom(const QList<std::pair<QString, qint64>> &needs) {
+    struct Volume {
+        QStorageInfo storage;
+        QString folder;
+        qint64 bytes;
+    };
+    QList<Volume> volumes;
+    for (const auto &[folder, bytes] : needs) {
+        const QStorageInfo storage(folder);
+        auto same = std::find_if(volumes.begin(), volumes.end(),
+                                 [&](const Volume &v) { return v.storage == storage; });
+        if (same == volumes.end())
+            volumes.append({storage, folder, bytes});
+        else
+            same->bytes += bytes;
+    }
+    for (const Volume &v : std::as_const(volumes))
+        if (v.storage.isValid() && v.storage.bytesAvailable() < v.bytes)
+            return u"%1 (%2 needed, %3 free)"_s.arg(
+                QDir::toNativeSeparators(v.folder), QLocale::c().formattedDataSize(v.bytes),
+                QLocale::c().formattedDataSize(v.storage.bytesAvailable()));
+    return {};
+}
 
 QJsonObject manifestFor(const QString &databaseName, qint64 size, const QByteArray &sha256) {
     return {{u"program"_s, programMark},
@@ -458,30 +510,42 @@ BackupResult restoreData(const QString &folder, const QString &archivePath,
     if (!zip.has(BackupArchive::manifestName()) || !zip.has(Database::fileName()))
         return failure(Error::NotABackup, archivePath);
     if (!zip.read(BackupArchive::manifestName(), manifestText, error, 64 * 1024))
-        return failure(Error::Damaged, archivePath + u": "_s + error);
+        return failure(Error::Damaged, readFailure(archivePath, error));
     const QJsonObject manifest = QJsonDocument::fromJson(manifestText.data()).object();
     if (!isOurManifest(manifest))
         return failure(Error::NotABackup, archivePath);
+    // The manifest's size bounds everything written from the archive: a small archive may
+    // unpack to gigabytes, and its directory's sizes may lie.
+    const qint64 size = manifest.value(u"size"_s).toInteger(-1);
+    if (size <= 0 || zip.statedSize(Database::fileName()) != size)
+        return failure(Error::Damaged, archivePath);
 
     QTemporaryDir work;
     if (!work.isValid())
         return failure(Error::Write, work.errorString());
+    // The candidate in the work folder, and on this computer's file the copy's pages, which
+    // pass through the live database's write-ahead log.
+    QList<std::pair<QString, qint64>> needs{{work.path(), size}};
+    if (!onServer)
+        needs.append({folder, size});
+    if (const QString lacking = lackOfRoom(needs); !lacking.isEmpty())
+        return failure(Error::Write, lacking);
     const QString candidatePath = work.filePath(Database::fileName());
     {
         QFile candidate(candidatePath);
         if (!candidate.open(QIODevice::WriteOnly))
             return failure(Error::Write, candidate.errorString());
-        if (!zip.read(Database::fileName(), candidate, error))
-            return failure(Error::Damaged, archivePath + u": "_s + error);
+        if (!zip.read(Database::fileName(), candidate, error, size))
+            return failure(Error::Damaged, readFailure(archivePath, error));
     }
-    if (QFileInfo(candidatePath).size() != manifest.value(u"size"_s).toInteger() ||
+    if (QFileInfo(candidatePath).size() != size ||
         sha256Of(candidatePath) != manifest.value(u"sha256"_s).toString().toLatin1())
         return failure(Error::Damaged, archivePath);
     QBuffer ini;
     ini.open(QIODevice::WriteOnly);
     const bool hasIni = zip.has(BackupArchive::iniName());
     if (hasIni && !zip.read(BackupArchive::iniName(), ini, error, 16 * 1024 * 1024))
-        return failure(Error::Damaged, archivePath + u": "_s + error);
+        return failure(Error::Damaged, readFailure(archivePath, error));
     tell(progress, 10);
 
     Connection candidate;

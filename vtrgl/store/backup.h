@@ -47,6 +47,8 @@ VTRGL_EXPORT BackupResult backupData(Database &db, const QString &archivePath,
 // Puts an archive of backupData() back into the data folder's database and the station's INI
 // file. The archive is checked whole before anything is touched: its manifest, the database's
 // checksum, mark and pages, and that its company defaults open with the data's owner password.
+// The database is unpacked no further than the manifest's size, and not at all when the free
+// space would not hold it (Write).
 // The folder's own file is replaced in one pass of SQLite's online backup, under SQLite's own
 // write lock; a server's records are replaced in one transaction. A damaged or foreign archive
 // changes nothing. The caller holds the data to itself (ExclusiveHold) so that no other station

@@ -178,6 +178,32 @@ Status Database::readMarks(StoreMarks &marks) {
     return {};
 }
 
+Status Database::tryServer(const ServerFile &server) {
+    Database db;
+    db.m_backend = std::make_unique<PgBackend>(server.parameters(), server.describe());
+    db.m_onServer = true;
+    Status s = db.m_backend->connect();
+    db.m_open = s.ok();
+    StoreMarks marks;
+    if (s.ok())
+        s = db.readMarks(marks);
+    if (s.ok() && marks.foreign())
+        s = {Condition::BadLayout, 0, db.storeName() + u" is not a data file of this program"_s};
+    if (s.ok())
+        s = db.begin();
+    // What a first start does; the mark is written again even where it stands, as a write
+    // that a read-only connection is refused.
+    if (s.ok())
+        s = db.exec(db.m_backend->createSettings()).status;
+    if (s.ok())
+        s = db.m_backend->writeMark(db, applicationId);
+    for (const FileDef *def : std::as_const(marks.missing))
+        if (s.ok())
+            s = db.createFile(*def);
+    db.rollback();
+    return s;
+}
+
 Status Database::unlock(const StoreMarks &marks, Installation *installation, QString password) {
     if (installation) {
         const Status s = installation->load(m_folder);

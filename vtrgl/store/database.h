@@ -19,6 +19,7 @@ namespace vtrgl {
 
 class Installation;
 class Database;
+class ServerFile;
 
 // The statements one user of the connection (a file instance) prepares once and keeps, each
 // under an id of its choosing. All are finalized when the connection closes.
@@ -68,6 +69,10 @@ public:
     // together share them; data that exist without their settings are refused with 2.
     Status open(const QString &folder, Installation &installation);
     void close();
+    // Whether a station could keep its records on the server `server` names, tried before a
+    // folder is set up to it: the marks are read, and the settings, the mark and the missing
+    // files made in a write transaction that is rolled back. 47 for another program's data.
+    static Status tryServer(const ServerFile &server);
     bool isOpen() const { return m_open; }
     QString folder() const { return m_folder; }
     // Whether the records are on a database server rather than in the folder's own file.

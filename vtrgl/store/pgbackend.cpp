@@ -361,6 +361,13 @@ Status PgBackend::writeMark(Database &db, int applicationId) {
         r = db.exec(PgSql::createTextExtension());
     if (!r.status.ok())
         return r.status;
+    // The extension's schema may be one the connection's search path leaves out.
+    r = db.exec(PgSql::textExtensionReachable());
+    if (!r.status.ok()) {
+        r.status.driverMessage = u"case-insensitive text (citext) is not on the search path: "_s +
+                                 r.status.driverMessage;
+        return r.status;
+    }
     return db.exec(PgSql::writeMark(), {QByteArray::number(applicationId)}).status;
 }
 

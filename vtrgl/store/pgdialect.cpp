@@ -95,6 +95,10 @@ QString createTextExtension() {
     return u"CREATE EXTENSION IF NOT EXISTS citext"_s;
 }
 
+QString textExtensionReachable() {
+    return u"SELECT CAST('a' AS citext) = CAST('A' AS citext)"_s;
+}
+
 QString keyShape() {
     return u"SELECT bool_and(i.indisunique), bool_and(i.indisvalid AND i.indisready), "
            u"bool_and(i.indpred IS NOT NULL), string_agg(pg_catalog.pg_get_indexdef("

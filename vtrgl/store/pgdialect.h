@@ -28,6 +28,7 @@ QString readMark();
 QString writeMark();    // binds the mark
 QString hasExtension(); // binds its name
 QString createTextExtension();
+QString textExtensionReachable(); // fails when the search path leaves citext out
 // unique, usable, partial, and the columns ("name DESC, ...") of an index; binds its name.
 QString keyShape();
 QString tableKeys(); // binds the table; the names of its keys

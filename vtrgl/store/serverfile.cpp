@@ -22,17 +22,65 @@ Status ServerFile::load(const QString &folder) {
         return {Condition::NoFile, 0, path + u" does not exist"_s};
     if (!file.open(QIODevice::ReadOnly))
         return {Condition::AccessDenied, 0, path + u": "_s + file.errorString()};
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
+    const QByteArray text = file.readAll();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    int lineNumber = 1;
+    for (qsizetype at = 0; at < text.size();) {
+        const int entryLine = lineNumber;
+        const auto bad = [&] {
+            return Status{Condition::BadLayout, 0,
+                          path + u": line "_s + QString::number(entryLine) +
+                              u" is no keyword=value"_s};
+        };
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.mid(at, end - at).trimmed();
         const qsizetype equals = line.indexOf('=');
+        if (line.isEmpty() || line.startsWith('#')) {
+            at = end + 1;
+            ++lineNumber;
+            continue;
+        }
         if (equals <= 0)
-            return {Condition::BadLayout, 0,
-                    path + u": line "_s + QString::number(lineNumber) + u" is no keyword=value"_s};
-        setValue(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+            return bad();
+        const QByteArray keyword = line.left(equals).trimmed();
+        qsizetype v = text.indexOf('=', at) + 1;
+        while (v < end && blank(text.at(v)))
+            ++v;
+        if (v == end || text.at(v) != '\'') {
+            // Written bare (by hand, or before values were quoted): the rest of the line.
+            setValue(keyword, text.mid(v, end - v).trimmed());
+            at = end + 1;
+            ++lineNumber;
+            continue;
+        }
+        // Quoted as in a conninfo string; a quoted value may hold line breaks.
+        QByteArray value;
+        bool closed = false;
+        for (++v; v < text.size() && !closed; ++v) {
+            char c = text.at(v);
+            if (c == '\\' && v + 1 < text.size())
+                c = text.at(++v);
+            else if (c == '\'') {
+                closed = true;
+                continue;
+            }
+            if (c == '\n')
+                ++lineNumber;
+            value += c;
+        }
+        if (!closed)
+            return bad();
+        end = text.indexOf('\n', v);
+        if (end < 0)
+            end = text.size();
+        for (qsizetype rest = v; rest < end; ++rest)
+            if (!blank(text.at(rest)))
+                return bad();
+        setValue(keyword, value);
+        at = end + 1;
+        ++lineNumber;
     }
     if (m_parameters.isEmpty())
         return {Condition::BadLayout, 0, path + u" names no server"_s};
@@ -46,8 +94,16 @@ Status ServerFile::save(const QString &folder) const {
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return {Condition::AccessDenied, 0, path + u": "_s + file.errorString()};
     QByteArray text;
-    for (const auto &[keyword, value] : m_parameters)
-        text += keyword + '=' + value + '\n';
+    for (const auto &[keyword, value] : m_parameters) {
+        // Quoted as libpq quotes a conninfo value, so that blanks and line breaks read back.
+        text += keyword + "='";
+        for (const char c : value) {
+            if (c == '\\' || c == '\'')
+                text += '\\';
+            text += c;
+        }
+        text += "'\n";
+    }
     if (file.write(text) != text.size() || !file.commit())
         return {Condition::AccessDenied, 0, path + u": "_s + file.errorString()};
     return {};

@@ -14,8 +14,9 @@ namespace vtrgl {
 
 // The database server a data folder's records live on, kept in "vantorra.server" beside the
 // settings instead of "vantorra.db": the server's own connection keywords (host, port, dbname,
-// user, password, sslmode ...), one "keyword=value" a line. Readable by its owner only, as it
-// may hold the server password; never logged.
+// user, password, sslmode ...), one "keyword='value'" a line, the value quoted as in a conninfo
+// string (a bare value is the rest of its line). Readable by its owner only, as it may hold the
+// server password; never logged.
 class VTRGL_EXPORT ServerFile {
 public:
     using Parameters = QList<std::pair<QByteArray, QByteArray>>;

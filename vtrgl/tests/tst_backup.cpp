@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -55,6 +56,91 @@ bool writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>
         }
     }
     return zip_close(archive) == 0;
+}
+
+// An archive entry whose directory may state another size than its data has.
+struct RawEntry {
+    QByteArray name;
+    QByteArray data;
+    quint64 statedSize;
+};
+
+quint32 crc32Of(const QByteArray &data) {
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Writes a zip archive byte by byte, each entry deflated and its sizes in a zip64 field, so
+// that the sizes its headers state are whatever the test says.
+bool writeRawZip(const QString &path, const QList<RawEntry> &entries) {
+    QByteArray archive, directory;
+    const auto put = [](QByteArray &to, quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.append(char((value >> (8 * i)) & 0xff));
+    };
+    for (const RawEntry &entry : entries) {
+        // qCompress: a 4-byte length, then a zlib stream (2-byte header, deflate, adler-32).
+        const QByteArray zlib = qCompress(entry.data, 9);
+        const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
+        const auto common = [&](QByteArray &to) {
+            put(to, 45, 2); // version needed: zip64
+            put(to, 0, 2);
+            put(to, 8, 2); // deflate
+            put(to, 0, 2);
+            put(to, 0x21, 2); // 1 January 1980
+            put(to, crc32Of(entry.data), 4);
+            put(to, 0xffffffffu, 4);
+            put(to, 0xffffffffu, 4);
+            put(to, quint64(entry.name.size()), 2);
+            put(to, 20, 2);
+        };
+        const auto zip64 = [&](QByteArray &to) {
+            put(to, 1, 2);
+            put(to, 16, 2);
+            put(to, entry.statedSize, 8);
+            put(to, quint64(deflated.size()), 8);
+        };
+        const quint64 offset = quint64(archive.size());
+        put(archive, 0x04034b50, 4);
+        common(archive);
+        archive += entry.name;
+        zip64(archive);
+        archive += deflated;
+        put(directory, 0x02014b50, 4);
+        put(directory, 45, 2);
+        common(directory);
+        put(directory, 0, 6); // comment length, disk, internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, offset, 4);
+        directory += entry.name;
+        zip64(directory);
+    }
+    const quint64 directoryOffset = quint64(archive.size());
+    archive += directory;
+    put(archive, 0x06054b50, 4);
+    put(archive, 0, 4);
+    put(archive, quint64(entries.size()), 2);
+    put(archive, quint64(entries.size()), 2);
+    put(archive, quint64(directory.size()), 4);
+    put(archive, directoryOffset, 4);
+    put(archive, 0, 2);
+    return writeAll(path, archive);
+}
+
+// The bytes this process has written so far; -1 where the system does not count them.
+qint64 bytesWritten() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 QByteArray readZipEntry(const QString &path, const char *name) {
@@ -223,16 +309,30 @@ void TstBackup::backupToAnUnwritablePlaceFails() {
 void TstBackup::badArchiveChangesNothing_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Error>("error");
-    QTest::newRow("truncated") << "truncated" << Error::Damaged;
-    QTest::newRow("not a zip") << "not a zip" << Error::Damaged;
-    QTest::newRow("foreign zip") << "foreign zip" << Error::NotABackup;
-    QTest::newRow("database replaced") << "database replaced" << Error::Damaged;
-    QTest::newRow("other installation") << "other installation" << Error::OtherData;
+    // The most the restore may write on its way to the refusal (-1: not measured), and the
+    // refusal's detail, %1 for the archive (empty: not compared).
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("truncated") << "truncated" << Error::Damaged << -1ll << QString();
+    QTest::newRow("not a zip") << "not a zip" << Error::Damaged << -1ll << QString();
+    QTest::newRow("foreign zip") << "foreign zip" << Error::NotABackup << -1ll << QString();
+    QTest::newRow("database replaced")
+        << "database replaced" << Error::Damaged << -1ll << QString();
+    QTest::newRow("other installation")
+        << "other installation" << Error::OtherData << -1ll << QString();
+    // 32 MiB of zeros under a manifest of 1 MiB.
+    QTest::newRow("database larger than its manifest")
+        << "database larger" << Error::Damaged << 0ll << "%1";
+    QTest::newRow("zip header understates the database")
+        << "header understates" << Error::Damaged << (1ll << 20) << "%1";
+    QTest::newRow("no room for the database") << "no room" << Error::Write << 0ll << QString();
 }
 
 void TstBackup::badArchiveChangesNothing() {
     QFETCH(QString, kind);
     QFETCH(Error, error);
+    QFETCH(qint64, written);
+    QFETCH(QString, detail);
     Data d;
     const QString archive = d.archive();
     QVERIFY(backupData(d.data.db(), archive).ok());
@@ -250,11 +350,33 @@ void TstBackup::badArchiveChangesNothing() {
         Data other;
         QVERIFY(backupData(other.data.db(), archive).ok());
         IniFile::setDefaultPathOverride(d.ini);
+    } else if (written >= 0) {
+        QJsonObject manifest =
+            QJsonDocument::fromJson(readZipEntry(archive, "manifest.json")).object();
+        const QByteArray zeros(32 << 20, '\0');
+        quint64 stated = zeros.size();
+        manifest["size"] = 1 << 20;
+        if (kind == "header understates") {
+            stated = 1 << 20;
+        } else if (kind == "no room") {
+            stated = quint64(1) << 60;
+            manifest["size"] = qint64(stated);
+        }
+        const QByteArray manifestText = QJsonDocument(manifest).toJson();
+        QVERIFY(writeRawZip(archive, {{"manifest.json", manifestText, quint64(manifestText.size())},
+                                      {"vantorra.db", zeros, stated}}));
+        QCOMPARE_LT(QFileInfo(archive).size(), 100 * 1024);
     }
     d.change();
     const QString before = d.dump();
+    const qint64 writtenBefore = bytesWritten();
     const BackupResult result = restoreData(d.data.folder(), archive);
+    const qint64 writtenDuring = bytesWritten() - writtenBefore;
     QCOMPARE(result.error, error);
+    if (!detail.isEmpty())
+        QCOMPARE(result.detail, detail.arg(archive));
+    if (written >= 0 && writtenBefore >= 0)
+        QCOMPARE_LE(writtenDuring, written);
     QCOMPARE(d.dump(), before);
     QCOMPARE(d.companyName(), "Acme Tools");
     QCOMPARE(readAll(d.ini), "[Main]\nXPosit=99\n");

@@ -27,15 +27,26 @@ private Q_SLOTS:
     void initTestCase();
     void setUp_data();
     void setUp();
+    void serverFileReads_data();
+    void serverFileReads();
 };
 
 void TstServerSetup::initTestCase() {
     if (!onServer())
-        QSKIP("needs the test run's database server");
+        return;
+    // The password role keeps its records in a schema of its own, as the server's default
+    // search path ("$user", public) finds it; one schema lacks citext.
+    QString error;
+    PgSession admin;
+    QVERIFY(admin.connect(PgSession::parse(serverConnInfo().toUtf8(), error)).ok());
+    QVERIFY(admin.command("CREATE SCHEMA IF NOT EXISTS " + role + " AUTHORIZATION " + role).ok());
+    QVERIFY(admin.command("CREATE SCHEMA IF NOT EXISTS vtr_nocitext").ok());
 }
 
 // Rows: who connects, what the prompt answers, what is given in the connection, and the outcome.
 void TstServerSetup::setUp_data() {
+    if (!onServer())
+        QSKIP("needs the test run's database server");
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QByteArray>("extra");
@@ -60,6 +71,20 @@ void TstServerSetup::setUp_data() {
         << "already keeps its records in vantorra.db";
     QTest::newRow("unreadable connection") << QByteArray() << QByteArray() << QByteArray("nonsense")
                                            << false << 1 << "The server connection cannot be read:";
+    // Connections that answer, but that no station can work through.
+    QTest::newRow("replication connection")
+        << QByteArray() << QByteArray() << QByteArray("replication=database") << false << 1
+        << "The database server cannot be used:";
+    QTest::newRow("search path without citext")
+        << QByteArray() << QByteArray() << QByteArray("options=-csearch_path=vtr_nocitext") << false
+        << 1 << "The database server cannot be used: case-insensitive text (citext)";
+    // Values that read back exactly as given.
+    QTest::newRow("line break in a value")
+        << QByteArray() << QByteArray() << QByteArray("application_name='two\nlines'") << false << 0
+        << "now keeps its records";
+    QTest::newRow("blanks, quotes and backslashes in a value")
+        << QByteArray() << QByteArray() << QByteArray("application_name='  it\\'s a\\\\b  '")
+        << false << 0 << "now keeps its records";
 }
 
 void TstServerSetup::setUp() {
@@ -104,10 +129,63 @@ void TstServerSetup::setUp() {
              QFile::Permissions());
     ServerFile written;
     QVERIFY(written.load(folder.path()).ok());
-    QCOMPARE(written.value("password"), typed);
+    ServerFile given;
+    given.setParameters(PgSession::parse(connection, error));
+    if (!typed.isEmpty())
+        given.setValue("password", typed);
+    QCOMPARE(written.parameters(), given.parameters());
     // The folder's connection works as written.
     PgSession session;
     QVERIFY2(session.connect(written.parameters()).ok(), "the written connection fails");
+}
+
+// Rows: the file's text, and the value it gives for a keyword or the refusal's words.
+void TstServerSetup::serverFileReads_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("keyword");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("quoted") << QByteArray("host='/tmp/a b'\nuser='it\\'s \\\\'\n")
+                            << QByteArray("user") << QByteArray("it's \\") << QString();
+    QTest::newRow("bare, as written before values were quoted")
+        << QByteArray("# server\nhost = /tmp/x\npassword=two words \r\n") << QByteArray("password")
+        << QByteArray("two words") << QString();
+    QTest::newRow("line break inside quotes")
+        << QByteArray("application_name='a\nb'\ndbname=x\n") << QByteArray("application_name")
+        << QByteArray("a\nb") << QString();
+    QTest::newRow("no keyword=value after a line break inside quotes")
+        << QByteArray("application_name='a\nb'\nnonsense\n") << QByteArray() << QByteArray()
+        << "line 3 is no keyword=value";
+    QTest::newRow("quote left open")
+        << QByteArray("dbname=x\nhost='/tmp\nuser=me\n") << QByteArray() << QByteArray()
+        << "line 2 is no keyword=value";
+    QTest::newRow("text after the quote") << QByteArray("host='/tmp' x\n") << QByteArray()
+                                          << QByteArray() << "line 1 is no keyword=value";
+}
+
+void TstServerSetup::serverFileReads() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, keyword);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, refused);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(ServerFile::fileName()));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    ServerFile server;
+    const Status s = server.load(folder.path());
+    if (!refused.isEmpty()) {
+        QCOMPARE(s.condition, Condition::BadLayout);
+        QVERIFY2(s.driverMessage.endsWith(refused), qPrintable(s.driverMessage));
+        return;
+    }
+    QVERIFY2(s.ok(), qPrintable(s.driverMessage));
+    QCOMPARE(server.value(keyword), value);
+    // Written and read again, every value comes back as it was.
+    QVERIFY(server.save(folder.path()).ok());
+    ServerFile again;
+    QVERIFY(again.load(folder.path()).ok());
+    QCOMPARE(again.parameters(), server.parameters());
 }
 
 QTEST_GUILESS_MAIN(TstServerSetup)

@@ -73,6 +73,8 @@ public:
     virtual QString createTable(const FileDef &def) const = 0;
     // Adds a record: binds the stored fields in order.
     virtual QString insert(const FileDef &def) const = 0;
+    // Each key's CREATE INDEX, in the key's order.
+    virtual QStringList createIndexes(const FileDef &def) const = 0;
     virtual QString createSettings() const = 0;
     virtual QString tableExists() const = 0;  // binds the table
     virtual QString tableColumns() const = 0; // binds the table; column names in order

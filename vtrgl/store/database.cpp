@@ -382,7 +382,7 @@ Status Database::createFile(const FileDef &def) {
     Result r = exec(m_backend->createTable(def));
     if (!r.status.ok())
         return r.status;
-    for (const QString &sql : Sql::createIndexes(def)) {
+    for (const QString &sql : m_backend->createIndexes(def)) {
         r = exec(sql);
         if (!r.status.ok())
             return r.status;
@@ -394,7 +394,7 @@ Status Database::rebuildKeys(const FileDef &def) {
     Status s = m_backend->dropKeys(*this, def);
     if (!s.ok())
         return s;
-    for (const QString &sql : Sql::createIndexes(def)) {
+    for (const QString &sql : m_backend->createIndexes(def)) {
         s = exec(sql).status;
         if (!s.ok())
             return s;

@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 #include <libpq-fe.h>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -387,6 +388,10 @@ QString PgBackend::insert(const FileDef &def) const {
     return PgSql::insert(def);
 }
 
+QStringList PgBackend::createIndexes(const FileDef &def) const {
+    return Sql::createIndexes(def, Sql::RidInKeys::Listed);
+}
+
 QString PgBackend::createSettings() const {
     return PgSql::createSettings();
 }
@@ -399,22 +404,58 @@ QString PgBackend::tableColumns() const {
     return PgSql::tableColumns();
 }
 
+static QString keyName(const FileDef &def, int key) {
+    const QString name = Sql::indexName(def, key);
+    return name.mid(1, name.size() - 2);
+}
+
+// Whether the index's flags and columns, as the catalog reads them, are the key's with the
+// columns `columns`.
+static bool keyShaped(const QVariantList &row, const KeyDef &k, QStringList columns) {
+    for (QString &c : columns)
+        c.remove(u'"');
+    return row.size() == 4 && !row.at(0).isNull() && row.at(0).toBool() == k.unique() &&
+           row.at(1).toBool() && row.at(2).toBool() == k.excludesBlank() &&
+           row.at(3).toString().remove(u'"').compare(columns.join(u", "_s), Qt::CaseInsensitive) ==
+               0;
+}
+
 Status PgBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
-    QString name = Sql::indexName(def, key);
-    name = name.mid(1, name.size() - 2);
-    const Database::Result r = db.exec(PgSql::keyShape(), {name});
+    const Database::Result r = db.exec(PgSql::keyShape(), {keyName(def, key)});
     if (!r.status.ok())
         return r.status;
-    const QVariantList row = r.rows.value(0);
     const KeyDef &k = def.keys.at(key);
-    QStringList columns;
-    for (const KeyComponent &c : k.components)
-        columns.append(def.fields.at(c.field).name + (c.descending ? u" DESC"_s : QString()));
-    const bool asDeclared =
-        row.size() == 4 && !row.at(0).isNull() && row.at(0).toBool() == k.unique() &&
-        row.at(1).toBool() && row.at(2).toBool() == k.excludesBlank() &&
-        row.at(3).toString().remove(u'"').compare(columns.join(u", "_s), Qt::CaseInsensitive) == 0;
-    return asDeclared ? Status{} : Status{Condition::KeysDamaged, 0, {}};
+    const QStringList columns = Sql::keyColumns(def, key, Sql::RidInKeys::Listed);
+    if (keyShaped(r.rows.value(0), k, columns))
+        return {};
+    // A key made before its index listed rid is rebuilt without asking: it is sound, only
+    // slower to walk.
+    const QStringList earlier = Sql::keyColumns(def, key, Sql::RidInKeys::Implied);
+    if (earlier != columns && keyShaped(r.rows.value(0), k, earlier))
+        return listRid(db, def, key);
+    return {Condition::KeysDamaged, 0, {}};
+}
+
+Status PgBackend::listRid(Database &db, const FileDef &def, int key) {
+    std::optional<Transaction> t;
+    if (!db.inTransaction()) {
+        t.emplace(db);
+        if (!t->started())
+            return t->status();
+        // Another station starting at the same time may have done it while this one waited.
+        const Database::Result r = db.exec(PgSql::keyShape(), {keyName(def, key)});
+        if (!r.status.ok())
+            return r.status;
+        if (keyShaped(r.rows.value(0), def.keys.at(key),
+                      Sql::keyColumns(def, key, Sql::RidInKeys::Listed)))
+            return {};
+    }
+    Status s = db.exec(PgSql::dropKey(keyName(def, key))).status;
+    if (s.ok())
+        s = db.exec(Sql::createIndexes(def, Sql::RidInKeys::Listed).at(key)).status;
+    if (s.ok() && t)
+        s = t->commit();
+    return s;
 }
 
 Status PgBackend::damagedKeys(Database &db, const FileDef &def) {
@@ -426,9 +467,7 @@ Status PgBackend::damagedKeys(Database &db, const FileDef &def) {
     if (!m_keyCheck)
         return {};
     for (int k = 0; k < def.keys.size(); ++k) {
-        QString name = Sql::indexName(def, k);
-        name = name.mid(1, name.size() - 2);
-        Status s = db.exec(PgSql::checkKey(), {name}).status;
+        Status s = db.exec(PgSql::checkKey(), {keyName(def, k)}).status;
         if (s.condition == Condition::KeysDamaged)
             s.driverMessage =
                 def.physicalName + u": damaged key pages ("_s + s.driverMessage + u')';

@@ -65,6 +65,7 @@ public:
 
     QString createTable(const FileDef &def) const override;
     QString insert(const FileDef &def) const override;
+    QStringList createIndexes(const FileDef &def) const override;
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;
@@ -80,6 +81,8 @@ public:
     PgSession &session() { return m_session; }
 
 private:
+    // Brings a key made before its index listed rid to today's shape.
+    Status listRid(Database &db, const FileDef &def, int key);
     ServerFile::Parameters m_parameters;
     QString m_description;
     PgSession m_session;

@@ -131,9 +131,9 @@ QString lockWait(int milliseconds) {
 }
 
 const char *connectionSettings() {
-    // A plan made for the values at hand: a plan kept for any limit sorts a whole file to read
-    // its first page.
-    return "SET plan_cache_mode = force_custom_plan";
+    // Every key's index ends with rid, so the index gives the store's order and a plan kept
+    // for any read-ahead limit reads no more than the rows asked for: plans are kept.
+    return "SET plan_cache_mode = auto";
 }
 
 QString writerLock() {

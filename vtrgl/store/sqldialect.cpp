@@ -65,6 +65,17 @@ QString indexName(const FileDef &def, int key) {
     return quoted(def.table + u'_' + def.keys.at(key).name);
 }
 
+QStringList keyColumns(const FileDef &def, int key, RidInKeys rid) {
+    const KeyDef &k = def.keys.at(key);
+    QStringList cols;
+    for (const KeyComponent &c : k.components)
+        cols.append(column(def, c.field) + (c.descending ? u" DESC"_s : QString()));
+    // Records with equal values come in rid order; a unique key has no equal values.
+    if (rid == RidInKeys::Listed && !k.unique())
+        cols.append(QStringLiteral("rid"));
+    return cols;
+}
+
 QString blankExclusion(const FileDef &def, int key) {
     const KeyDef &k = def.keys.at(key);
     if (!k.excludesBlank())
@@ -77,13 +88,11 @@ QString blankExclusion(const FileDef &def, int key) {
     return u'(' + terms.join(u" OR "_s) + u')';
 }
 
-QStringList createIndexes(const FileDef &def) {
+QStringList createIndexes(const FileDef &def, RidInKeys rid) {
     QStringList out;
     for (int k = 0; k < def.keys.size(); ++k) {
         const KeyDef &key = def.keys.at(k);
-        QStringList cols;
-        for (const KeyComponent &c : key.components)
-            cols.append(column(def, c.field) + (c.descending ? u" DESC"_s : QString()));
+        QStringList cols = keyColumns(def, k, rid);
         QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                           .arg(key.unique() ? u"UNIQUE "_s : QString(), indexName(def, k),
                                quoted(def.table), cols.join(u", "_s));

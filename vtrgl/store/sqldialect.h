@@ -26,7 +26,12 @@ struct ColumnTypes {
     QString overlay;
 };
 QString createTable(const FileDef &def, const ColumnTypes &types);
-QStringList createIndexes(const FileDef &def);
+// Whether a key's index lists rid after its components (a server's indexes do not carry the
+// record's id by themselves, as the embedded store's do).
+enum class RidInKeys { Implied, Listed };
+// The columns of a key's index, each with its direction.
+QStringList keyColumns(const FileDef &def, int key, RidInKeys rid);
+QStringList createIndexes(const FileDef &def, RidInKeys rid);
 QString indexName(const FileDef &def, int key);
 
 QString insert(const FileDef &def);      // binds stored fields in order

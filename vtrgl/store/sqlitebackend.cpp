@@ -281,6 +281,10 @@ QString SqliteBackend::tableColumns() const {
     return u"SELECT name FROM pragma_table_xinfo(?)"_s;
 }
 
+QStringList SqliteBackend::createIndexes(const FileDef &def) const {
+    return Sql::createIndexes(def, Sql::RidInKeys::Implied);
+}
+
 Status SqliteBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
     QString name = Sql::indexName(def, key);
     name = name.mid(1, name.size() - 2);
@@ -288,7 +292,7 @@ Status SqliteBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
         db.exec(u"SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?"_s, {name});
     if (!r.status.ok())
         return r.status;
-    QString expected = Sql::createIndexes(def).at(key);
+    QString expected = createIndexes(def).at(key);
     expected.replace(u"IF NOT EXISTS "_s, QString());
     if (r.rows.isEmpty() || r.rows.first().value(0).toString() != expected)
         return {Condition::KeysDamaged, 0, {}};

@@ -28,6 +28,7 @@ public:
 
     QString createTable(const FileDef &def) const override;
     QString insert(const FileDef &def) const override;
+    QStringList createIndexes(const FileDef &def) const override;
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void openCreatesMissingFile();
     void openRebuildsDamagedKeys_data();
     void openRebuildsDamagedKeys();
+    void serverKeyWithoutRidRebuiltQuietly();
     void openEndsProgram_data();
     void openEndsProgram();
     void openRecoversLockedFile();
@@ -189,6 +190,28 @@ void TstThreads::openRebuildsDamagedKeys() {
         QCOMPARE(end.closing, QStringList{"Invalid Key!"});
         QVERIFY(end.codes.first() != 0);
     }
+}
+
+void TstThreads::serverKeyWithoutRidRebuiltQuietly() {
+    if (!onServer())
+        QSKIP("the embedded store's keys carry the record's id by themselves");
+    TempData data;
+    rawSql(data.folder(), {"DROP INDEX \"Charges_byCustPaidDate\"",
+                           "CREATE INDEX \"Charges_byCustPaidDate\" ON \"Charges\" (\"Customer\", "
+                           "\"Paid\", \"Date\")"});
+    ScriptedAnswerer answers;
+    ThreadContext ctx(data.db());
+    FileUse files(ctx);
+    auto &chg = files.use<Charges>();
+    QVERIFY(files.ok());
+    QVERIFY(chg.isOpen());
+    QVERIFY(answers.messages().isEmpty());
+    const Database::Result r = data.db().exec(
+        QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
+                       "indexname = 'Charges_byCustPaidDate'"));
+    QVERIFY(r.status.ok());
+    QVERIFY2(r.rows.value(0).value(0).toString().endsWith(QStringLiteral("\"Date\", rid)")),
+             qPrintable(r.rows.value(0).value(0).toString()));
 }
 
 void TstThreads::openEndsProgram_data() {

@@ -6,7 +6,6 @@
 
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/store/database.h"
-#include "vtrgl/store/pgbackend.h"
 #include "vtrgl/store/serverfile.h"
 
 #include <QDir>
@@ -56,7 +55,7 @@ int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPr
     }
     QString error;
     vtrgl::ServerFile server;
-    server.setParameters(vtrgl::PgSession::parse(request.connection, error));
+    server.setParameters(vtrgl::ServerFile::parse(request.connection, error));
     if (!error.isEmpty()) {
         out << Tr::tr("The server connection cannot be read: %1").arg(error) << Qt::endl;
         return vtrgl::fatalExitCode;
@@ -66,17 +65,16 @@ int setUpServer(const ServerRequest &request, QTextStream &out, const PasswordPr
         out << Tr::tr("Leave the password out of the connection; it is asked for.") << Qt::endl;
         return vtrgl::fatalExitCode;
     }
-    vtrgl::PgSession session;
-    vtrgl::Status s = session.connect(server.parameters());
-    if (!s.ok() && session.passwordNeeded()) {
+    bool passwordNeeded = false;
+    vtrgl::Status s = server.tryConnect(passwordNeeded);
+    if (passwordNeeded) {
         const QByteArray password =
             ask(Tr::tr("Password for the database server (%1): ").arg(server.describe()));
         if (!password.isEmpty()) {
             server.setValue("password", password);
-            s = session.connect(server.parameters());
+            s = server.tryConnect(passwordNeeded);
         }
     }
-    session.disconnect();
     // A connection that answers may still be one a station cannot work through (a replication
     // connection, a search path without citext); every start would fail on it.
     if (s.ok())

@@ -10,7 +10,6 @@
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/serverfile.h"
-#include "vtrgl/store/sqlitebackend.h"
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/messagebox.h"
 
@@ -94,7 +93,7 @@ int run(QApplication &app, const QStringList &arguments) {
 
     const QString folder = readCommandLine(arguments).folder;
     // The embedded file is damaged by the locks a network file system cannot keep.
-    if (const QString network = vtrgl::networkFileSystem(folder);
+    if (const QString network = vtrgl::Database::networkFileSystem(folder);
         !network.isEmpty() && !vtrgl::ServerFile::existsIn(folder))
         return fail(
             Tr::tr("The data folder %1 is on a network file system (%2). The records "

@@ -178,6 +178,10 @@ Status Database::readMarks(StoreMarks &marks) {
     return {};
 }
 
+QString Database::networkFileSystem(const QString &folder) {
+    return vtrgl::networkFileSystem(folder);
+}
+
 Status Database::tryServer(const ServerFile &server) {
     Database db;
     db.m_backend = std::make_unique<PgBackend>(server.parameters(), server.describe());

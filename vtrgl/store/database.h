@@ -73,6 +73,9 @@ public:
     // folder is set up to it: the marks are read, and the settings, the mark and the missing
     // files made in a write transaction that is rolled back. 47 for another program's data.
     static Status tryServer(const ServerFile &server);
+    // The kind of network file system `folder` lies on ("nfs", "cifs" ...), where the embedded
+    // file cannot be kept; empty for a local disk.
+    static QString networkFileSystem(const QString &folder);
     bool isOpen() const { return m_open; }
     QString folder() const { return m_folder; }
     // Whether the records are on a database server rather than in the folder's own file.

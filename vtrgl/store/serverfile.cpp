@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/store/serverfile.h"
 
+#include "vtrgl/store/pgbackend.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -130,6 +132,17 @@ QString ServerFile::describe() const {
     const QByteArray database = value("dbname");
     return u"database "_s + QString::fromUtf8(database.isEmpty() ? "(default)" : database) +
            u" on "_s + QString::fromUtf8(host.isEmpty() ? "localhost" : host);
+}
+
+ServerFile::Parameters ServerFile::parse(const QByteArray &conninfo, QString &error) {
+    return PgSession::parse(conninfo, error);
+}
+
+Status ServerFile::tryConnect(bool &passwordNeeded) const {
+    PgSession session;
+    const Status s = session.connect(m_parameters);
+    passwordNeeded = !s.ok() && session.passwordNeeded();
+    return s;
 }
 
 } // namespace vtrgl

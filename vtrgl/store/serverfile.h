@@ -23,6 +23,9 @@ public:
     static QString fileName() { return QStringLiteral("vantorra.server"); }
 
     static bool existsIn(const QString &folder);
+    // The keywords and values of a connection string ("host=... dbname=..."); empty (and error
+    // set) when it cannot be read.
+    static Parameters parse(const QByteArray &conninfo, QString &error);
     // 2 when the folder has no such file, 47 when a line is no "keyword=value".
     Status load(const QString &folder);
     // Written whole beside and renamed into place, owner-only before anything goes in.
@@ -32,6 +35,9 @@ public:
     void setParameters(const Parameters &parameters) { m_parameters = parameters; }
     QByteArray value(const QByteArray &keyword) const;
     void setValue(const QByteArray &keyword, const QByteArray &value);
+    // Connects to the server and lets go again; passwordNeeded tells whether it failed for want
+    // of a password the server asks for.
+    Status tryConnect(bool &passwordNeeded) const;
     // Where the records are, for messages: host and database, never the password.
     QString describe() const;
 

@@ -93,6 +93,9 @@ private:
     ListPanel &addPanel(const ListDescription &description);
     void layOut();
     void showPageOf(QWidget *control);
+    // The first active entry, on `page` or anywhere when it is null.
+    FieldBinding *firstEntry(const QWidget *page) const;
+    void selectEntry(FieldBinding &binding);
     FieldBinding *bindingOf(const QObject *control) const;
     bool accept(FieldBinding &binding, bool inPass);
     bool acceptAll();

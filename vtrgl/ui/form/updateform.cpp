@@ -36,6 +36,13 @@ bool UpdateForm::isDittoKey(const QKeyEvent *event) {
            (event->key() == Qt::Key_Apostrophe || event->key() == Qt::Key_QuoteLeft);
 }
 
+UpdateForm *UpdateForm::of(const QWidget *control) {
+    for (QWidget *w = const_cast<QWidget *>(control); w; w = w->parentWidget())
+        if (auto *form = qobject_cast<UpdateForm *>(w))
+            return form;
+    return nullptr;
+}
+
 UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     : QWidget(parent, Qt::Dialog)
     , m_controller(controller) {

@@ -10,6 +10,7 @@
 #include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/singleinstance.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void areaCodeMustBeUsable_data();
     void areaCodeMustBeUsable();
     void singleInstanceFromTheMenu();
+    void tabMnemonicLeadsToItsFirstEntry();
 };
 
 void TstDefaultsForm::emptyFileAddsPrimedRecord() {
@@ -266,6 +268,17 @@ void TstDefaultsForm::singleInstanceFromTheMenu() {
     first->cancel();
     QTRY_COMPARE(globals().ThreadQueue.size(), 0);
     run.done = true; // the form ran on a thread of its own, not on the test's
+}
+
+// A tab reached by its Alt+letter takes typing on its first entry, in place of what it shows.
+void TstDefaultsForm::tabMnemonicLeadsToItsFirstEntry() {
+    Running run;
+    UpdateForm *form = run.open();
+    QVERIFY(form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "7.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(shown(form, DEF::SALESTAX1), "7.5000%");
 }
 
 QTEST_MAIN(TstDefaultsForm)

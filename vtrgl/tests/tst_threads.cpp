@@ -8,12 +8,18 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/workspace.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <thread>
 
 using namespace vtrgl;
@@ -63,6 +69,7 @@ private Q_SLOTS:
     void companyDefaults();
     void threadsAwaitTheirOwnForms();
     void onlyTheInnermostWindowCloses();
+    void callerGetsTheKeyboardBack();
     void singleInstanceOfAnyWindow();
 };
 
@@ -416,6 +423,63 @@ void TstThreads::onlyTheInnermostWindowCloses() {
     QVERIFY(form->close());
     QTRY_VERIFY(done);
     QTRY_VERIFY(!list);
+}
+
+// In the workspace, a window that closes gives the keyboard back to the window that called it
+// (the innermost one still awaited, else the thread's own list), not to whichever window the
+// workspace would take next.
+void TstThreads::callerGetsTheKeyboardBack() {
+    TempData data;
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    setWorkspace(&area);
+    const auto noWorkspace = qScopeGuard([] { setWorkspace(nullptr); });
+    const auto window = [](const QString &name) {
+        auto *w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setObjectName(name);
+        (new QVBoxLayout(w))->addWidget(new QLineEdit);
+        return w;
+    };
+    const auto withKeyboard = [&area] {
+        QMdiSubWindow *active = area.activeSubWindow();
+        QWidget *focus = QApplication::focusWidget();
+        return active && active->isAncestorOf(focus) ? active->widget()->objectName() : QString();
+    };
+    QPointer<QWidget> list, form, picker;
+    QString afterForm;
+    bool done = false;
+    SystemThread::start(data.db(), "caller", [&](ThreadContext &ctx) -> QCoro::Task<> {
+        list = window("list");
+        SystemThread::of(ctx)->addWindow(list);
+        list->show();
+        form = window("form");
+        QTimer::singleShot(0, form, [&ctx, &picker, &window] {
+            QWidget *w = window("picker");
+            picker = w;
+            QCoro::connect(callWindow(ctx, w), w, [] {});
+        });
+        co_await callWindow(ctx, form);
+        afterForm = withKeyboard();
+        done = true;
+        list->close();
+    });
+    QTRY_VERIFY(picker && picker->isVisible());
+    // Another thread's window, opened later, is the one the workspace would take.
+    QPointer<QWidget> other = window("other");
+    placeInWorkspace(other);
+    other->show();
+    activate(picker);
+    QTRY_COMPARE(withKeyboard(), "picker");
+    picker->close();
+    QTRY_COMPARE(withKeyboard(), "form");
+    form->close();
+    QTRY_VERIFY(done);
+    QCOMPARE(afterForm, "list");
+    other->close();
 }
 
 // Not only lists: any window procedure that claims a name runs once, and choosing it again

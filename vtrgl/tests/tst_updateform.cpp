@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +117,23 @@ const FormDescription &salesmenForm() {
     return form;
 }
 
+// Check boxes before the entries that take typing, on two pages.
+const FormDescription &pagedForm() {
+    static const FormDescription form = [] {
+        auto d = FormDescription::of<Customer>("TstPagedForm");
+        d.insertCaption = "Adding a Customer";
+        d.setFields([](FormFields<Customer> &f) {
+            f.check(CUS::Active, "Active");
+            f.text(CUS::FNAME, "First Name:");
+            f.tab("&Second");
+            f.check(CUS::COMPANY, "Company");
+            f.text(CUS::CITY, "City:");
+        });
+        return d;
+    }();
+    return form;
+}
+
 QLineEdit *lineEdit(UpdateForm *form, const FieldRef &field) {
     FieldBinding *b = form->binding(field);
     return b ? qobject_cast<QLineEdit *>(b->control()) : nullptr;
@@ -156,6 +175,7 @@ private Q_SLOTS:
     void deleteConfirmation();
     void deleteRetries_data();
     void deleteRetries();
+    void keyboardOnTheFirstEntry();
 
 private:
     // Starts the form on the thread with `request`, as a list does; returns its window.
@@ -596,6 +616,24 @@ void TstUpdateForm::deleteRetries() {
     QCOMPARE(m_answers->captions(), captions);
     QCOMPARE(m_ctx->GlobalResponse, response);
     QVERIFY(termsInFile().isEmpty());
+}
+
+// A form opens on its first entry that takes typing, past a check box; a page reached by its
+// mnemonic takes typing on its own first entry, replacing what the entry holds.
+void TstUpdateForm::keyboardOnTheFirstEntry() {
+    UpdateForm *form = start(pagedForm(), 1);
+    QVERIFY(form);
+    QCOMPARE(QApplication::focusWidget(), lineEdit(form, CUS::FNAME));
+    QLineEdit *city = lineEdit(form, CUS::CITY);
+    for (const QString &typed : QStringList{"Shelbyville", "Springfield"}) {
+        QTest::mouseClick(form->tabs()->tabBar(), Qt::LeftButton, {},
+                          form->tabs()->tabBar()->tabRect(0).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(form->tabs()->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), city);
+        QTest::keyClicks(city, typed);
+        QCOMPARE(city->text(), typed);
+    }
 }
 
 QTEST_MAIN(TstUpdateForm)

@@ -28,6 +28,8 @@ public:
         connect(window, &QObject::destroyed, this, &CloseWatcher::fire);
     }
     bool isClosed() const { return m_closed; }
+    // The window had the keyboard when it closed.
+    bool closedActive() const { return m_closedActive; }
 
 Q_SIGNALS:
     void closed();
@@ -36,8 +38,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         // A window minimized inside the workspace is hidden by its sub-window, not closed.
         if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible() &&
-            !windowFrame(m_window)->isMinimized())
+            !windowFrame(m_window)->isMinimized()) {
+            // Asked before the workspace moves the keyboard on to a window of its choosing.
+            auto *host = qobject_cast<QMdiSubWindow *>(windowFrame(m_window));
+            m_closedActive = host && host->mdiArea() ? host->mdiArea()->activeSubWindow() == host
+                                                     : m_window->isActiveWindow();
             fire();
+        }
         return false;
     }
 
@@ -50,6 +57,7 @@ private:
     }
     QPointer<QWidget> m_window;
     bool m_closed = false;
+    bool m_closedActive = false;
 };
 } // namespace
 
@@ -160,6 +168,19 @@ QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
         for (const auto &w : disabled)
             if (w)
                 w->setEnabled(true);
+        // The keyboard goes back to the window that called, not to whichever window the
+        // workspace would take next: the innermost one still awaited, else the thread's last.
+        if (watcher.closedActive()) {
+            QWidget *caller = nullptr;
+            if (!guard->m_awaited.isEmpty())
+                caller = guard->m_awaited.constLast();
+            const QList<QWidget *> own = guard->windows();
+            for (auto w = own.crbegin(); !caller && w != own.crend(); ++w)
+                if (*w != window && (*w)->isVisible())
+                    caller = *w;
+            if (caller && caller->isVisible())
+                activate(caller);
+        }
     }
 }
 

@@ -11,20 +11,25 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/services/alarmqueue.h"
-#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
+#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/workspace.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTabBar>
 
 namespace vtrptd {
 
@@ -35,6 +40,27 @@ const QString frameSection = QStringLiteral("Main");
 const QString toolSection = QStringLiteral("ToolBarWindow");
 // A queue lookup that finds no entry.
 constexpr int entryNotFound = 30;
+
+// Whether a visible, enabled control inside `window` answers `keys` as its mnemonic.
+bool hasMnemonic(const QWidget *window, const QKeySequence &keys) {
+    const auto answers = [&keys](const QWidget *w, const QString &text) {
+        return w->isVisible() && w->isEnabled() && QKeySequence::mnemonic(text) == keys;
+    };
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (answers(b, b->text()))
+            return true;
+    for (const QLabel *l : window->findChildren<QLabel *>())
+        if (l->buddy() && answers(l, l->text()))
+            return true;
+    for (const QGroupBox *g : window->findChildren<QGroupBox *>())
+        if (answers(g, g->title()))
+            return true;
+    for (const QTabBar *t : window->findChildren<QTabBar *>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabEnabled(i) && t->isTabVisible(i) && answers(t, t->tabText(i)))
+                return true;
+    return false;
+}
 } // namespace
 
 MainFrame::MainFrame(ThreadContext &ctx, QWidget *parent)
@@ -234,7 +260,24 @@ void MainFrame::fireDueAlarm() {
     QCoro::connect(LOADALARMQUEUE(m_ctx), this, [this] { m_reloadingAlarms = false; });
 }
 
+// Qt takes the same Alt+letter in the menu bar and in a window of the workspace as ambiguous
+// and gives it to the menu bar: while the window with the keyboard answers the key itself, the
+// menu bar sits out that one key.
+void MainFrame::yieldMnemonic(const QKeyEvent &key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return;
+    QMdiSubWindow *active = m_workspace->activeSubWindow();
+    if (!active || !active->widget() || !active->isAncestorOf(QApplication::focusWidget()) ||
+        !hasMnemonic(active->widget(), QKeySequence(Qt::ALT | Qt::Key(key.key()))))
+        return;
+    QMenuBar *bar = menuBar();
+    bar->setEnabled(false);
+    QTimer::singleShot(0, bar, [bar] { bar->setEnabled(true); });
+}
+
 bool MainFrame::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride)
+        yieldMnemonic(*static_cast<QKeyEvent *>(event));
     static const QHash<int, const char *> toolChoices = {
         {QuotesEvent, "QuoteBrowse"},       {InvoicesEvent, "InvoiceBrowse"},
         {CustomersEvent, "CustomerBrowse"}, {InventoryEvent, "ProductBrowse"},

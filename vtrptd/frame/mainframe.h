@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class QKeyEvent;
 class QMdiArea;
 
 namespace vtrptd {
@@ -52,6 +53,7 @@ private:
     void startProcedure(const char *procedure);
     void fireDueAlarm();
     void arrangeIcons();
+    void yieldMnemonic(const QKeyEvent &key);
 
     vtrgl::ThreadContext &m_ctx;
     QMdiArea *m_workspace;

@@ -99,7 +99,7 @@ void highlight(QTableView *view, int row) {
 }
 
 UpdateForm *formOf(const QWidget *control) {
-    return control ? qobject_cast<UpdateForm *>(control->window()) : nullptr;
+    return UpdateForm::of(control);
 }
 
 // The lookups offer active records only.
@@ -223,6 +223,7 @@ QCoro::Task<> ItemOrdForm(ThreadContext &ctx, OrderLineQueueEntry &line) {
             form.redisplay(field);
         if (taken.PRICE.value() != price)
             form.redisplay(ITE::PRICE);
+        total(form);
         showOnHand();
         return true;
     };

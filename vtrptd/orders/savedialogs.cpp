@@ -186,6 +186,7 @@ QCoro::Task<bool> SaveOrderWindows::SaveInvoiceForm(ThreadContext &ctx, InvoiceD
     order.OrdNum = details.ordNum;
     order.TOTAL = details.total;
     applyInvoiceDetails(details, order);
+    stepAside();
     if (!co_await editInBuffer<Orders>(ctx, saveInvoiceForm(), order))
         co_return false;
     details = invoiceDetailsOf(order);
@@ -194,7 +195,13 @@ QCoro::Task<bool> SaveOrderWindows::SaveInvoiceForm(ThreadContext &ctx, InvoiceD
 
 QCoro::Task<bool> SaveOrderWindows::PostInvoicePayment(ThreadContext &ctx,
                                                        PaymentsRecord &payment) {
+    stepAside();
     co_return co_await editInBuffer<Payments>(ctx, postInvoicePayment(), payment);
+}
+
+void SaveOrderWindows::stepAside() {
+    if (m_window)
+        m_window->hide();
 }
 
 void SaveOrderWindows::showStep(const QString &step) {

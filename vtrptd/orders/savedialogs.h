@@ -32,6 +32,9 @@ public:
     QWidget *stepWindow() const { return m_window; }
 
 private:
+    // The step window would stand over a dialog of the save: it is hidden until the next step.
+    void stepAside();
+
     QPointer<QWidget> m_window;
     QLabel *m_step = nullptr;
 };

@@ -15,17 +15,22 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
+#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/workspace.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -89,6 +94,8 @@ private Q_SLOTS:
     void splashCloses();
     void informationLinks();
     void tipOfTheDaySwitch();
+    void windowMnemonicsOverTheMenus_data();
+    void windowMnemonicsOverTheMenus();
 };
 
 void TstFrame::userIdentity_data() {
@@ -416,6 +423,51 @@ void TstFrame::tipOfTheDaySwitch() {
     QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "False");
     tips->trigger();
     QCOMPARE(IniFile(ini).value("Defaults", "TipOfDay"), "True");
+}
+
+void TstFrame::windowMnemonicsOverTheMenus_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("the window's own, over Orders") << Qt::Key_O << 1 << "";
+    QTest::newRow("the menu's alone") << Qt::Key_M << 0 << "&Master Lists";
+}
+
+// While a window of the workspace has the keyboard, its own Alt+letter wins over the frame's
+// menu of the same letter; the other menus still open by theirs.
+void TstFrame::windowMnemonicsOverTheMenus() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, clicks);
+    QFETCH(QString, menu);
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    globals().MessageOfDay = 0;
+    vtrptd::MainFrame frame(world.ctx);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QWidget window;
+    auto *entry = new QLineEdit;
+    auto *ok = new QPushButton("&OK");
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(entry);
+    layout->addWidget(ok);
+    int clicked = 0;
+    connect(ok, &QPushButton::clicked, this, [&clicked] { ++clicked; });
+    placeInWorkspace(&window);
+    window.show();
+    activate(&window);
+    entry->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+
+    QTest::keyClick(entry, key, Qt::AltModifier);
+    QTest::qWait(300); // a mnemonic clicks its button in the animated way
+    QCOMPARE(clicked, clicks);
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(opened ? opened->title() : QString(), menu);
+    if (opened)
+        opened->close();
+    QCOMPARE(entry->text(), QString());
 }
 
 QTEST_MAIN(TstFrame)

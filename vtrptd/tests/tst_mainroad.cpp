@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -76,6 +78,31 @@ void enter(UpdateForm *form, const FieldRef &field, const QString &text) {
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
+// Keys as the user presses them: to whatever control has the keyboard.
+bool typed(const QString &text) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus)
+        QTest::keyClicks(focus, text);
+    return focus != nullptr;
+}
+bool pressed(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus)
+        QTest::keyClick(focus, key, modifiers);
+    return focus != nullptr;
+}
+
+// The window of the workspace that has the keyboard.
+QWidget *withKeyboard(QMainWindow *main) {
+    QMdiSubWindow *active = main->findChild<QMdiArea *>()->activeSubWindow();
+    return active && active->isAncestorOf(QApplication::focusWidget()) ? active->widget() : nullptr;
+}
+
+QString shown(UpdateForm *form, const FieldRef &field) {
+    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
+    return edit ? edit->text().trimmed() : QString();
+}
+
 UpdateForm *press(ListWindow *list, B button) {
     QTest::mouseClick(list->button(button), Qt::LeftButton);
     UpdateForm *form = nullptr;
@@ -93,6 +120,7 @@ private Q_SLOTS:
     void invoiceTurnedBackIntoAQuotation();
     void eventScheduledThroughTheMenu();
     void quotationWrittenThroughTheMenu();
+    void quotationLinesByKeys();
     void serverFolderSetUpAndUsed();
 };
 
@@ -277,6 +305,91 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
     QCOMPARE(boxes.captions, QStringList());
     QCOMPARE(company.count<Orders>(), 1);
     QCOMPARE(company.count<ItemsOrd>(), 1);
+}
+
+// A quotation typed with keys alone, a customer list open beside it: each form opens with the
+// keyboard on its first entry and answers its own Alt+letters, the line's total follows the
+// price its product gives and the price keys set, and the keyboard comes back to the quotation
+// after a line's OK.
+void TstMainRoad::quotationLinesByKeys() {
+    Company company;
+    {
+        FileContext &ctx = company.data.context();
+        auto &cus = openedFile<Customer>(ctx);
+        cus.clear();
+        cus.rec().Name = "Acme Tools";
+        cus.rec().Active = 1;
+        cus.rec().PRICECLASS = "3";
+        QCOMPARE(cus.add(), Condition::Ok);
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().Active = 1;
+        prd.rec().PRICECLASS1 = Decimal::fromString(u"11.0000", 4);
+        prd.rec().PRICECLASS3 = Decimal::fromString(u"13.0000", 4);
+        prd.rec().COST = Decimal::fromString(u"4.0000", 4);
+        prd.rec().MSRP = Decimal::fromString(u"20.0000", 4);
+        prd.rec().OnHand = Decimal::fromString(u"50.00", 2);
+        QCOMPARE(prd.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    QStringList totals;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
+        ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
+        QVERIFY(quotes);
+        // A menu's popup leaves no window active on the offscreen platform, where a window
+        // manager gives the frame the keyboard back.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE(withKeyboard(main), quotes);
+        QVERIFY(pressed(Qt::Key_Insert));
+        UpdateForm *details = waitFor<UpdateForm>("Order Details");
+        QVERIFY(details);
+        QTRY_COMPARE(withKeyboard(main), details);
+        QVERIFY(pressed(Qt::Key_Tab));
+        QVERIFY(typed("acme"));
+        QVERIFY(pressed(Qt::Key_Tab));
+        QVERIFY(pressed(Qt::Key_O, Qt::AltModifier));
+
+        UpdateForm *item = waitFor<UpdateForm>("Order Item");
+        QVERIFY(item);
+        QTRY_COMPARE(withKeyboard(main), item);
+        QVERIFY(typed("W-1"));
+        QVERIFY(pressed(Qt::Key_Tab));
+        totals.append(shown(item, ITE::TOTAL));
+        for (const Qt::Key key : {Qt::Key_8, Qt::Key_7, Qt::Key_1}) {
+            QVERIFY(pressed(key, Qt::ControlModifier));
+            totals.append(shown(item, ITE::TOTAL));
+        }
+        QVERIFY(pressed(Qt::Key_O, Qt::AltModifier));
+
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
+        QVERIFY(quote);
+        QTRY_COMPARE(withKeyboard(main), quote);
+        QVERIFY(pressed(Qt::Key_I, Qt::AltModifier));
+        item = waitFor<UpdateForm>("Order Item");
+        QVERIFY(item);
+        QTRY_COMPARE(withKeyboard(main), item);
+        QVERIFY(typed("W-1"));
+        QVERIFY(pressed(Qt::Key_Tab));
+        totals.append(shown(item, ITE::TOTAL));
+        QPointer<UpdateForm> second = item;
+        QVERIFY(pressed(Qt::Key_O, Qt::AltModifier));
+        QTRY_VERIFY(!second || !second->isVisible());
+        QTRY_COMPARE(withKeyboard(main), quote);
+
+        QTest::mouseClick(buttonWithText(quote, "&Save && Close"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return quotes->list()->model()->rowCount() == 1; }));
+        quotes->close();
+        customers->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(totals, (QStringList{"$13.00", "$20.00", "$4.00", "$11.00", "$13.00"}));
+    QCOMPARE(company.count<ItemsOrd>(), 2);
 }
 
 QTEST_MAIN(TstMainRoad)

@@ -141,9 +141,9 @@ void TstSaveDialogs::invoiceNumberDateAndTerms() {
     Shop shop;
     UpdateForm *form = shop.invoice();
     QVERIFY(form);
-    // The step window stays up behind the dialog, which has the normal cursor.
+    // The step window steps aside for the dialog, which has the normal cursor.
     QWidget *steps = shop.windows.stepWindow();
-    QVERIFY(steps && steps->isVisible());
+    QVERIFY(steps && !steps->isVisible());
     QCOMPARE(steps->windowTitle(), "Saving.....");
     QCOMPARE(steps->findChild<QLabel *>("step")->text(), "Getting Next Invoice Number");
     QCOMPARE(cursorShape(), Qt::ArrowCursor);

@@ -247,7 +247,7 @@ PictureEntry &PictureEntry::calendar(const QString &title) {
     m_calendarAction->setToolTip(Tr::tr("Calendar (F2)"));
     m_edit->addAction(m_calendarAction, QLineEdit::TrailingPosition);
     QObject::connect(m_calendarAction, &QAction::triggered, m_edit, [this] {
-        if (auto *form = qobject_cast<UpdateForm *>(m_edit->window()))
+        if (auto *form = UpdateForm::of(m_edit))
             form->pickDate(*this);
     });
     return *this;

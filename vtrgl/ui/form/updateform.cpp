@@ -10,6 +10,7 @@
 #include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -33,6 +34,13 @@ bool UpdateForm::isDittoKey(const QKeyEvent *event) {
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     return mods == Qt::ControlModifier &&
            (event->key() == Qt::Key_Apostrophe || event->key() == Qt::Key_QuoteLeft);
+}
+
+UpdateForm *UpdateForm::of(const QWidget *control) {
+    for (QWidget *w = const_cast<QWidget *>(control); w; w = w->parentWidget())
+        if (auto *form = qobject_cast<UpdateForm *>(w))
+            return form;
+    return nullptr;
 }
 
 UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
@@ -74,10 +82,14 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     layOut();
     redisplay();
     // A list on another page follows what the first pages changed (a part number typed).
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
-        if (isVisible() && !m_closing)
-            for (const auto &panel : m_panels)
-                panel->refresh();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!isVisible() || m_closing)
+            return;
+        for (const auto &panel : m_panels)
+            panel->refresh();
+        // A page reached by its mnemonic or a click takes typing on its first entry.
+        if (FieldBinding *first = firstEntry(m_tabs->widget(index)))
+            selectEntry(*first);
     });
 
     RestoreWindowPosition(IniFile(), form.procedure, this);
@@ -211,16 +223,30 @@ void UpdateForm::showPageOf(QWidget *control) {
         }
 }
 
-void UpdateForm::selectFirstEntry() {
+FieldBinding *UpdateForm::firstEntry(const QWidget *page) const {
+    FieldBinding *first = nullptr;
     for (const auto &b : m_bindings) {
-        if (b->isEntry() && b->isActive()) {
-            showPageOf(b->control());
-            b->select();
-            if (auto *edit = qobject_cast<QLineEdit *>(b->control()))
-                edit->selectAll();
-            return;
-        }
+        if (!b->isEntry() || !b->isActive() || (page && !page->isAncestorOf(b->control())))
+            continue;
+        // A check box takes no typing: the first entry that does, when there is one.
+        if (!qobject_cast<QCheckBox *>(b->control()))
+            return b.get();
+        if (!first)
+            first = b.get();
     }
+    return first;
+}
+
+void UpdateForm::selectEntry(FieldBinding &binding) {
+    showPageOf(binding.control());
+    binding.select();
+    if (auto *edit = qobject_cast<QLineEdit *>(binding.control()))
+        edit->selectAll();
+}
+
+void UpdateForm::selectFirstEntry() {
+    if (FieldBinding *first = firstEntry(nullptr))
+        selectEntry(*first);
 }
 
 bool UpdateForm::accept(FieldBinding &binding, bool inPass) {

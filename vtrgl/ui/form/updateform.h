@@ -27,6 +27,9 @@ class VTRGL_EXPORT UpdateForm : public QWidget {
 public:
     // Ctrl+' (734) and Ctrl+` (704): every form answers both, since warning 38 names the first.
     static bool isDittoKey(const QKeyEvent *event);
+    // The form a control belongs to, whether the form is a window of its own or hosted in the
+    // workspace; nullptr outside any form.
+    static UpdateForm *of(const QWidget *control);
 
     explicit UpdateForm(FormController &controller, QWidget *parent = nullptr);
     ~UpdateForm() override;
@@ -93,6 +96,9 @@ private:
     ListPanel &addPanel(const ListDescription &description);
     void layOut();
     void showPageOf(QWidget *control);
+    // The first active entry, on `page` or anywhere when it is null.
+    FieldBinding *firstEntry(const QWidget *page) const;
+    void selectEntry(FieldBinding &binding);
     FieldBinding *bindingOf(const QObject *control) const;
     bool accept(FieldBinding &binding, bool inPass);
     bool acceptAll();

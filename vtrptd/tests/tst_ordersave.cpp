@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderentry.h"
 #include "vtrptd/orders/orderqueues.h"
 #include "vtrptd/orders/ordersave.h"
 
@@ -558,7 +559,7 @@ void TstOrderSave::failureChangesNothing_data() {
     QTest::newRow("settling the charge")
         << trap("UPDATE", "Charges") << true << Long(2) << QString()
         << "Error updating AR records (Charges)." + repair;
-    const QString productGone = "DELETE FROM Products WHERE PartNum = 'LABOUR'";
+    const QString productGone = "DELETE FROM \"Products\" WHERE \"PartNum\" = 'LABOUR'";
     const QString noProduct = "Error finding inventory records (Products)." + repair;
     QTest::newRow("a product gone, invoice")
         << productGone << true << Long(2) << QString() << noProduct;
@@ -720,13 +721,14 @@ void TstOrderSave::twoStationsAtOnce() {
 // A form still holds quotation 1 while another station turns it into an invoice; saving the
 // form afterwards must not overwrite the invoice.
 void TstOrderSave::quotationInvoicedElsewhere_data() {
-    QTest::addColumn<bool>("invoice");
-    QTest::newRow("as a quotation") << false;
-    QTest::newRow("as an invoice") << true;
+    QTest::addColumn<QString>("action");
+    QTest::newRow("as a quotation") << "saved";
+    QTest::newRow("as an invoice") << "invoiced";
+    QTest::newRow("deleted") << "deleted";
 }
 
 void TstOrderSave::quotationInvoicedElsewhere() {
-    QFETCH(bool, invoice);
+    QFETCH(QString, action);
     Shop &shop = *m_shop;
     Station form(shop.data.db());
     quoteForAcme(form);
@@ -741,12 +743,16 @@ void TstOrderSave::quotationInvoicedElsewhere() {
 
     form.order().PONUM = "late";
     form.dialogs.fillInvoice = invoiceWith("0.00");
-    QCOMPARE(form.save(invoice, 2), 2);
+    if (action == "deleted")
+        QVERIFY(!DeleteQuotation(form.ctx, 1));
+    else
+        QCOMPARE(form.save(action == "invoiced", 2), 2);
     QCOMPARE(dumpTables(shop.data.db()), before);
     QCOMPARE(shop.answers.captions(), QStringList{"Error"});
     QCOMPARE(shop.answers.last().text,
              QString("Quote 1 has been saved as invoice 1 at another station.  The quote was not "
-                     "saved."));
+                     "%1.")
+                 .arg(action == "deleted" ? "deleted" : "saved"));
     QCOMPARE(form.order().Status.str(), QString("Q"));
 }
 

@@ -64,6 +64,9 @@ std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const Q
                                const QString &to, qint64 parentRecord) {
     const QString label = child.def().table;
     const int field = linkField(child.def(), step.key);
+    // A form's tab may have narrowed the thread's file to the name in the form (the new one
+    // once it is typed) or to open events: every dependant must still be reached.
+    const Unfiltered all(child);
     if (positionAt(child, step.key, from) != Condition::Ok)
         return Failure{Warning::RecordRetrievalError, label, child.status()};
     for (;;) {

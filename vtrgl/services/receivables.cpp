@@ -581,6 +581,14 @@ ReceivablesPosting postInvoiceCharge(ThreadContext &ctx, const InvoiceCharge &in
         charges.rec().InvoiceNum = invoice.invoiceNum;
         if (charges.get(Charges::byInvoiceNum) != Condition::Ok)
             return failedOn(charges);
+        // Another customer's charge keeps its number, and the payments applied to it stay
+        // that customer's.
+        if (!sameTextIgnoringCase(charges.rec().Customer.str(), invoice.customer)) {
+            ReceivablesPosting taken = failedOn(charges);
+            taken.status.condition = Condition::DuplicateKey;
+            taken.numberTaken = true;
+            return taken;
+        }
         charge.Id = charges.rec().Id;
         charges.rec() = charge;
         if (Step failed = writeInLine(charges, applied, true))

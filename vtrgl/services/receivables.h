@@ -110,13 +110,15 @@ struct VTRGL_EXPORT ReceivablesPosting {
     QString failedFile; // "Charges", "Payments" or "Applied"
     Long chargeId = 0;
     Long paymentId = 0;
+    bool numberTaken = false; // a charge of another customer holds the invoice number
     bool ok() const { return failedFile.isEmpty(); }
     // "Error updating AR records (Charges).  Please repair database."
     QString errorText() const;
 };
 
-// Adds the invoice's charge, or rewrites the charge that already has this invoice number
-// (what was applied to it before still counts). A non-zero initial payment is added with
+// Adds the invoice's charge, or rewrites the customer's charge that already has this invoice
+// number (what was applied to it before still counts); another customer's charge under that
+// number is left alone and the number reported taken. A non-zero initial payment is added with
 // the next PAY:Id and applied to the charge in full.
 VTRGL_EXPORT ReceivablesPosting postInvoiceCharge(ThreadContext &ctx, const InvoiceCharge &invoice,
                                                   const PaymentsRecord *initialPayment);

@@ -89,6 +89,24 @@ RecordFile &load(FileContext &ctx, const QString &record) {
     return f;
 }
 
+// Narrows files as a form's tabs leave them on the thread: "Schedule:Customer=acme;Completed=0".
+void narrow(FileContext &ctx, const QString &filters) {
+    for (const QString &n : filters.split(u'|', Qt::SkipEmptyParts)) {
+        RecordFile &f = fileOf(ctx, n.section(u':', 0, 0));
+        Filter filter;
+        for (const QString &term : n.section(u':', 1).split(u';')) {
+            const int field = f.def().fieldIndex(term.section(u'=', 0, 0));
+            Q_ASSERT(field >= 0);
+            const QString value = term.section(u'=', 1);
+            filter.where(field, Filter::Compare::Equal,
+                         f.def().fields.at(field).type == FieldType::Text
+                             ? QVariant(value)
+                             : QVariant(value.toLongLong()));
+        }
+        f.setFilter(filter);
+    }
+}
+
 // "Comments:VENDOR": that field of every record in primary-key order, comma-separated.
 QString column(FileContext &ctx, const QString &qualified) {
     RecordFile &f = fileOf(ctx, qualified.section(u':', 0, 0));
@@ -186,6 +204,8 @@ private Q_SLOTS:
     void keyChangeCarries_data();
     void keyChangeCarries();
     void customerRenameCarriesEverything();
+    void tabFiltersHideNoDependant_data();
+    void tabFiltersHideNoDependant();
     void failureRollsBackEverything_data();
     void failureRollsBackEverything();
     void transactionCannotStart_data();
@@ -405,6 +425,77 @@ void TstIntegrity::customerRenameCarriesEverything() {
     QCOMPARE(balance(data.context(), "acme"), 0);
     QCOMPARE(balance(data.context(), "other"), 900 - 100);
     QCOMPARE(answers.messages().size(), 0);
+}
+
+// The History, Schedule and Vendors tabs of the customer and product forms narrow the thread's
+// files to the name in the form, the one typed over the old name included. Rows: records, the
+// tabs' filters, the record, the edit (empty: delete), then the fields expected afterwards.
+void TstIntegrity::tabFiltersHideNoDependant_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString company = "Customer:Name=acme|Comments:CmtID=1;Customer=acme|"
+                            "Comments:CmtID=2;Customer=acme|Comments:CmtID=3;Customer=other|"
+                            "Schedule:SchID=1;Customer=acme|"
+                            "Schedule:SchID=2;Customer=acme;Completed=1;UserID=ann";
+    QTest::newRow("company rename after History was opened")
+        << company << "Comments:Customer=Acme Trading"
+        << "Customer:Name=acme"
+        << "Name=Acme Trading"
+        << QStringList{"Comments:Customer=Acme Trading,Acme Trading,other",
+                       "Schedule:Customer=Acme Trading,Acme Trading"};
+    QTest::newRow("person rename")
+        << "Customer:Name=Lee, Ann;LNAME=Lee;FNAME=Ann|Comments:CmtID=1;Customer=Lee, Ann|"
+           "Schedule:SchID=1;Customer=Lee, Ann"
+        << "Comments:Customer=Li, Ann|Schedule:Customer=Li, Ann;Completed=0"
+        << "Customer:Name=Lee, Ann"
+        << "Name=Li, Ann;LNAME=Li"
+        << QStringList{"Comments:Customer=Li, Ann", "Schedule:Customer=Li, Ann"};
+    QTest::newRow("completed events") << company << "Schedule:Customer=acme;Completed=0"
+                                      << "Customer:Name=acme"
+                                      << "Name=Acme" << QStringList{"Schedule:Customer=Acme,Acme"};
+    QTest::newRow("completed events of a deleted customer")
+        << company << "Schedule:Customer=acme;Completed=0"
+        << "Customer:Name=acme"
+        << "" << QStringList{"Schedule:SchID=", "Comments:CmtID=3"};
+    QTest::newRow("part number after the Vendors tab was opened")
+        << "Products:PartNum=ABC-1|VenProds:VPRId=1;PartNum=ABC-1;Vendor=V1|"
+           "VenProds:VPRId=2;PartNum=ABC-1;Vendor=V2|Schedule:SchID=1;PRODUCT=ABC-1"
+        << "VenProds:PartNum=ABC-9|Schedule:PRODUCT=ABC-9;Completed=0"
+        << "Products:PartNum=ABC-1"
+        << "PartNum=ABC-9" << QStringList{"VenProds:PartNum=ABC-9,ABC-9", "Schedule:PRODUCT=ABC-9"};
+}
+
+void TstIntegrity::tabFiltersHideNoDependant() {
+    QFETCH(QString, records);
+    QFETCH(QString, filters);
+    QFETCH(QString, parent);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, expected);
+    TempData data;
+    addRecords(data.context(), records);
+    ThreadContext ctx(data.db());
+    ScriptedAnswerer answers;
+    narrow(ctx, filters);
+    const auto filterOf = [&](const QString &n) {
+        return fileOf(ctx, n.section(u':', 0, 0)).filter();
+    };
+    const QStringList narrowed = filters.split(u'|');
+    QList<Filter> before;
+    for (const QString &n : narrowed)
+        before.append(filterOf(n));
+
+    QCOMPARE(edit.isEmpty() ? removeRecord(ctx, parent) : change(ctx, parent, edit),
+             RIResult::Done);
+    QCOMPARE(answers.messages().size(), 0);
+    for (const QString &e : expected)
+        QCOMPARE(e.section(u'=', 0, 0) + u'=' + column(data.context(), e.section(u'=', 0, 0)), e);
+    // The tabs' lists keep their filters.
+    for (qsizetype i = 0; i < narrowed.size(); ++i)
+        QVERIFY(filterOf(narrowed.at(i)) == before.at(i));
 }
 
 // Rows: records, a trigger that makes one write fail (or a clash already in the records),

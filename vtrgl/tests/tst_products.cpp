@@ -249,6 +249,7 @@ private Q_SLOTS:
     void vendorRows();
     void vendorRowsOfANewProduct();
     void deleteTakesVendorRows();
+    void renameAfterTheVendorsTab();
     void listActiveAndAll();
     void priceColumn_data();
     void priceColumn();
@@ -545,6 +546,29 @@ void TstProducts::deleteTakesVendorRows() {
     QCOMPARE(p.ctx.response(), Response::Completed);
     QCOMPARE(p.ctx.file<Products>().records(), 0);
     QCOMPARE(p.vendorRows(), QStringList{"P-9/Acme Tools/"});
+}
+
+// The Vendors tab narrows the vendor rows to the part number in the form, the new one once
+// it is typed and the tab read again: the rename still reaches every row of the old one.
+void TstProducts::renameAfterTheVendorsTab() {
+    Products_ p;
+    p.company(specMethods, specPercents, "C");
+    p.product("ABC-1");
+    p.vendorRow(1, "ABC-1", "Acme Tools");
+    p.vendorRow(2, "ABC-1", "Beta Works");
+    p.vendorRow(3, "ABC-2", "Acme Tools");
+    UpdateForm *form = p.open(Request::Change, "ABC-1");
+    QVERIFY(form);
+    QTRY_COMPARE(p.vendors(form).view()->model()->rowCount(), 2);
+    form->tabs()->setCurrentIndex(0);
+    type(form, PRD::PartNum, "ABC-9");
+    QTRY_COMPARE(p.vendors(form).view()->model()->rowCount(), 0);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(p.closed());
+    QCOMPARE(p.ctx.response(), Response::Completed);
+    QCOMPARE(p.vendorRows(),
+             QStringList({"ABC-9/Acme Tools/", "ABC-9/Beta Works/", "ABC-2/Acme Tools/"}));
+    QVERIFY(p.answers.messages().isEmpty());
 }
 
 void TstProducts::listActiveAndAll() {

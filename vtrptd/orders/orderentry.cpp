@@ -4,7 +4,9 @@
 
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/messages.h"
 #include "vtrgl/store/database.h"
+#include "vtrptd/tr.h"
 
 #include <algorithm>
 
@@ -156,6 +158,7 @@ bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
 
     // The error and the file it came from, kept until the rollback is done.
     std::optional<std::pair<Status, QString>> failure;
+    std::optional<Long> invoiced; // its invoice number
     const auto fail = [&failure](const RecordFile &file) {
         failure = {file.status(), file.def().label};
         return file.status();
@@ -167,12 +170,17 @@ bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
         } else {
             orders.clear();
             orders.rec().OrdNum = ordNum;
-            if (orders.get(Orders::byOrdNum) != Condition::Ok || orders.remove() != Condition::Ok)
+            const Condition read = orders.get(Orders::byOrdNum);
+            // Another station may have invoiced the quotation since the list read it: its
+            // stock and charge are booked, so the invoice stays.
+            if (read == Condition::Ok && !(orders.rec().Status == u"Q"_s))
+                invoiced = orders.rec().InvoiceNum;
+            else if (read != Condition::Ok || orders.remove() != Condition::Ok)
                 fail(orders);
             lines.clear();
             lines.rec().OrdNum = ordNum;
             const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
-            if (!failure) {
+            if (!failure && !invoiced) {
                 const std::optional<Status> failed =
                     walkKey(lines, ItemsOrd::byOrdNum, ofOrder,
                             [&](File<ItemsOrd> &line) -> std::optional<Status> {
@@ -201,18 +209,27 @@ bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
                 if (failed && !failure)
                     failure = {*failed, lines.def().label};
             }
-            if (!failure) {
+            if (!failure && !invoiced) {
                 const Status committed = t.commit();
                 if (!committed.ok())
                     failure = {committed, orders.def().label};
             }
-            if (failure)
+            if (failure || invoiced)
                 t.rollback();
         }
     }
-    if (!failure)
+    if (!failure && !invoiced)
         return true;
     orders.rec() = kept;
+    if (invoiced) {
+        message(Tr::tr("Error"),
+                Tr::tr("Quote %1 has been saved as invoice %2 at another station.  The quote was "
+                       "not deleted.")
+                    .arg(ordNum)
+                    .arg(*invoiced),
+                Message::Icon::Exclamation);
+        return false;
+    }
     ctx.setLastError(failure->first);
     static_cast<void>(ctx.warning(Warning::DeleteOperationError, failure->second));
     return false;

@@ -204,6 +204,8 @@ struct Save {
         charge.date = order.OrdDate;
         charge.total = order.TOTAL;
         const ReceivablesPosting posted = postInvoiceCharge(ctx, charge, initialPayment);
+        if (posted.numberTaken)
+            return Failure{Failure::DuplicateNumber, {}, Orders::byInvoiceNum};
         if (!posted.ok())
             return refused(posted.errorText());
         return std::nullopt;

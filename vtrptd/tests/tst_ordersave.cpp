@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/orders/orderentry.h"
 #include "vtrptd/orders/orderqueues.h"
 #include "vtrptd/orders/ordersave.h"
 
@@ -299,6 +300,8 @@ private Q_SLOTS:
     void twoStationsAtOnce();
     void quotationInvoicedElsewhere_data();
     void quotationInvoicedElsewhere();
+    void invoiceNumberOfACharge_data();
+    void invoiceNumberOfACharge();
     void initialPaymentRange_data();
     void initialPaymentRange();
     void dialogFields();
@@ -558,7 +561,7 @@ void TstOrderSave::failureChangesNothing_data() {
     QTest::newRow("settling the charge")
         << trap("UPDATE", "Charges") << true << Long(2) << QString()
         << "Error updating AR records (Charges)." + repair;
-    const QString productGone = "DELETE FROM Products WHERE PartNum = 'LABOUR'";
+    const QString productGone = "DELETE FROM \"Products\" WHERE \"PartNum\" = 'LABOUR'";
     const QString noProduct = "Error finding inventory records (Products)." + repair;
     QTest::newRow("a product gone, invoice")
         << productGone << true << Long(2) << QString() << noProduct;
@@ -720,13 +723,14 @@ void TstOrderSave::twoStationsAtOnce() {
 // A form still holds quotation 1 while another station turns it into an invoice; saving the
 // form afterwards must not overwrite the invoice.
 void TstOrderSave::quotationInvoicedElsewhere_data() {
-    QTest::addColumn<bool>("invoice");
-    QTest::newRow("as a quotation") << false;
-    QTest::newRow("as an invoice") << true;
+    QTest::addColumn<QString>("action");
+    QTest::newRow("as a quotation") << "saved";
+    QTest::newRow("as an invoice") << "invoiced";
+    QTest::newRow("deleted") << "deleted";
 }
 
 void TstOrderSave::quotationInvoicedElsewhere() {
-    QFETCH(bool, invoice);
+    QFETCH(QString, action);
     Shop &shop = *m_shop;
     Station form(shop.data.db());
     quoteForAcme(form);
@@ -741,13 +745,89 @@ void TstOrderSave::quotationInvoicedElsewhere() {
 
     form.order().PONUM = "late";
     form.dialogs.fillInvoice = invoiceWith("0.00");
-    QCOMPARE(form.save(invoice, 2), 2);
+    if (action == "deleted")
+        QVERIFY(!DeleteQuotation(form.ctx, 1));
+    else
+        QCOMPARE(form.save(action == "invoiced", 2), 2);
     QCOMPARE(dumpTables(shop.data.db()), before);
     QCOMPARE(shop.answers.captions(), QStringList{"Error"});
     QCOMPARE(shop.answers.last().text,
              QString("Quote 1 has been saved as invoice 1 at another station.  The quote was not "
-                     "saved."));
+                     "%1.")
+                 .arg(action == "deleted" ? "deleted" : "saved"));
     QCOMPARE(form.order().Status.str(), QString("Q"));
+}
+
+// A charge already holds invoice number 1 (its invoice is gone) with 20.00 of its customer's
+// payment applied. Rows: the charge's customer, then the charges and applications afterwards.
+void TstOrderSave::invoiceNumberOfACharge_data() {
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QStringList>("charges");
+    QTest::addColumn<QStringList>("applications");
+
+    // Another customer's: a duplicate number; the user takes number 2 on the retry.
+    QTest::newRow("another customer's")
+        << "Beta Works"
+        << QStringList{"c1 Beta Works inv1 60.00/40.00 paid0 date80000 'Invoice 1'",
+                       "c2 Acme Tools inv2 80.00/80.00 paid0 date80100 'Invoice 2'"}
+        << QStringList{"p1>c1:20.00 0/0"};
+    QTest::newRow("the customer's own")
+        << "Acme Tools" << QStringList{"c1 Acme Tools inv1 80.00/60.00 paid0 date80100 'Invoice 1'"}
+        << QStringList{"p1>c1:20.00 0/0"};
+}
+
+void TstOrderSave::invoiceNumberOfACharge() {
+    QFETCH(QString, customer);
+    Shop &shop = *m_shop;
+    auto &chg = openedFile<Charges>(shop.files());
+    chg.clear();
+    chg.rec().Id = 1;
+    chg.rec().Customer = customer;
+    chg.rec().InvoiceNum = 1;
+    chg.rec().Date = 80000;
+    chg.rec().REASON = "Invoice 1";
+    chg.rec().AMOUNT = money("60.00");
+    chg.rec().UNPAIDBAL = money("40.00");
+    QCOMPARE(chg.add(), Condition::Ok);
+    auto &pay = openedFile<Payments>(shop.files());
+    pay.clear();
+    pay.rec().Id = 1;
+    pay.rec().Customer = customer;
+    pay.rec().Method = "Cash";
+    pay.rec().AMOUNT = money("20.00");
+    pay.rec().UNAPPAMT = money("0.00");
+    pay.rec().Applied = 1;
+    QCOMPARE(pay.add(), Condition::Ok);
+    auto &app = openedFile<Applied>(shop.files());
+    app.clear();
+    app.rec().PayId = 1;
+    app.rec().ChgId = 1;
+    app.rec().AMOUNT = money("20.00");
+    QCOMPARE(app.add(), Condition::Ok);
+
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    form.dialogs.fillInvoice = [&form](InvoiceDetails &d) {
+        invoiceWith("0.00")(d);
+        if (form.dialogs.invoicesShown.size() > 1)
+            d.invoiceNum = 2;
+        return true;
+    };
+    QFETCH(QStringList, charges);
+    const bool retried = charges.size() > 1;
+    if (retried)
+        shop.answers.answer(Message::Button::Ok, "Error");
+    QCOMPARE(form.save(true, 1), 1);
+
+    QCOMPARE(shop.charges(), charges);
+    QFETCH(QStringList, applications);
+    QCOMPARE(shop.applications(), applications);
+    QCOMPARE(shop.payments().size(), 1);
+    QCOMPARE(form.dialogs.invoicesShown.size(), retried ? 2 : 1);
+    QCOMPARE(shop.answers.texts(),
+             retried ? QStringList{"Duplicate Invoice Number.  Press OK to Retry."}
+                     : QStringList());
+    QCOMPARE(form.order().InvoiceNum, retried ? 2 : 1);
 }
 
 void TstOrderSave::initialPaymentRange_data() {

@@ -19,6 +19,14 @@ char16_t folded(QChar c) {
     return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
 }
 
+// UTF-16 units ranked as the code points they start: surrogates above U+E000..U+FFFF. Only
+// needed where two units differ.
+int codePointRank(char16_t u) {
+    if (u < 0xd800)
+        return u;
+    return u >= 0xe000 ? u - 0x800 : u + 0x2000;
+}
+
 } // namespace
 
 QString rightTrimmed(const QString &text) {
@@ -43,7 +51,7 @@ int compareIgnoringCase(QStringView a, QStringView b) {
         const char16_t c = folded(x.at(i));
         const char16_t d = folded(y.at(i));
         if (c != d)
-            return c < d ? -1 : 1;
+            return codePointRank(c) < codePointRank(d) ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }

@@ -17,7 +17,8 @@ VTRGL_EXPORT QString upperCase(QStringView text); // a-z to A-Z, nothing else
 // Equal ignoring trailing blanks and letter case (as above).
 VTRGL_EXPORT bool sameTextIgnoringCase(QStringView a, QStringView b);
 VTRGL_EXPORT bool startsWithIgnoringCase(QStringView text, QStringView prefix);
-// Orders as the text keys do: trailing blanks and letter case (as above) ignored.
+// Orders as the text keys do: trailing blanks and letter case (as above) ignored, then by code
+// point (the stores compare UTF-8 bytes), so a character beyond U+FFFF comes after U+FFFF.
 VTRGL_EXPORT int compareIgnoringCase(QStringView a, QStringView b);
 // Compares ignoring trailing blanks; Qt::CaseInsensitive is sameTextIgnoringCase().
 VTRGL_EXPORT bool sameText(const QString &a, const QString &b,

@@ -14,6 +14,7 @@
 
 using namespace vtrgl;
 using namespace vtrgl::test;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(vtrgl::Condition)
 
@@ -230,6 +231,10 @@ void TstStore::keyOrder_data() {
         << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
         << "byPartNum"
         << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
+    QTest::newRow("characters beyond U+FFFF after the rest")
+        << "Products" << QStringLiteral("PartNum=😀|PartNum=\uE000|PartNum=z|PartNum=\uFFFD")
+        << "byPartNum"
+        << "PartNum" << QStringList{"z", QStringLiteral("\uE000"), QStringLiteral("\uFFFD"), "😀"};
 }
 
 void TstStore::keyOrder() {
@@ -254,6 +259,13 @@ void TstStore::keyOrder() {
     QCOMPARE(readAll(f, k, field), expected);
     QStringList reversed(expected.rbegin(), expected.rend());
     QCOMPARE(readAll(f, k, field, true), reversed);
+    // Memory orders a text key as the store does: locators and thumb stops rely on it.
+    const KeyComponent &first = def->keys.at(k).components.constFirst();
+    if (first.field == def->fieldIndex(field) && def->fields.at(first.field).isText()) {
+        for (qsizetype i = 1; i < expected.size(); ++i)
+            QVERIFY2(compareIgnoringCase(expected.at(i - 1), expected.at(i)) <= 0,
+                     qPrintable(expected.at(i - 1) + u" > "_s + expected.at(i)));
+    }
 }
 
 // Rows: file, first record, second record, the key the second duplicates (empty: accepted).

@@ -97,6 +97,12 @@ void TestText::keyOrderIgnoringCase_data() {
                                   << "acme tools" << -1;
     QTest::newRow("accented apart") << "CAFÉ"
                                     << "café" << -1;
+    // The stores order UTF-8 bytes, that is code points: U+E000 lies below every character
+    // beyond U+FFFF, although its UTF-16 unit lies above their surrogates.
+    QTest::newRow("private use before an emoji") << QStringLiteral("\uE000") << "😀" << -1;
+    QTest::newRow("replacement character before an emoji") << QStringLiteral("\uFFFD") << "😀" << -1;
+    QTest::newRow("folded, then by code point")
+        << QStringLiteral("A😀") << QStringLiteral("a\uE000") << 1;
 }
 
 void TestText::keyOrderIgnoringCase() {

@@ -76,4 +76,19 @@ bool sameText(const QString &a, const QString &b, Qt::CaseSensitivity cs) {
     return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
 }
 
+QStringView leftCharacters(QStringView text, qsizetype size) {
+    if (size >= text.size())
+        return text;
+    if (size > 0 && text.at(size - 1).isHighSurrogate() && text.at(size).isLowSurrogate())
+        --size;
+    return text.left(qMax(size, qsizetype(0)));
+}
+
+QString fieldText(const QString &text, qsizetype size) {
+    QString kept = text;
+    if (kept.size() > size)
+        kept.truncate(leftCharacters(kept, size).size());
+    return kept;
+}
+
 } // namespace vtrgl

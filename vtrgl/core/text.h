@@ -24,6 +24,11 @@ VTRGL_EXPORT int compareIgnoringCase(QStringView a, QStringView b);
 VTRGL_EXPORT bool sameText(const QString &a, const QString &b,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+// At most `size` UTF-16 units of text, never half of a character beyond U+FFFF.
+VTRGL_EXPORT QStringView leftCharacters(QStringView text, qsizetype size);
+// Assigning to a field: cut to `size` on a character boundary.
+VTRGL_EXPORT QString fieldText(const QString &text, qsizetype size);
+
 // A STRING(N) field: assigning cuts to N characters; trailing blanks are not kept.
 template <int N> class Text {
 public:
@@ -49,7 +54,7 @@ public:
     friend bool operator==(const Text &a, const QString &b) { return a.m_text == rightTrimmed(b); }
 
 private:
-    void assign(const QString &s) { m_text = rightTrimmed(s.left(N)); }
+    void assign(const QString &s) { m_text = rightTrimmed(fieldText(s, N)); }
     QString m_text;
 };
 
@@ -59,9 +64,9 @@ public:
     static constexpr int size = N;
     Memo() = default;
     Memo(const QString &s)
-        : m_text(s.left(N)) {} // NOLINT
+        : m_text(fieldText(s, N)) {} // NOLINT
     Memo &operator=(const QString &s) {
-        m_text = s.left(N);
+        m_text = fieldText(s, N);
         return *this;
     }
     operator QString() const { return m_text; } // NOLINT

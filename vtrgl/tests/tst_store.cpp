@@ -82,6 +82,8 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void fieldLimits();
+    void textsAsStored_data();
+    void textsAsStored();
     void filteredRead();
     void joinedView();
     void stationLocks();
@@ -678,6 +680,43 @@ void TstStore::fieldLimits() {
     Database missing;
     QCOMPARE(missing.open(dir.filePath("nowhere"), QStringLiteral("abcdefgh")).condition,
              Condition::NoFile);
+}
+
+// Rows: field of Customer, text assigned, text read back from the store.
+void TstStore::textsAsStored_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("emoji at the end of a name")
+        << "Name" << QString(33, u'N') + u"😀"_s << QString(33, u'N') + u"😀"_s;
+    QTest::newRow("emoji across the end of a name")
+        << "Name" << QString(34, u'N') + u"😀"_s << QString(34, u'N');
+}
+
+void TstStore::textsAsStored() {
+    QFETCH(QString, field);
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    TempData data;
+    QVERIFY(data.ok());
+    auto &cus = data.context().file<Customer>();
+    QCOMPARE(cus.open(), Condition::Ok);
+    cus.clear();
+    if (field != u"Name")
+        cus.rec().Name = "Acme";
+    cus.def().setValue(cus.def().fieldIndex(field), cus.buffer(), assigned);
+    QCOMPARE(valueOf(cus, field), stored);
+    QCOMPARE(cus.add(), Condition::Ok);
+    cus.clear();
+    cus.set(Customer::byName);
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(valueOf(cus, field), stored);
+    // Found again by what was typed.
+    cus.clear();
+    cus.def().setValue(cus.def().fieldIndex(u"Name"), cus.buffer(),
+                       field == u"Name" ? assigned : u"Acme"_s);
+    QCOMPARE(cus.get(Customer::byName), Condition::Ok);
+    QCOMPARE(valueOf(cus, field), stored);
 }
 
 void TstStore::filteredRead() {

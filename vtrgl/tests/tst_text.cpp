@@ -18,6 +18,7 @@ private Q_SLOTS:
     void textField_data();
     void textField();
     void textComparisonsIgnoreTrailingBlanks();
+    void memo_data();
     void memo();
 };
 
@@ -135,6 +136,12 @@ void TestText::textField_data() {
     QTest::newRow("blank") << "     "
                            << ""
                            << "     ";
+    QTest::newRow("emoji that fits") << "abc😀"
+                                     << "abc😀"
+                                     << "abc😀";
+    QTest::newRow("emoji not cut in half") << "abcd😀"
+                                           << "abcd"
+                                           << "abcd ";
 }
 
 void TestText::textField() {
@@ -163,11 +170,25 @@ void TestText::textComparisonsIgnoreTrailingBlanks() {
     QVERIFY(b.isBlank());
 }
 
+void TestText::memo_data() {
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("longer is cut") << "abcdef"
+                                   << "abcd";
+    QTest::newRow("kept as typed") << "a  "
+                                   << "a  ";
+    QTest::newRow("emoji not cut in half") << "abc😀"
+                                           << "abc";
+}
+
 void TestText::memo() {
-    Memo<4> m = QStringLiteral("abcdef");
-    QCOMPARE(m.str(), QStringLiteral("abcd"));
-    m = QStringLiteral("a  ");
-    QCOMPARE(m.str(), QStringLiteral("a  ")); // kept as typed
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    Memo<4> m = assigned;
+    QCOMPARE(m.str(), stored);
+    m.clear();
+    m = assigned;
+    QCOMPARE(m.str(), stored);
     m = QStringLiteral("  ");
     QVERIFY(m.isBlank());
 }

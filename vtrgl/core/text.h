@@ -26,7 +26,11 @@ VTRGL_EXPORT bool sameText(const QString &a, const QString &b,
 
 // At most `size` UTF-16 units of text, never half of a character beyond U+FFFF.
 VTRGL_EXPORT QStringView leftCharacters(QStringView text, qsizetype size);
-// Assigning to a field: cut to `size` on a character boundary.
+// The text as a field keeps it, the same in memory and in either store: control characters are
+// dropped except tab, line feed and carriage return (a memo shows them), and so is half a
+// character (an unpaired surrogate); the server would cut a text at a NUL, SQLite keep it.
+VTRGL_EXPORT QString storableText(const QString &text);
+// Assigning to a field: storable, then cut to `size` on a character boundary.
 VTRGL_EXPORT QString fieldText(const QString &text, qsizetype size);
 
 // A STRING(N) field: assigning cuts to N characters; trailing blanks are not kept.
@@ -58,7 +62,8 @@ private:
     QString m_text;
 };
 
-// A memo of up to N characters; a longer text is cut. Kept as typed.
+// A memo of up to N characters; a longer text is cut. Kept as typed but for what
+// storableText() drops.
 template <int N> class Memo {
 public:
     static constexpr int size = N;

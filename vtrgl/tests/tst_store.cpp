@@ -233,6 +233,9 @@ void TstStore::keyOrder_data() {
         << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
         << "byPartNum"
         << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
+    QTest::newRow("a control character is no part of a key")
+        << "Products" << QStringLiteral("PartNum=a\u0000c|PartNum=ab") << "byPartNum"
+        << "PartNum" << QStringList{"ab", "ac"};
     QTest::newRow("characters beyond U+FFFF after the rest")
         << "Products" << QStringLiteral("PartNum=😀|PartNum=\uE000|PartNum=z|PartNum=\uFFFD")
         << "byPartNum"
@@ -285,6 +288,9 @@ void TstStore::uniqueKeys_data() {
                                                                                << "Name=Café"
                                                                                << "Name=CAFÉ"
                                                                                << "";
+    QTest::newRow("customer name differing by a control character")
+        << "Customer"
+        << "Name=Acme" << QStringLiteral("Name=Ac\u0000me") << "byName";
     QTest::newRow("customer name with trailing blanks") << "Customer"
                                                         << "Name=Acme"
                                                         << "Name=Acme   "
@@ -687,6 +693,13 @@ void TstStore::textsAsStored_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("assigned");
     QTest::addColumn<QString>("stored");
+    QTest::newRow("NUL inside a name")
+        << "Name" << QStringLiteral("Acme\u0000 Tools") << "Acme Tools";
+    QTest::newRow("escape and bell in a name")
+        << "Name" << QStringLiteral("\u001b[1mAcme\u0007") << "[1mAcme";
+    QTest::newRow("memo keeps line breaks and tabs")
+        << "Comments" << QStringLiteral("one\r\n\ttwo\u0000\u001bthree\n")
+        << QStringLiteral("one\r\n\ttwothree\n");
     QTest::newRow("emoji at the end of a name")
         << "Name" << QString(33, u'N') + u"😀"_s << QString(33, u'N') + u"😀"_s;
     QTest::newRow("emoji across the end of a name")
@@ -744,6 +757,12 @@ void TstStore::filteredRead() {
             QStringLiteral("x' OR '1'='1"));
     chg.setFilter(f);
     QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList());
+    // A control character in a value is dropped as the field would drop it.
+    f = {};
+    f.where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal,
+            QStringLiteral("be\u0000st"));
+    chg.setFilter(f);
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList{"2"});
 }
 
 void TstStore::joinedView() {

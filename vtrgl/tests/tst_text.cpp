@@ -136,12 +136,22 @@ void TestText::textField_data() {
     QTest::newRow("blank") << "     "
                            << ""
                            << "     ";
+    QTest::newRow("control characters dropped") << QStringLiteral("a\u0000b\u0007c") << "abc"
+                                                << "abc  ";
+    QTest::newRow("dropped before the cut") << QStringLiteral("ab\u001bcdefg") << "abcde"
+                                            << "abcde";
+    QTest::newRow("delete and C1 controls dropped") << QStringLiteral("a\u007fb\u0085c") << "abc"
+                                                    << "abc  ";
+    QTest::newRow("tab and line break kept")
+        << QStringLiteral("a\tb\r\n") << QStringLiteral("a\tb\r\n") << QStringLiteral("a\tb\r\n");
     QTest::newRow("emoji that fits") << "abc😀"
                                      << "abc😀"
                                      << "abc😀";
     QTest::newRow("emoji not cut in half") << "abcd😀"
                                            << "abcd"
                                            << "abcd ";
+    QTest::newRow("half an emoji dropped") << QStringLiteral("ab") + QChar(0xd83d) + u'c' << "abc"
+                                           << "abc  ";
 }
 
 void TestText::textField() {
@@ -177,6 +187,10 @@ void TestText::memo_data() {
                                    << "abcd";
     QTest::newRow("kept as typed") << "a  "
                                    << "a  ";
+    QTest::newRow("line breaks and tab kept")
+        << QStringLiteral("a\r\n\t") << QStringLiteral("a\r\n\t");
+    QTest::newRow("other control characters dropped")
+        << QStringLiteral("a\u0000b\u0008\u009fc") << "abc";
     QTest::newRow("emoji not cut in half") << "abc😀"
                                            << "abc";
 }

@@ -17,11 +17,21 @@ VTRGL_EXPORT QString upperCase(QStringView text); // a-z to A-Z, nothing else
 // Equal ignoring trailing blanks and letter case (as above).
 VTRGL_EXPORT bool sameTextIgnoringCase(QStringView a, QStringView b);
 VTRGL_EXPORT bool startsWithIgnoringCase(QStringView text, QStringView prefix);
-// Orders as the text keys do: trailing blanks and letter case (as above) ignored.
+// Orders as the text keys do: trailing blanks and letter case (as above) ignored, then by code
+// point (the stores compare UTF-8 bytes), so a character beyond U+FFFF comes after U+FFFF.
 VTRGL_EXPORT int compareIgnoringCase(QStringView a, QStringView b);
 // Compares ignoring trailing blanks; Qt::CaseInsensitive is sameTextIgnoringCase().
 VTRGL_EXPORT bool sameText(const QString &a, const QString &b,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// At most `size` UTF-16 units of text, never half of a character beyond U+FFFF.
+VTRGL_EXPORT QStringView leftCharacters(QStringView text, qsizetype size);
+// The text as a field keeps it, the same in memory and in either store: control characters are
+// dropped except tab, line feed and carriage return (a memo shows them), and so is half a
+// character (an unpaired surrogate); the server would cut a text at a NUL, SQLite keep it.
+VTRGL_EXPORT QString storableText(const QString &text);
+// Assigning to a field: storable, then cut to `size` on a character boundary.
+VTRGL_EXPORT QString fieldText(const QString &text, qsizetype size);
 
 // A STRING(N) field: assigning cuts to N characters; trailing blanks are not kept.
 template <int N> class Text {
@@ -48,19 +58,20 @@ public:
     friend bool operator==(const Text &a, const QString &b) { return a.m_text == rightTrimmed(b); }
 
 private:
-    void assign(const QString &s) { m_text = rightTrimmed(s.left(N)); }
+    void assign(const QString &s) { m_text = rightTrimmed(fieldText(s, N)); }
     QString m_text;
 };
 
-// A memo of up to N characters; a longer text is cut. Kept as typed.
+// A memo of up to N characters; a longer text is cut. Kept as typed but for what
+// storableText() drops.
 template <int N> class Memo {
 public:
     static constexpr int size = N;
     Memo() = default;
     Memo(const QString &s)
-        : m_text(s.left(N)) {} // NOLINT
+        : m_text(fieldText(s, N)) {} // NOLINT
     Memo &operator=(const QString &s) {
-        m_text = s.left(N);
+        m_text = fieldText(s, N);
         return *this;
     }
     operator QString() const { return m_text; } // NOLINT

@@ -11,6 +11,12 @@ namespace {
 constexpr int lastStop = 99;
 constexpr int pieceLength = 4;
 
+QString pieceAt(const QString &text, qsizetype from) {
+    return leftCharacters(QStringView(text).mid(from), pieceLength)
+        .toString()
+        .leftJustified(pieceLength, u' ');
+}
+
 } // namespace
 
 void NumberStops::SetNumberStops(double high, double low) {
@@ -41,8 +47,8 @@ void TextStops::SetTextStops(const QString &low, const QString &high, int width,
     }
     width = qMax(width, 0);
 
-    const QString lowText = low.left(width).leftJustified(width, u' ');
-    QString highText = high.left(width);
+    const QString lowText = leftCharacters(low, width).toString().leftJustified(width, u' ');
+    QString highText = leftCharacters(high, width).toString();
     qsizetype highLength = highText.size();
     while (highLength > 0 && highText.at(highLength - 1) == u' ')
         --highLength;
@@ -57,9 +63,12 @@ void TextStops::SetTextStops(const QString &low, const QString &high, int width,
     qsizetype differ = 0;
     while (differ < width && lowText.at(differ) == highText.at(differ))
         ++differ;
+    // A stop holds whole characters only: half of one would not be stored as it is.
+    if (differ > 0 && lowText.at(differ - 1).isHighSurrogate())
+        --differ;
     m_prefix = lowText.left(differ);
-    m_lowPiece = lowText.mid(differ, pieceLength).leftJustified(pieceLength, u' ');
-    m_highPiece = highText.mid(differ, pieceLength).leftJustified(pieceLength, u' ');
+    m_lowPiece = pieceAt(lowText, differ);
+    m_highPiece = pieceAt(highText, differ);
     if (classes & Letters) {
         m_lowPiece = upperCase(m_lowPiece);
         m_highPiece = upperCase(m_highPiece);

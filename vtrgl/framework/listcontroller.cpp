@@ -243,7 +243,7 @@ bool ListController::backspace() {
     QString &text = m_orders[m_current].locator;
     if (text.isEmpty())
         return true;
-    text.chop(1);
+    text.truncate(leftCharacters(text, text.size() - 1).size());
     setOrderField(m_current, text);
     locate(false);
     newSelection();
@@ -410,7 +410,7 @@ void ListController::computeStops() {
         TextStops text;
         text.SetTextStops(low.toString(), high.toString(), def.size, s.stopClasses);
         for (int i = 0; i < stopCount; ++i)
-            stops.append(rightTrimmed(text.NextTextStop().left(def.size)));
+            stops.append(rightTrimmed(leftCharacters(text.NextTextStop(), def.size).toString()));
     } else {
         NumberStops numbers;
         numbers.SetNumberStops(double(high.toLongLong()), double(low.toLongLong()));

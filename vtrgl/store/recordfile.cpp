@@ -24,12 +24,14 @@ enum StatementKind : quint32 {
 constexpr int batchSizes[] = {20, 100, 1000};
 constexpr int batchSteps = int(std::size(batchSizes));
 
-// Texts are stored without trailing blanks, so a value compared with them goes without too.
+// A value compared with a text goes as the field would keep it: what the store holds has no
+// trailing blanks and no control characters, and the server would cut a value at a NUL.
 QVariant boundValue(const FileDef &def, const Filter::Term &term) {
-    if (def.fields.at(term.field).type == FieldType::Text &&
-        term.value.typeId() == QMetaType::QString)
-        return rightTrimmed(term.value.toString());
-    return term.value;
+    const FieldDef &field = def.fields.at(term.field);
+    if (!field.isText() || term.value.typeId() != QMetaType::QString)
+        return term.value;
+    const QString text = storableText(term.value.toString());
+    return field.type == FieldType::Text ? rightTrimmed(text) : text;
 }
 } // namespace
 

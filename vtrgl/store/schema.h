@@ -217,7 +217,7 @@ template <int N> QString overlayGet(const Text<N> &base, int offset, int length)
 }
 template <int N> void overlaySet(Text<N> &base, int offset, int length, const QString &value) {
     QString s = base.padded();
-    s.replace(offset, length, value.left(length).leftJustified(length, u' '));
+    s.replace(offset, length, leftCharacters(value, length).toString().leftJustified(length, u' '));
     base = s;
 }
 

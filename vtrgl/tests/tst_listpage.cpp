@@ -61,6 +61,8 @@ private Q_SLOTS:
     void fillsOnePage();
     void rowsCarryTheirFields();
     void thumbFollowsKeyValues();
+    void thumbAtTheEnds_data();
+    void thumbAtTheEnds();
     void changedFilterReadsFromTop();
     void columnOfAnotherFileStaysBlank();
 };
@@ -159,6 +161,36 @@ void TstListPage::thumbFollowsKeyValues() {
     list.thumbDrag(middle - 1);
     QCOMPARE(sp.rec().Name.str(), "MIDDLE");
     QVERIFY(answers.messages().isEmpty());
+}
+
+void TstListPage::thumbAtTheEnds_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("letters") << QStringList{"ACME", "ZETA"};
+    QTest::newRow("lower case after upper") << QStringList{"ACME", "acne"};
+    // U+E000 is keyed before any character beyond U+FFFF.
+    QTest::newRow("private use, then an emoji") << QStringList{QStringLiteral("\uE000"), "😀"};
+}
+
+// The thumb stands at the top on the first record of the key and at the bottom on the last.
+void TstListPage::thumbAtTheEnds() {
+    QFETCH(QStringList, names);
+    TempData data;
+    ScriptedAnswerer answers;
+    ThreadContext ctx(data.db());
+    FileUse files(ctx);
+    File<Salesmen> &sp = files.use<Salesmen>();
+    addSalespeople(sp, names);
+    ListDescription d = salespeople();
+    d.sortOrders.removeFirst(); // by name
+    ListController list(ctx, sp, d, false);
+    list.setPageSize(names.size());
+    list.display(0);
+    QVERIFY(list.thumbShown());
+    QCOMPARE(sp.rec().Name.str(), names.first());
+    QCOMPARE(list.thumbPosition(), 0);
+    list.bottom();
+    QCOMPARE(sp.rec().Name.str(), names.last());
+    QCOMPARE(list.thumbPosition(), 100);
 }
 
 void TstListPage::changedFilterReadsFromTop() {

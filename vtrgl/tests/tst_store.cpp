@@ -14,6 +14,7 @@
 
 using namespace vtrgl;
 using namespace vtrgl::test;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(vtrgl::Condition)
 
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void fieldLimits();
+    void textsAsStored_data();
+    void textsAsStored();
     void filteredRead();
     void joinedView();
     void stationLocks();
@@ -230,6 +233,13 @@ void TstStore::keyOrder_data() {
         << "PartNum=b-2|PartNum=A-1|PartNum=a-3|PartNum=B-1"
         << "byPartNum"
         << "PartNum" << QStringList{"A-1", "a-3", "B-1", "b-2"};
+    QTest::newRow("a control character is no part of a key")
+        << "Products" << QStringLiteral("PartNum=a\u0000c|PartNum=ab") << "byPartNum"
+        << "PartNum" << QStringList{"ab", "ac"};
+    QTest::newRow("characters beyond U+FFFF after the rest")
+        << "Products" << QStringLiteral("PartNum=😀|PartNum=\uE000|PartNum=z|PartNum=\uFFFD")
+        << "byPartNum"
+        << "PartNum" << QStringList{"z", QStringLiteral("\uE000"), QStringLiteral("\uFFFD"), "😀"};
 }
 
 void TstStore::keyOrder() {
@@ -254,6 +264,13 @@ void TstStore::keyOrder() {
     QCOMPARE(readAll(f, k, field), expected);
     QStringList reversed(expected.rbegin(), expected.rend());
     QCOMPARE(readAll(f, k, field, true), reversed);
+    // Memory orders a text key as the store does: locators and thumb stops rely on it.
+    const KeyComponent &first = def->keys.at(k).components.constFirst();
+    if (first.field == def->fieldIndex(field) && def->fields.at(first.field).isText()) {
+        for (qsizetype i = 1; i < expected.size(); ++i)
+            QVERIFY2(compareIgnoringCase(expected.at(i - 1), expected.at(i)) <= 0,
+                     qPrintable(expected.at(i - 1) + u" > "_s + expected.at(i)));
+    }
 }
 
 // Rows: file, first record, second record, the key the second duplicates (empty: accepted).
@@ -271,6 +288,9 @@ void TstStore::uniqueKeys_data() {
                                                                                << "Name=Café"
                                                                                << "Name=CAFÉ"
                                                                                << "";
+    QTest::newRow("customer name differing by a control character")
+        << "Customer"
+        << "Name=Acme" << QStringLiteral("Name=Ac\u0000me") << "byName";
     QTest::newRow("customer name with trailing blanks") << "Customer"
                                                         << "Name=Acme"
                                                         << "Name=Acme   "
@@ -668,6 +688,50 @@ void TstStore::fieldLimits() {
              Condition::NoFile);
 }
 
+// Rows: field of Customer, text assigned, text read back from the store.
+void TstStore::textsAsStored_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("NUL inside a name")
+        << "Name" << QStringLiteral("Acme\u0000 Tools") << "Acme Tools";
+    QTest::newRow("escape and bell in a name")
+        << "Name" << QStringLiteral("\u001b[1mAcme\u0007") << "[1mAcme";
+    QTest::newRow("memo keeps line breaks and tabs")
+        << "Comments" << QStringLiteral("one\r\n\ttwo\u0000\u001bthree\n")
+        << QStringLiteral("one\r\n\ttwothree\n");
+    QTest::newRow("emoji at the end of a name")
+        << "Name" << QString(33, u'N') + u"😀"_s << QString(33, u'N') + u"😀"_s;
+    QTest::newRow("emoji across the end of a name")
+        << "Name" << QString(34, u'N') + u"😀"_s << QString(34, u'N');
+}
+
+void TstStore::textsAsStored() {
+    QFETCH(QString, field);
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    TempData data;
+    QVERIFY(data.ok());
+    auto &cus = data.context().file<Customer>();
+    QCOMPARE(cus.open(), Condition::Ok);
+    cus.clear();
+    if (field != u"Name")
+        cus.rec().Name = "Acme";
+    cus.def().setValue(cus.def().fieldIndex(field), cus.buffer(), assigned);
+    QCOMPARE(valueOf(cus, field), stored);
+    QCOMPARE(cus.add(), Condition::Ok);
+    cus.clear();
+    cus.set(Customer::byName);
+    QCOMPARE(cus.next(), Condition::Ok);
+    QCOMPARE(valueOf(cus, field), stored);
+    // Found again by what was typed.
+    cus.clear();
+    cus.def().setValue(cus.def().fieldIndex(u"Name"), cus.buffer(),
+                       field == u"Name" ? assigned : u"Acme"_s);
+    QCOMPARE(cus.get(Customer::byName), Condition::Ok);
+    QCOMPARE(valueOf(cus, field), stored);
+}
+
 void TstStore::filteredRead() {
     TempData data;
     auto &chg = data.context().file<Charges>();
@@ -693,6 +757,12 @@ void TstStore::filteredRead() {
             QStringLiteral("x' OR '1'='1"));
     chg.setFilter(f);
     QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList());
+    // A control character in a value is dropped as the field would drop it.
+    f = {};
+    f.where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal,
+            QStringLiteral("be\u0000st"));
+    chg.setFilter(f);
+    QCOMPARE(readAll(chg, Charges::byId, "Id"), QStringList{"2"});
 }
 
 void TstStore::joinedView() {

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void textField_data();
     void textField();
     void textComparisonsIgnoreTrailingBlanks();
+    void memo_data();
     void memo();
 };
 
@@ -97,6 +98,12 @@ void TestText::keyOrderIgnoringCase_data() {
                                   << "acme tools" << -1;
     QTest::newRow("accented apart") << "CAFÉ"
                                     << "café" << -1;
+    // The stores order UTF-8 bytes, that is code points: U+E000 lies below every character
+    // beyond U+FFFF, although its UTF-16 unit lies above their surrogates.
+    QTest::newRow("private use before an emoji") << QStringLiteral("\uE000") << "😀" << -1;
+    QTest::newRow("replacement character before an emoji") << QStringLiteral("\uFFFD") << "😀" << -1;
+    QTest::newRow("folded, then by code point")
+        << QStringLiteral("A😀") << QStringLiteral("a\uE000") << 1;
 }
 
 void TestText::keyOrderIgnoringCase() {
@@ -129,6 +136,22 @@ void TestText::textField_data() {
     QTest::newRow("blank") << "     "
                            << ""
                            << "     ";
+    QTest::newRow("control characters dropped") << QStringLiteral("a\u0000b\u0007c") << "abc"
+                                                << "abc  ";
+    QTest::newRow("dropped before the cut") << QStringLiteral("ab\u001bcdefg") << "abcde"
+                                            << "abcde";
+    QTest::newRow("delete and C1 controls dropped") << QStringLiteral("a\u007fb\u0085c") << "abc"
+                                                    << "abc  ";
+    QTest::newRow("tab and line break kept")
+        << QStringLiteral("a\tb\r\n") << QStringLiteral("a\tb\r\n") << QStringLiteral("a\tb\r\n");
+    QTest::newRow("emoji that fits") << "abc😀"
+                                     << "abc😀"
+                                     << "abc😀";
+    QTest::newRow("emoji not cut in half") << "abcd😀"
+                                           << "abcd"
+                                           << "abcd ";
+    QTest::newRow("half an emoji dropped") << QStringLiteral("ab") + QChar(0xd83d) + u'c' << "abc"
+                                           << "abc  ";
 }
 
 void TestText::textField() {
@@ -157,11 +180,29 @@ void TestText::textComparisonsIgnoreTrailingBlanks() {
     QVERIFY(b.isBlank());
 }
 
+void TestText::memo_data() {
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("longer is cut") << "abcdef"
+                                   << "abcd";
+    QTest::newRow("kept as typed") << "a  "
+                                   << "a  ";
+    QTest::newRow("line breaks and tab kept")
+        << QStringLiteral("a\r\n\t") << QStringLiteral("a\r\n\t");
+    QTest::newRow("other control characters dropped")
+        << QStringLiteral("a\u0000b\u0008\u009fc") << "abc";
+    QTest::newRow("emoji not cut in half") << "abc😀"
+                                           << "abc";
+}
+
 void TestText::memo() {
-    Memo<4> m = QStringLiteral("abcdef");
-    QCOMPARE(m.str(), QStringLiteral("abcd"));
-    m = QStringLiteral("a  ");
-    QCOMPARE(m.str(), QStringLiteral("a  ")); // kept as typed
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    Memo<4> m = assigned;
+    QCOMPARE(m.str(), stored);
+    m.clear();
+    m = assigned;
+    QCOMPARE(m.str(), stored);
     m = QStringLiteral("  ");
     QVERIFY(m.isBlank());
 }

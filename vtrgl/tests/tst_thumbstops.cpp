@@ -126,6 +126,12 @@ void TestThumbStops::textStops_data() {
                                   << "10-999" << 15 << (letters | TextStops::Digits) << "10-400"
                                   << "10-41ZL"
                                   << "10-999Z";
+    // The values share the first half of the emoji: the prefix stops before it. A character
+    // outside the alphabet counts as its last letter.
+    QTest::newRow("emoji kept whole") << "Ab😀a"
+                                      << "Ab😃b" << 20 << letters << "Ab😀A"
+                                      << "AbZZA"
+                                      << "Ab😃BZ";
 }
 
 void TestThumbStops::textStops() {
@@ -134,6 +140,8 @@ void TestThumbStops::textStops() {
     QFETCH(int, width);
     QFETCH(int, classes);
     const QStringList stops = textStopsOf(low, high, width, classes);
+    for (const QString &stop : stops)
+        QVERIFY2(QStringView(stop).isValidUtf16(), qPrintable(stop));
     QTEST(stops.at(0), "stop1");
     QTEST(stops.at(1), "stop2");
     QTEST(stops.at(99), "stop100");

@@ -39,8 +39,17 @@ public:
         }
     }
 
+    // Where the window returns to from maximized or minimized; a sub-window does not tell it.
+    QRect normalGeometry() const { return m_normal; }
+
 private:
     QPointer<QWidget> m_chosen;
+    QRect m_normal;
+
+    void keepNormal() {
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            m_normal = geometry();
+    }
 
     // A window larger than the workspace, or placed past its edge (a small frame, positions
     // saved on a larger screen), comes up whole inside it as far as its minimum size allows.
@@ -56,6 +65,15 @@ private:
     }
 
 protected:
+    void moveEvent(QMoveEvent *event) override {
+        QMdiSubWindow::moveEvent(event);
+        keepNormal();
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        QMdiSubWindow::resizeEvent(event);
+        keepNormal();
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != widget())
             return QMdiSubWindow::eventFilter(watched, event);
@@ -115,6 +133,12 @@ void placeInWorkspace(QWidget *window) {
     host->resize(size.grownBy(host->contentsMargins()));
     if (placed)
         host->move(at);
+}
+
+QRect normalFrameGeometry(QWidget *window) {
+    if (auto *host = dynamic_cast<HostWindow *>(windowFrame(window)); host && host != window)
+        return host->normalGeometry();
+    return window ? windowFrame(window)->normalGeometry() : QRect();
 }
 
 QWidget *windowFrame(QWidget *window) {

@@ -438,21 +438,18 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
     QVERIFY2(seen.size() > 20, qPrintable(seen.join(QStringLiteral(", "))));
 }
 
-// A list closed maximized comes back maximized; its Insert shows the form in front at the
-// form's own size while the list keeps its tabs and buttons, and the record typed is saved.
+// A list the user maximizes shows its Insert's form in front at the form's own size while the
+// list keeps its tabs and buttons; closed maximized, it comes back maximized and does the same.
 void TstMainRoad::maximizedListInsertShowsItsForm() {
     Company company;
-    QVERIFY(IniFile().setValues("CustomerBrowse", {{"Maximize", "Yes"},
+    QVERIFY(IniFile().setValues("CustomerBrowse", {{"Maximize", "No"},
                                                    {"XPosit", "20"},
                                                    {"YPosit", "20"},
                                                    {"Width", "700"},
                                                    {"Height", "400"}}));
     BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
-    QString row;
-    const int exitCode = company.run([&](QMainWindow *main) {
-        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
-        QVERIFY(customers);
-        QVERIFY(windowFrame(customers)->isMaximized());
+    // The list's form in front of the maximized list, the list whole behind it.
+    const auto insertOverMaximized = [](ListWindow *customers) -> UpdateForm * {
         const auto whole = [customers] {
             const QRect inside = customers->rect();
             return customers->tabs()->isVisible() && !customers->tabs()->geometry().isEmpty() &&
@@ -461,16 +458,33 @@ void TstMainRoad::maximizedListInsertShowsItsForm() {
                    inside.contains(customers->button(B::Insert)->geometry()) &&
                    inside.contains(customers->button(B::Close)->geometry());
         };
-        QVERIFY(whole());
+        [&] { QVERIFY(whole()); }();
         UpdateForm *form = press(customers, B::Insert);
-        QVERIFY(form);
+        if (!form)
+            return nullptr;
         QWidget *formFrame = windowFrame(form);
-        QVERIFY(formFrame != form);
-        QTRY_COMPARE(workspace()->activeSubWindow(), formFrame);
-        QVERIFY(!formFrame->isMaximized());
-        QVERIFY(workspace()->viewport()->rect().contains(formFrame->geometry()));
-        QVERIFY(windowFrame(customers)->isMaximized());
-        QVERIFY(whole());
+        [&] {
+            QVERIFY(formFrame != form);
+            QTRY_COMPARE(workspace()->activeSubWindow(), formFrame);
+            QVERIFY(!formFrame->isMaximized());
+            QTRY_VERIFY(workspace()->viewport()->rect().contains(formFrame->geometry()));
+            QVERIFY(windowFrame(customers)->isMaximized());
+            QVERIFY(whole());
+        }();
+        return form;
+    };
+    QString row;
+    int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
+        QWidget *listFrame = windowFrame(customers);
+        QVERIFY(!listFrame->isMaximized());
+        const QPoint title(listFrame->width() / 2, 8);
+        QTest::mouseMove(listFrame, title);
+        QTest::mouseDClick(listFrame, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(listFrame->isMaximized());
+        UpdateForm *form = insertOverMaximized(customers);
+        QVERIFY(form);
         // Another window opened and closed meanwhile gives the keyboard back to the form, the
         // list staying maximized behind it.
         QPointer<ListWindow> terms = openList(main, "&Master Lists", "&Terms", "TermsList");
@@ -478,8 +492,8 @@ void TstMainRoad::maximizedListInsertShowsItsForm() {
         QVERIFY(!windowFrame(terms)->isMaximized());
         terms->close();
         QVERIFY(QTest::qWaitFor([&] { return !terms; }));
-        QTRY_COMPARE(workspace()->activeSubWindow(), formFrame);
-        QVERIFY(windowFrame(customers)->isMaximized());
+        QTRY_COMPARE(workspace()->activeSubWindow(), windowFrame(form));
+        QVERIFY(listFrame->isMaximized());
         typeInto(form, CUS::FNAME, "John");
         typeInto(form, CUS::LNAME, "Doe");
         qobject_cast<QComboBox *>(form->binding(CUS::PRICECLASS)->control())->setCurrentIndex(0);
@@ -487,14 +501,29 @@ void TstMainRoad::maximizedListInsertShowsItsForm() {
         QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
         QVERIFY(QTest::qWaitFor([&] { return customers->list()->model()->rowCount() == 1; }));
         row = customers->list()->model()->index(0, 0).data().toString();
+        QVERIFY(listFrame->isMaximized());
+        customers->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(row, "Doe, John");
+    // Saved with the place it returns to, so that it comes back maximized.
+    QCOMPARE(IniFile().value("CustomerBrowse", "Maximize"), "Yes");
+    QCOMPARE(IniFile().intValue("CustomerBrowse", "XPosit"), 20);
+    QCOMPARE(IniFile().intValue("CustomerBrowse", "Width"), 700);
+
+    exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
         QVERIFY(windowFrame(customers)->isMaximized());
-        QVERIFY(whole());
+        UpdateForm *form = insertOverMaximized(customers);
+        QVERIFY(form);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return customers->isEnabled(); }));
         customers->close();
     });
     QCOMPARE(exitCode, 0);
     QCOMPARE(boxes.captions, QStringList());
-    QCOMPARE(row, "Doe, John");
-    QCOMPARE(IniFile().value("CustomerBrowse", "Maximize"), "Yes");
 }
 
 QTEST_MAIN(TstMainRoad)

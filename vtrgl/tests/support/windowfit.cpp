@@ -93,9 +93,8 @@ QStringList unseenParts(QWidget *window) {
                 if (width < cells.horizontalAdvance(text) + 6)
                     unseen << describe(view, text, width);
             }
-            // Past the view's right edge the column is cut too.
-            if (view->columnViewportPosition(column) + width > view->viewport()->width() + 1 &&
-                view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            // Past the view's right edge the column is cut too, or only seen by scrolling.
+            if (view->columnViewportPosition(column) + width > view->viewport()->width() + 1)
                 unseen << describe(view, title, view->viewport()->width());
         }
     }

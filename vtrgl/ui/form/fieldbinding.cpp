@@ -515,6 +515,12 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     m_view->verticalHeader()->hide();
     m_view->setWordWrap(false);
     setColumnWidths(m_view, description.columns);
+    // Every column shows as far as the workspace's width allows (the form's and its page's
+    // margins taken off); past that the list scrolls.
+    int columnsWidth = 2 * m_view->frameWidth();
+    for (int i = 0; i < description.columns.size(); ++i)
+        columnsWidth += m_view->columnWidth(i);
+    m_view->setMinimumWidth(qMin(columnsWidth, windowRoom(m_view).width() - 60));
     QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
                      [this](const QModelIndex &current) {
                          m_controller->setHighlight(current.row());

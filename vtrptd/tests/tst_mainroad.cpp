@@ -306,6 +306,7 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
         prd.rec().PartNum = "W-1";
         prd.rec().Active = 1;
         prd.rec().MSRP = Decimal::fromString(u"10.0000", 4);
+        prd.rec().TRACKSERIAL = "OPT";
         QCOMPARE(prd.add(), Condition::Ok);
         auto &ord = openedFile<Orders>(ctx);
         for (const char *status : {"Q", "I"}) {
@@ -423,6 +424,20 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
             QPushButton *b = buttonWithText(quote, "F10 - Invoice / Print");
             return b && b->isEnabled();
         }));
+        // The line's serial numbers and the form of one.
+        // Once the form stands its first line is highlighted.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return quote->findChild<QTableView *>()->currentIndex().isValid(); }));
+        QTest::mouseClick(buttonWithText(quote, "F7 - Serial Numbers"), Qt::LeftButton);
+        if (QPointer<UpdateForm> numbers = lookAtForm("Serial Numbers")) {
+            QTest::mouseClick(buttonWithText(numbers, "&Insert"), Qt::LeftButton);
+            if (QPointer<UpdateForm> number = lookAtForm("Serial Number Form")) {
+                QTest::keyClick(number, Qt::Key_Escape);
+                QVERIFY(QTest::qWaitFor([&] { return !number && numbers->isEnabled(); }));
+            }
+            QTest::keyClick(numbers, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([&] { return !numbers && quote->isEnabled(); }));
+        }
         QTest::mouseClick(buttonWithText(quote, "F10 - Invoice / Print"), Qt::LeftButton);
         if (UpdateForm *dialog = lookAtForm("Save As Invoice")) {
             QTest::keyClick(dialog, Qt::Key_Escape);

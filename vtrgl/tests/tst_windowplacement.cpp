@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/workspace.h"
 
 #include <QGroupBox>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,21 +43,36 @@ void TestWindowPlacement::init() {
 
 void TestWindowPlacement::saveAndRestore_data() {
     QTest::addColumn<bool>("maximized");
-    QTest::newRow("normal") << false;
-    QTest::newRow("maximized") << true;
+    QTest::addColumn<bool>("inWorkspace");
+    QTest::newRow("normal") << false << false;
+    QTest::newRow("maximized") << true << false;
+    QTest::newRow("normal in the workspace") << false << true;
+    // Placed by the workspace, then moved and maximized by the user.
+    QTest::newRow("maximized in the workspace") << true << true;
 }
 
 void TestWindowPlacement::saveAndRestore() {
     QFETCH(bool, maximized);
+    QFETCH(bool, inWorkspace);
     const QRect placed(120, 90, 330, 210);
     {
+        QMdiArea area;
+        area.resize(800, 600);
+        if (inWorkspace) {
+            area.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&area));
+            setWorkspace(&area);
+        }
+        const auto leave = qScopeGuard([] { setWorkspace(nullptr); });
         QWidget window;
-        window.setGeometry(placed);
-        window.show();
+        placeInWorkspace(&window);
+        QWidget *frame = windowFrame(&window);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->setGeometry(placed);
         if (maximized)
-            window.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(window.isMaximized(), maximized);
+            frame->showMaximized();
+        QTRY_COMPARE(frame->isMaximized(), maximized);
         QVERIFY(SaveWindowPosition(m_ini, section, &window));
     }
     // Maximized or not, the normal geometry is what is kept.

@@ -47,6 +47,25 @@ private Q_SLOTS:
         setWorkspace(nullptr);
     }
 
+    // A window built at fixed places for its designed size, without a layout to hint it, comes
+    // up at that size and place.
+    void windowKeepsItsDesignedSize() {
+        QMdiArea area;
+        area.resize(500, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        setWorkspace(&area);
+        QWidget window;
+        window.setGeometry(30, 20, 300, 200);
+        placeInWorkspace(&window);
+        window.show();
+        QWidget *frame = windowFrame(&window);
+        QTRY_VERIFY(frame->isVisible());
+        QCOMPARE(window.size(), QSize(300, 200));
+        QCOMPARE(frame->pos(), QPoint(30, 20));
+        setWorkspace(nullptr);
+    }
+
     // The field a window chose before it was shown keeps the keyboard once the workspace has
     // taken the window in: typing goes there without a click.
     void chosenFieldKeepsTheKeyboard() {

@@ -106,17 +106,17 @@ bool isPlainContainer(const QWidget *widget) {
 } // namespace
 
 bool SaveWindowPosition(const IniFile &iniFile, const QString &section, QWidget *window) {
-    window = windowFrame(window);
-    Q_ASSERT(window);
-    if (window->isMinimized())
+    QWidget *frame = windowFrame(window);
+    Q_ASSERT(frame);
+    if (frame->isMinimized())
         return true;
     // The geometry the window returns to from maximized, read without leaving that state on
-    // screen while the window closes. A maximized sub-window of the workspace does not tell it.
-    const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    // screen while the window closes.
+    const QRect normal = frame->isMaximized() ? normalFrameGeometry(window) : frame->geometry();
     if (!normal.isValid())
         return iniFile.setValue(section, keyMaximize, yes);
     return iniFile.setValues(section,
-                             {{keyMaximize, window->isMaximized() ? yes : QStringLiteral("No")},
+                             {{keyMaximize, frame->isMaximized() ? yes : QStringLiteral("No")},
                               {keyX, QString::number(normal.x())},
                               {keyY, QString::number(normal.y())},
                               {keyWidth, QString::number(normal.width())},

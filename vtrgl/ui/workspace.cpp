@@ -23,19 +23,11 @@ class HostWindow : public QMdiSubWindow {
 public:
     explicit HostWindow(QWidget *window) {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        const bool placed = window->testAttribute(Qt::WA_Moved);
-        const QPoint at = window->pos();
-        const QSize size = window->size();
         // Taking the window in moves the keyboard to its first field; the one it chose is
         // given back once it shows.
         m_chosen = window->focusWidget();
         setWidget(window);
         connect(window, &QObject::destroyed, this, &QObject::deleteLater);
-        // setWidget() takes the window's size hint: the size it was given (restored or
-        // designed) is what it keeps.
-        resize(size + (this->size() - window->size()));
-        if (placed)
-            move(at);
     }
 
     // A workspace that goes while its windows' procedures still hold them leaves those windows
@@ -47,14 +39,25 @@ public:
         }
     }
 
+    // Where the window returns to from maximized or minimized; a sub-window does not tell it.
+    QRect normalGeometry() const { return m_normal; }
+
 private:
     QPointer<QWidget> m_chosen;
+    QRect m_normal;
+
+    void keepNormal() {
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            m_normal = geometry();
+    }
 
     // A window larger than the workspace, or placed past its edge (a small frame, positions
     // saved on a larger screen), comes up whole inside it as far as its minimum size allows.
     void keepInside() {
         const QSize room = mdiArea() ? mdiArea()->viewport()->size() : QSize();
-        if (room.isEmpty())
+        // A maximized or minimized window is the workspace's to place; a resize would end
+        // that state.
+        if (room.isEmpty() || isMaximized() || isMinimized())
             return;
         resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
         move(qBound(0, x(), qMax(0, room.width() - width())),
@@ -62,6 +65,15 @@ private:
     }
 
 protected:
+    void moveEvent(QMoveEvent *event) override {
+        QMdiSubWindow::moveEvent(event);
+        keepNormal();
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        QMdiSubWindow::resizeEvent(event);
+        keepNormal();
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != widget())
             return QMdiSubWindow::eventFilter(watched, event);
@@ -93,6 +105,15 @@ protected:
 
 void setWorkspace(QMdiArea *workspaceArea) {
     area() = workspaceArea;
+    if (!workspaceArea)
+        return;
+    // A window opens at its own size in front of a maximized one, which stays maximized: a
+    // form maximized over its list would be hidden while the workspace maximizes it, and a
+    // window the frame opens meanwhile would take the list out of its maximized state.
+    workspaceArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A window that closes hands the keyboard back to the one active before it (a form over
+    // its list), not to the oldest window, which would cover the form.
+    workspaceArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 }
 
 QMdiArea *workspace() {
@@ -102,7 +123,22 @@ QMdiArea *workspace() {
 void placeInWorkspace(QWidget *window) {
     if (!area() || !window || window->parentWidget() || !window->isWindow())
         return;
-    area()->addSubWindow(new HostWindow(window));
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QPoint at = window->pos();
+    const QSize size = window->size();
+    auto *host = new HostWindow(window);
+    area()->addSubWindow(host);
+    // Only in the workspace does the sub-window know its frame. The size the window was given
+    // (restored or designed) is what it keeps, not the size hint setWidget() took.
+    host->resize(size.grownBy(host->contentsMargins()));
+    if (placed)
+        host->move(at);
+}
+
+QRect normalFrameGeometry(QWidget *window) {
+    if (auto *host = dynamic_cast<HostWindow *>(windowFrame(window)); host && host != window)
+        return host->normalGeometry();
+    return window ? windowFrame(window)->normalGeometry() : QRect();
 }
 
 QWidget *windowFrame(QWidget *window) {

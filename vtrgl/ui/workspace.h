@@ -5,6 +5,7 @@
 #include "vtrgl/core/vtrgl_export.h"
 
 class QMdiArea;
+class QRect;
 class QWidget;
 
 namespace vtrgl {
@@ -22,5 +23,9 @@ VTRGL_EXPORT void placeInWorkspace(QWidget *window);
 // The widget that carries the window's frame (its position, size and state): the sub-window
 // hosting it in the workspace, else the window itself.
 VTRGL_EXPORT QWidget *windowFrame(QWidget *window);
+
+// The geometry the window's frame returns to from maximized or minimized, in its parent's
+// coordinates; an invalid rectangle when it is not known.
+VTRGL_EXPORT QRect normalFrameGeometry(QWidget *window);
 
 } // namespace vtrgl

@@ -455,16 +455,23 @@ QCoro::Task<> QuoteDetails(ThreadContext &ctx) {
         f.group(Tr::tr("&Ship To"), [&] {
             f.note(Tr::tr("Only put Ship To information if different from customer "
                           "information.  These fields will override the customer fields."));
-            f.text(ORD::ST_NAME, Tr::tr("Name:"));
-            f.text(ORD::ST_ADD1, Tr::tr("Add 1:"));
-            f.text(ORD::ST_ADD2, {});
+            // Two columns side by side keep the window low enough for the workspace.
             f.row([&] {
-                f.text(ORD::ST_CITY, Tr::tr("City:"));
-                f.text(ORD::ST_STATE, Tr::tr("ST:"));
-                f.text(ORD::ST_ZIP, Tr::tr("Zip:"));
+                f.column([&] {
+                    f.text(ORD::ST_NAME, Tr::tr("Name:"));
+                    f.text(ORD::ST_ADD1, Tr::tr("Add 1:"));
+                    f.text(ORD::ST_ADD2, {});
+                });
+                f.column([&] {
+                    f.row([&] {
+                        f.text(ORD::ST_CITY, Tr::tr("City:"));
+                        f.text(ORD::ST_STATE, Tr::tr("ST:"));
+                        f.text(ORD::ST_ZIP, Tr::tr("Zip:"));
+                    });
+                    f.text(ORD::ST_ATTN, Tr::tr("ATTN:")).hint(Tr::tr("Ship To Attention"));
+                    f.text(ORD::ST_PHONE, Tr::tr("Phone:"));
+                });
             });
-            f.text(ORD::ST_ATTN, Tr::tr("ATTN:")).hint(Tr::tr("Ship To Attention"));
-            f.text(ORD::ST_PHONE, Tr::tr("Phone:"));
         });
     });
     ctx.setRequest(Request::Change);

@@ -3,11 +3,16 @@
 #include "vtrptd/serversetup.h"
 #include "vtrptd/startup.h"
 
+#include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/formwindows.h"
+#include "vtrgl/tests/support/windowfit.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/workspace.h"
+#include "vtrptd/frame/framemenu.h"
 #include "vtrptd/tests/support/programdriver.h"
+#include "vtrptd/tr.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -121,6 +126,8 @@ private Q_SLOTS:
     void eventScheduledThroughTheMenu();
     void quotationWrittenThroughTheMenu();
     void quotationLinesByKeys();
+    void everyWindowOpensWholeInTheWorkspace();
+    void maximizedListInsertShowsItsForm();
     void serverFolderSetUpAndUsed();
 };
 
@@ -390,6 +397,259 @@ void TstMainRoad::quotationLinesByKeys() {
     QCOMPARE(boxes.captions, QStringList());
     QCOMPARE(totals, (QStringList{"$13.00", "$20.00", "$4.00", "$11.00", "$13.00"}));
     QCOMPARE(company.count<ItemsOrd>(), 2);
+}
+
+// At the frame's own size every window its menus start, and the forms and dialogs their lists
+// open, come up whole inside the workspace, no text of theirs cut; the lists hold rows with
+// long dates and totals.
+void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
+    Company company;
+    {
+        FileContext &ctx = company.data.context();
+        auto &cus = openedFile<Customer>(ctx);
+        cus.clear();
+        cus.rec().Name = "Acme Tools";
+        cus.rec().Active = 1;
+        cus.rec().PRICECLASS = "R";
+        QCOMPARE(cus.add(), Condition::Ok);
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().Active = 1;
+        prd.rec().MSRP = Decimal::fromString(u"10.0000", 4);
+        prd.rec().TRACKSERIAL = "OPT";
+        QCOMPARE(prd.add(), Condition::Ok);
+        auto &ord = openedFile<Orders>(ctx);
+        for (const char *status : {"Q", "I"}) {
+            ord.clear();
+            ord.rec().OrdNum = status == std::string_view("Q") ? 1 : 2;
+            ord.rec().Status = status;
+            ord.rec().InvoiceNum = ord.rec().OrdNum == 2 ? 1001 : 0;
+            ord.rec().OrdDate = DateTime::dayNumber(QDate(2026, 12, 28));
+            ord.rec().CustName = "Acme Tools";
+            ord.rec().TOTAL = Decimal::fromString(u"-988888.88", 2);
+            QCOMPARE(ord.add(), Condition::Ok);
+        }
+    }
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    QStringList unseen;
+    QStringList seen;
+    // The workspace places a window just after it shows.
+    const auto look = [&](QWidget *window) {
+        QStringList parts;
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (parts = unseenParts(window)).isEmpty(); }, 1000));
+        for (const QString &part : std::as_const(parts))
+            unseen << window->windowTitle() + QStringLiteral(": ") + part;
+        seen << window->windowTitle();
+    };
+    const auto lookAtForm = [&](const QString &title) -> UpdateForm * {
+        UpdateForm *form = waitFor<UpdateForm>(title);
+        if (form)
+            look(form);
+        else
+            unseen << title + QStringLiteral(": not shown");
+        return form;
+    };
+    const auto cancel = [](UpdateForm *form) {
+        QTest::keyClick(form, Qt::Key_Escape);
+        return QTest::qWaitFor([] { return openForm() == nullptr; });
+    };
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QCOMPARE(main->size(), QSize(1024, 700));
+        QMdiArea *area = workspace();
+        QVERIFY(area);
+        for (const vtrptd::FrameEntry &entry : vtrptd::frameEntries()) {
+            const QString procedure = QString::fromLatin1(entry.procedure);
+            // Backup and restore ask in the platform's file dialogs.
+            if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
+                continue;
+            const QList<QMdiSubWindow *> before = area->subWindowList();
+            QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text)),
+                     entry.procedure);
+            QPointer<QMdiSubWindow> opened;
+            QVERIFY2(QTest::qWaitFor([&] {
+                         for (QMdiSubWindow *w : area->subWindowList())
+                             if (!before.contains(w) && w->isVisible())
+                                 opened = w;
+                         return opened != nullptr;
+                     }),
+                     entry.procedure);
+            QWidget *window = opened->widget();
+            look(window);
+            if (auto *list = qobject_cast<ListWindow *>(window)) {
+                QPushButton *insert = list->button(B::Insert);
+                // The quotation's road follows below.
+                if (insert && insert->isVisible() && insert->isEnabled() &&
+                    procedure != "QuoteBrowse") {
+                    QTest::mouseClick(insert, Qt::LeftButton);
+                    UpdateForm *form = nullptr;
+                    QVERIFY2(QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }),
+                             entry.procedure);
+                    look(form);
+                    QVERIFY(cancel(form));
+                    QVERIFY(QTest::qWaitFor([&] { return list->isEnabled(); }));
+                }
+            }
+            window->close();
+            QVERIFY2(QTest::qWaitFor([&] { return !opened || !opened->isVisible(); }),
+                     entry.procedure);
+        }
+
+        // The invoice list's own windows: the closed invoice and the search by serial number.
+        ListWindow *invoices = openList(main, "&Orders", "&Invoices", "InvoiceList");
+        QVERIFY(invoices);
+        QVERIFY(QTest::qWaitFor([&] { return invoices->list()->model()->rowCount() == 1; }));
+        QTest::mouseClick(invoices->button(B::Change), Qt::LeftButton);
+        if (UpdateForm *view = lookAtForm("Closed Invoice"))
+            QVERIFY(cancel(view));
+        QVERIFY(QTest::qWaitFor([&] { return invoices->isEnabled(); }));
+        QTest::mouseClick(invoices->extraButton(1), Qt::LeftButton);
+        ListWindow *serials = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            serials = qobject_cast<ListWindow *>(
+                area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
+            return serials && serials != invoices;
+        }));
+        look(serials);
+        serials->close();
+        QVERIFY(QTest::qWaitFor([&] { return invoices->isEnabled(); }));
+        invoices->close();
+
+        // The quotation's road: its details, its first line, the form and the invoice dialog.
+        ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
+        QVERIFY(quotes);
+        QTest::mouseClick(quotes->button(B::Insert), Qt::LeftButton);
+        UpdateForm *details = lookAtForm("Order Details");
+        QVERIFY(details);
+        enter(details, ORD::CustName, "acme");
+        QTest::mouseClick(buttonWithText(details, "&Ok"), Qt::LeftButton);
+        UpdateForm *item = lookAtForm("Order Item");
+        QVERIFY(item);
+        enter(item, ITE::PartNum, "W-1");
+        enter(item, ITE::QTY, "2");
+        QTest::mouseClick(buttonWithText(item, "&OK"), Qt::LeftButton);
+        UpdateForm *quote = lookAtForm("Quotation Form");
+        QVERIFY(quote);
+        QVERIFY(QTest::qWaitFor([&] {
+            QPushButton *b = buttonWithText(quote, "F10 - Invoice / Print");
+            return b && b->isEnabled();
+        }));
+        // The line's serial numbers and the form of one.
+        // Once the form stands its first line is highlighted.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return quote->findChild<QTableView *>()->currentIndex().isValid(); }));
+        QTest::mouseClick(buttonWithText(quote, "F7 - Serial Numbers"), Qt::LeftButton);
+        if (QPointer<UpdateForm> numbers = lookAtForm("Serial Numbers")) {
+            QTest::mouseClick(buttonWithText(numbers, "&Insert"), Qt::LeftButton);
+            if (QPointer<UpdateForm> number = lookAtForm("Serial Number Form")) {
+                QTest::keyClick(number, Qt::Key_Escape);
+                QVERIFY(QTest::qWaitFor([&] { return !number && numbers->isEnabled(); }));
+            }
+            QTest::keyClick(numbers, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([&] { return !numbers && quote->isEnabled(); }));
+        }
+        QTest::mouseClick(buttonWithText(quote, "F10 - Invoice / Print"), Qt::LeftButton);
+        if (UpdateForm *dialog = lookAtForm("Save As Invoice")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([&] { return openForm() == quote && quote->isEnabled(); }));
+        }
+        QTest::mouseClick(buttonWithText(quote, "Cancel"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return quotes->isEnabled(); }));
+        quotes->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u'\n')));
+    QVERIFY2(seen.size() > 20, qPrintable(seen.join(QStringLiteral(", "))));
+}
+
+// A list the user maximizes shows its Insert's form in front at the form's own size while the
+// list keeps its tabs and buttons; closed maximized, it comes back maximized and does the same.
+void TstMainRoad::maximizedListInsertShowsItsForm() {
+    Company company;
+    QVERIFY(IniFile().setValues("CustomerBrowse", {{"Maximize", "No"},
+                                                   {"XPosit", "20"},
+                                                   {"YPosit", "20"},
+                                                   {"Width", "700"},
+                                                   {"Height", "400"}}));
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    // The list's form in front of the maximized list, the list whole behind it.
+    const auto insertOverMaximized = [](ListWindow *customers) -> UpdateForm * {
+        const auto whole = [customers] {
+            const QRect inside = customers->rect();
+            return customers->tabs()->isVisible() && !customers->tabs()->geometry().isEmpty() &&
+                   inside.contains(customers->tabs()->geometry()) &&
+                   !customers->button(B::Insert)->geometry().isEmpty() &&
+                   inside.contains(customers->button(B::Insert)->geometry()) &&
+                   inside.contains(customers->button(B::Close)->geometry());
+        };
+        [&] { QVERIFY(whole()); }();
+        UpdateForm *form = press(customers, B::Insert);
+        if (!form)
+            return nullptr;
+        QWidget *formFrame = windowFrame(form);
+        [&] {
+            QVERIFY(formFrame != form);
+            QTRY_COMPARE(workspace()->activeSubWindow(), formFrame);
+            QVERIFY(!formFrame->isMaximized());
+            QTRY_VERIFY(workspace()->viewport()->rect().contains(formFrame->geometry()));
+            QVERIFY(windowFrame(customers)->isMaximized());
+            QVERIFY(whole());
+        }();
+        return form;
+    };
+    QString row;
+    int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
+        QWidget *listFrame = windowFrame(customers);
+        QVERIFY(!listFrame->isMaximized());
+        const QPoint title(listFrame->width() / 2, 8);
+        QTest::mouseMove(listFrame, title);
+        QTest::mouseDClick(listFrame, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(listFrame->isMaximized());
+        UpdateForm *form = insertOverMaximized(customers);
+        QVERIFY(form);
+        // Another window opened and closed meanwhile gives the keyboard back to the form, the
+        // list staying maximized behind it.
+        QPointer<ListWindow> terms = openList(main, "&Master Lists", "&Terms", "TermsList");
+        QVERIFY(terms);
+        QVERIFY(!windowFrame(terms)->isMaximized());
+        terms->close();
+        QVERIFY(QTest::qWaitFor([&] { return !terms; }));
+        QTRY_COMPARE(workspace()->activeSubWindow(), windowFrame(form));
+        QVERIFY(listFrame->isMaximized());
+        typeInto(form, CUS::FNAME, "John");
+        typeInto(form, CUS::LNAME, "Doe");
+        qobject_cast<QComboBox *>(form->binding(CUS::PRICECLASS)->control())->setCurrentIndex(0);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return customers->list()->model()->rowCount() == 1; }));
+        row = customers->list()->model()->index(0, 0).data().toString();
+        QVERIFY(listFrame->isMaximized());
+        customers->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(row, "Doe, John");
+    // Saved with the place it returns to, so that it comes back maximized.
+    QCOMPARE(IniFile().value("CustomerBrowse", "Maximize"), "Yes");
+    QCOMPARE(IniFile().intValue("CustomerBrowse", "XPosit"), 20);
+    QCOMPARE(IniFile().intValue("CustomerBrowse", "Width"), 700);
+
+    exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *customers = openList(main, "&Master Lists", "&Customers", "CustomerList");
+        QVERIFY(customers);
+        QVERIFY(windowFrame(customers)->isMaximized());
+        UpdateForm *form = insertOverMaximized(customers);
+        QVERIFY(form);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return customers->isEnabled(); }));
+        customers->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
 }
 
 QTEST_MAIN(TstMainRoad)

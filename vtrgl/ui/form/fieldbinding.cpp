@@ -57,6 +57,15 @@ private:
 
 // The number of characters a picture shows: the first number in it ("n$-13.2" -> 13).
 int pictureWidth(const QString &picture, int fallback) {
+    // The number of a date or time picture names its form, not its width.
+    switch (Picture::kindOf(picture)) {
+    case Picture::Kind::Date:
+        return 12;
+    case Picture::Kind::Time:
+        return 10;
+    default:
+        break;
+    }
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     const auto m = digits.match(picture.mid(1));
     return m.hasMatch() ? qMax(m.captured().toInt(), 4) : fallback;
@@ -506,6 +515,12 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
     m_view->verticalHeader()->hide();
     m_view->setWordWrap(false);
     setColumnWidths(m_view, description.columns);
+    // Every column shows as far as the workspace's width allows (the form's and its page's
+    // margins taken off); past that the list scrolls.
+    int columnsWidth = 2 * m_view->frameWidth();
+    for (int i = 0; i < description.columns.size(); ++i)
+        columnsWidth += m_view->columnWidth(i);
+    m_view->setMinimumWidth(qMin(columnsWidth, windowRoom(m_view).width() - 60));
     QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, m_widget,
                      [this](const QModelIndex &current) {
                          m_controller->setHighlight(current.row());
@@ -783,9 +798,17 @@ void FormBuilder::column(const Controls &controls) {
 template <class B> B &FormBuilder::add(std::unique_ptr<B> binding) {
     B &b = *binding;
     QWidget *control = b.control();
-    if (b.widthInCharacters() > 0 && b.hasLabel())
+    if (b.widthInCharacters() > 0 && b.hasLabel()) {
+        // A pictured value by its widest text: digits and month names are wider than the
+        // average character.
+        QString picture;
+        if (const auto *entry = dynamic_cast<const PictureEntry *>(&b))
+            picture = entry->picture();
+        else if (const auto *shown = dynamic_cast<const FieldDisplay *>(&b))
+            picture = shown->picture();
         control->setMinimumWidth(
-            b.widthInCharacters() * QFontMetrics(control->font()).averageCharWidth() + 12);
+            pictureTextWidth(QFontMetrics(control->font()), picture, b.widthInCharacters()) + 12);
+    }
     QLabel *label = nullptr;
     if (b.hasLabel() && !b.prompt().isEmpty()) {
         label = new QLabel(b.prompt());

@@ -266,6 +266,7 @@ public:
     FieldDisplay(const FileDef &def, const QString &prompt, const QString &picture,
                  std::function<Decimal(const void *record)> value);
     QLineEdit *lineEdit() const { return m_edit; }
+    const QString &picture() const { return m_picture; }
     bool isComputed() const { return bool(m_value); }
 
     QWidget *control() const override;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -144,16 +145,36 @@ void UpdateForm::layOut() {
     for (int i = 0; i < m_tabs->count(); ++i)
         if (auto *grid = qobject_cast<QGridLayout *>(m_tabs->widget(i)->layout()))
             grid->setRowStretch(grid->rowCount(), 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : std::as_const(m_formButtons))
-        if (b)
-            buttons->addWidget(b);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    // Buttons in as many right-aligned rows as the workspace's width needs, in their order,
+    // OK and Cancel last: a form with many buttons grows downwards, never past the edge.
+    QList<QPushButton *> buttons;
+    for (QPushButton *b : std::as_const(m_formButtons))
+        if (b)
+            buttons.append(b);
+    buttons << m_ok << m_cancel;
+    const QMargins margins = layout->contentsMargins();
+    const int room = windowRoom(this).width() - margins.left() - margins.right();
+    const int spacing = layout->spacing() >= 0
+                            ? layout->spacing()
+                            : style()->layoutSpacing(QSizePolicy::PushButton,
+                                                     QSizePolicy::PushButton, Qt::Horizontal);
+    QHBoxLayout *row = nullptr;
+    int used = 0;
+    for (QPushButton *b : std::as_const(buttons)) {
+        const int width = b->sizeHint().width();
+        if (!row || used + spacing + width > room) {
+            row = new QHBoxLayout;
+            row->addStretch(1);
+            layout->addLayout(row);
+            used = 0;
+        } else {
+            used += spacing;
+        }
+        row->addWidget(b);
+        used += width;
+    }
 
     const QFontMetrics metrics(font());
     const QSize units = m_controller.description().minimumSize;

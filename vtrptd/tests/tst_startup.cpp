@@ -147,6 +147,8 @@ private Q_SLOTS:
     void firstRun_data();
     void firstRun();
     void firstStartsAtOnce();
+    void noDisplay_data();
+    void noDisplay();
     void singleInstanceFromTheMenu();
 };
 
@@ -437,6 +439,60 @@ void TstStartup::firstStartsAtOnce() {
     QFile(go).open(QIODevice::WriteOnly);
     QVERIFY2(QTest::qWaitFor([&] { return said("exit 0") == 3; }, 60000), qPrintable(report()));
     QVERIFY2(said("frame 555|Acme") == 3, qPrintable(report()));
+}
+
+void TstStartup::noDisplay_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no platform named") << "" << QStringList() << true;
+    QTest::newRow("X named") << "xcb" << QStringList() << true;
+    QTest::newRow("X named on the command line")
+        << "offscreen" << QStringList{"-platform", "xcb"} << true;
+    QTest::newRow("offscreen") << "offscreen" << QStringList() << false;
+    QTest::newRow("setting up a server")
+        << "" << QStringList{"--server", "host=/nonexistent"} << false;
+}
+
+// Without a display the program says in one line what it needs, instead of aborting in Qt;
+// the offscreen platform and setting up a server need none.
+void TstStartup::noDisplay() {
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refused);
+    const QString program = QCoreApplication::applicationDirPath() + "/vtrptd";
+    QVERIFY(QFile::exists(program));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, QStringList{"--data", dir.path()} + arguments);
+    QVERIFY(process.waitForStarted());
+    const bool ended = process.waitForFinished(refused ? 30000 : 3000);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (refused) {
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(errors.count(u'\n'), 1);
+        QVERIFY2(errors.contains("needs a graphical session") && errors.contains("DISPLAY"),
+                 qPrintable(errors));
+    } else {
+        // It runs on (the first-run question) or ends on its own terms.
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        QVERIFY2(!errors.contains("graphical session"), qPrintable(errors));
+        QVERIFY(!ended || process.exitStatus() == QProcess::NormalExit);
+    }
 }
 
 // A second choice of a running list brings it forward; once it is closed the same choice

@@ -12,9 +12,11 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,8 +133,10 @@ const QString areaCodeSection = QStringLiteral("EnterDefaultAreaCode");
 class FirstRunWaitWindow : public QWidget {
 public:
     explicit FirstRunWaitWindow(std::function<bool()> take)
-        : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
+        : QWidget(nullptr, Qt::Dialog | Qt::WindowDoesNotAcceptFocus)
         , m_take(std::move(take)) {
+        // Below the other station's questions, and without taking the keyboard from them.
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowTitle(Tr::tr("Waiting for Another Station"));
         auto *text = new QLabel(Tr::tr("Another station is setting up the company defaults of "
                                        "these data for the first time.  Vantorra opens as soon "
@@ -145,6 +149,12 @@ public:
         layout->addWidget(text);
         layout->addWidget(buttons);
         resize(360, sizeHint().height());
+        // Clear of the area-code question, which comes up in the middle of the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            move(room.center().x() - width() / 2,
+                 room.top() + room.height() * 3 / 4 - height() / 2);
+        }
         connect(&m_poll, &QTimer::timeout, this, [this] {
             if (m_take()) {
                 m_taken = true;

@@ -36,13 +36,17 @@ const QString toolSection = QStringLiteral("ToolBarWindow");
 // A queue lookup that finds no entry.
 constexpr int entryNotFound = 30;
 
+bool shown(QWidget *window) {
+    return window->isVisible() || windowFrame(window)->isMinimized();
+}
+
 // Whether a thread still shows a window or waits on one: the frame closes after them.
 bool threadWindowsOpen() {
     for (SystemThread *thread : SystemThread::running()) {
         if (thread->isWaiting())
             return true;
         for (QWidget *window : thread->windows())
-            if (window->isVisible() || windowFrame(window)->isMinimized())
+            if (shown(window))
                 return true;
     }
     return false;
@@ -217,7 +221,7 @@ void MainFrame::tick() {
         for (SystemThread *thread : SystemThread::running())
             if (!thread->isWaiting())
                 for (QWidget *window : thread->windows())
-                    if (window->isVisible())
+                    if (shown(window))
                         window->close();
         if (!threadWindowsOpen()) {
             close();

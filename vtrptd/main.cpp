@@ -4,6 +4,7 @@
 #include "vtrptd/startup.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,16 @@ int main(int argc, char *argv[]) {
         QTextStream out(stderr);
         return vtrptd::setUpServer({line.folder, line.server.value_or(QByteArray())}, out,
                                    vtrptd::askOnTerminal);
+    }
+    // Qt would abort with advice that does not fit; say what is missing and end.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const QString missing =
+            vtrptd::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
+        !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return 1;
     }
     QApplication app(argc, argv);
     return vtrptd::run(app, QApplication::arguments());

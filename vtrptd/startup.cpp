@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -42,6 +43,26 @@ CommandLine readCommandLine(const QStringList &arguments) {
     if (parser.isSet(server))
         line.server = parser.value(server).toUtf8();
     return line;
+}
+
+QString missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment) {
+    QString platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments.at(i) == u"-platform" || arguments.at(i) == u"--platform")
+            platforms = arguments.at(i + 1);
+    const bool x11 = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    if (platforms.isEmpty())
+        platforms = QStringLiteral("wayland;xcb");
+    // The first platform of the list that can start is the one Qt takes; one that shows on no
+    // display (offscreen, a frame buffer) always can.
+    for (const QString &entry : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0);
+        if (name == u"xcb" ? x11 : name.startsWith(u"wayland") ? wayland : true)
+            return {};
+    }
+    return Tr::tr("Vantorra needs a graphical session to open its windows, but DISPLAY is not "
+                  "set: start it from a desktop, or set DISPLAY to an X display.");
 }
 
 static int fail(const QString &text) {

@@ -18,6 +18,8 @@ namespace vtrgl {
 namespace {
 // 'VTRA': the first half of every advisory lock key of this program.
 constexpr qint32 lockClass = 0x56545241;
+// 'VTRF': the first half of the key of a first run's hold, beside the station's.
+constexpr qint32 firstRunClass = 0x56545246;
 // The server's type numbers of the values the store reads.
 constexpr Oid boolType = 16, byteaType = 17, int8Type = 20, int2Type = 21, int4Type = 23;
 
@@ -286,12 +288,12 @@ Status PgSession::command(const char *sql) {
 }
 
 qint32 PgSession::lockKey(Lock lock) const {
-    return m_schemaKey | (lock == Lock::Station ? 1 : 0);
+    return m_schemaKey | (lock == Lock::Writer ? 0 : 1);
 }
 
-Status PgSession::stationLockCall(const QString &sql, bool &answer) {
-    const QByteArray first = QByteArray::number(lockClass);
-    const QByteArray second = QByteArray::number(lockKey(Lock::Station));
+Status PgSession::stationLockCall(const QString &sql, bool &answer, Lock lock) {
+    const QByteArray first = QByteArray::number(lock == Lock::FirstRun ? firstRunClass : lockClass);
+    const QByteArray second = QByteArray::number(lockKey(lock));
     const char *values[] = {first.constData(), second.constData()};
     pg_result *r =
         PQexecParams(m_conn, sql.toUtf8().constData(), 2, nullptr, values, nullptr, nullptr, 0);
@@ -301,13 +303,13 @@ Status PgSession::stationLockCall(const QString &sql, bool &answer) {
     return s;
 }
 
-Status PgSession::tryStationLock(bool exclusive, bool &got) {
-    return stationLockCall(PgSql::stationLock(exclusive), got);
+Status PgSession::tryStationLock(bool exclusive, bool &got, Lock lock) {
+    return stationLockCall(PgSql::stationLock(exclusive), got, lock);
 }
 
-Status PgSession::releaseStationLock(bool exclusive) {
+Status PgSession::releaseStationLock(bool exclusive, Lock lock) {
     bool released = false;
-    return stationLockCall(PgSql::stationUnlock(exclusive), released);
+    return stationLockCall(PgSql::stationUnlock(exclusive), released, lock);
 }
 
 PgBackend::PgBackend(const ServerFile::Parameters &parameters, const QString &description)

@@ -14,7 +14,7 @@ namespace vtrgl {
 // take for this company's records (one database or schema of the server).
 class VTRGL_EXPORT PgSession {
 public:
-    enum class Lock { Writer, Station };
+    enum class Lock { Writer, Station, FirstRun };
     PgSession() = default;
     ~PgSession();
     PgSession(const PgSession &) = delete;
@@ -33,14 +33,14 @@ public:
     Status command(const char *sql);
     // Takes a station's hold on the records without waiting: shared or exclusive; got false
     // when another station's hold is in the way.
-    Status tryStationLock(bool exclusive, bool &got);
-    Status releaseStationLock(bool exclusive);
+    Status tryStationLock(bool exclusive, bool &got, Lock lock = Lock::Station);
+    Status releaseStationLock(bool exclusive, Lock lock = Lock::Station);
     qint32 lockKey(Lock lock) const;
     // The condition of a failed result (or of the connection when there is none).
     Status statusOf(const pg_result *result) const;
 
 private:
-    Status stationLockCall(const QString &sql, bool &answer);
+    Status stationLockCall(const QString &sql, bool &answer, Lock lock);
     pg_conn *m_conn = nullptr;
     qint32 m_schemaKey = 0;
     bool m_passwordNeeded = false;

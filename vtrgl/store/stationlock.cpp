@@ -15,7 +15,15 @@
 
 namespace vtrgl {
 
-StationLock::StationLock() = default;
+namespace {
+PgSession::Lock lockOf(StationLock::Purpose purpose) {
+    return purpose == StationLock::Purpose::Station ? PgSession::Lock::Station
+                                                    : PgSession::Lock::FirstRun;
+}
+} // namespace
+
+StationLock::StationLock(Purpose purpose)
+    : m_purpose(purpose) {}
 
 StationLock::~StationLock() {
     release();
@@ -31,7 +39,7 @@ Status StationLock::acquire(const QString &folder, Mode mode) {
     if (m_fd < 0) {
         if (!QFileInfo(absolute).isDir())
             return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
-        const QByteArray path = QFile::encodeName(QDir(absolute).filePath(fileName()));
+        const QByteArray path = QFile::encodeName(QDir(absolute).filePath(fileName(m_purpose)));
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0)
             return {Condition::AccessDenied, errno, QString::fromLocal8Bit(std::strerror(errno))};
@@ -65,7 +73,7 @@ Status StationLock::acquireOnServer(const QString &absolute, Mode mode) {
         if (!s.ok())
             return s;
         bool got = false;
-        s = session->tryStationLock(exclusive, got);
+        s = session->tryStationLock(exclusive, got, lockOf(m_purpose));
         if (!s.ok())
             return s;
         if (!got)
@@ -81,12 +89,12 @@ Status StationLock::acquireOnServer(const QString &absolute, Mode mode) {
     // The new hold is taken beside the old one, which goes only once it is in place: a hold
     // that cannot change stays as it was.
     bool got = false;
-    Status s = m_session->tryStationLock(exclusive, got);
+    Status s = m_session->tryStationLock(exclusive, got, lockOf(m_purpose));
     if (s.ok() && !got)
         s = {Condition::AccessDenied, 0, QStringLiteral("another station is using the data")};
     if (!s.ok())
         return s;
-    s = m_session->releaseStationLock(!exclusive);
+    s = m_session->releaseStationLock(!exclusive, lockOf(m_purpose));
     if (!s.ok()) {
         release();
         return s;

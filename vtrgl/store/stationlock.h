@@ -20,9 +20,16 @@ class PgSession;
 class VTRGL_EXPORT StationLock {
 public:
     enum class Mode { Shared, Exclusive };
-    static QString fileName() { return QStringLiteral("vantorra.lock"); }
+    // A hold's use: a station's hold on the data, or the hold of the station that is setting up
+    // the company defaults of new data (its first run), which stations starting meanwhile wait
+    // for instead of opening on a company half made. Each has a lock of its own.
+    enum class Purpose { Station, FirstRun };
+    static QString fileName(Purpose purpose = Purpose::Station) {
+        return purpose == Purpose::Station ? QStringLiteral("vantorra.lock")
+                                           : QStringLiteral("vantorra.firstrun");
+    }
 
-    StationLock();
+    explicit StationLock(Purpose purpose = Purpose::Station);
     ~StationLock();
     StationLock(const StationLock &) = delete;
     StationLock &operator=(const StationLock &) = delete;
@@ -46,6 +53,7 @@ private:
     std::unique_ptr<PgSession> m_session;
     QString m_folder;
     Mode m_mode = Mode::Shared;
+    Purpose m_purpose;
 };
 
 // This station has the data folder to itself while it lives: the program's own hold turned

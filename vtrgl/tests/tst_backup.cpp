@@ -434,17 +434,26 @@ void TstBackup::windowsBackUpAndRestore() {
 
 void TstBackup::backupRefusedWhileDataInUse_data() {
     QTest::addColumn<bool>("otherStation");
-    QTest::newRow("another station holds the data") << true;
-    QTest::newRow("a list open on this station") << false;
+    QTest::addColumn<bool>("ownList");
+    QTest::addColumn<QString>("text");
+    const QString othersOut = "Make sure all other users are out of Vantorra.";
+    const QString closeWindows = "Make sure and close all windows (customers, orders, invoice, "
+                                 "products) before proceeding.";
+    QTest::newRow("another station holds the data") << true << false << othersOut;
+    QTest::newRow("a list open on this station") << false << true << closeWindows;
+    // The station's own windows are the ones its user can do something about at once.
+    QTest::newRow("both") << true << true << closeWindows;
 }
 
 void TstBackup::backupRefusedWhileDataInUse() {
     QFETCH(bool, otherStation);
+    QFETCH(bool, ownList);
+    QFETCH(QString, text);
     Data d;
     StationLock other;
-    if (otherStation) {
+    if (otherStation)
         QVERIFY(other.acquire(d.data.folder(), StationLock::Mode::Shared).ok());
-    } else {
+    if (ownList) {
         QVERIFY(startSingleInstance(d.data.db(), TermsBrowse));
         QVERIFY(QTest::qWaitFor([] { return ListWindow::running("TermsList") != nullptr; }));
     }
@@ -452,7 +461,7 @@ void TstBackup::backupRefusedWhileDataInUse() {
     p.chosen = d.archive();
     QVERIFY(p.run(BACKUP, d.ctx));
     QCOMPARE(p.answers.captions(), QStringList{"Request Cancelled, Files Open"});
-    QCOMPARE(p.answers.last().text, "Make sure all other users are out of Vantorra.");
+    QCOMPARE(p.answers.last().text, text);
     QCOMPARE(p.asked, 0);
     QVERIFY(!QFile::exists(d.archive()));
     if (ListWindow *list = ListWindow::running("TermsList")) {

@@ -51,20 +51,21 @@ bool otherWindowUsesData(const ThreadContext &ctx) {
     return false;
 }
 
-void refuseFilesOpen() {
-    message(Tr::tr("Request Cancelled, Files Open"),
-            Tr::tr("Make sure all other users are out of Vantorra."), Icon::Exclamation);
+void refuseFilesOpen(const QString &text) {
+    message(Tr::tr("Request Cancelled, Files Open"), text, Icon::Exclamation);
 }
 
-// The data to this station alone, or the message saying why not.
+// The data to this station alone, or the message saying why not. This station's own windows
+// come first: the user can close them, and telling them to send other users out would mislead.
 std::unique_ptr<ExclusiveHold> holdData(ThreadContext &ctx) {
     if (otherWindowUsesData(ctx)) {
-        refuseFilesOpen();
+        refuseFilesOpen(Tr::tr("Make sure and close all windows (customers, orders, invoice, "
+                               "products) before proceeding."));
         return nullptr;
     }
     auto hold = std::make_unique<ExclusiveHold>(ctx.database().folder());
     if (!hold->isHeld()) {
-        refuseFilesOpen();
+        refuseFilesOpen(Tr::tr("Make sure all other users are out of Vantorra."));
         return nullptr;
     }
     return hold;

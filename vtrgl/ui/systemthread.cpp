@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 namespace vtrgl {
 
@@ -131,10 +132,17 @@ void activate(QWidget *window) {
 }
 
 bool SystemThread::eventFilter(QObject *watched, QEvent *event) {
-    // While the thread waits on a window, only that innermost window can be closed.
+    // While the thread waits on a window, only that innermost window can be closed. While it
+    // is still shown the close is refused and the window comes forward, so the user sees why;
+    // once it has closed and its caller is finishing, the close follows when the wait ends.
     if (event->type() == QEvent::Close && m_waiting > 0 &&
         (m_awaited.isEmpty() || watched != m_awaited.constLast())) {
         event->ignore();
+        const QPointer<QWidget> awaited = m_awaited.isEmpty() ? nullptr : m_awaited.constLast();
+        if (awaited && awaited->isVisible())
+            bringToFront();
+        else if (auto *window = qobject_cast<QWidget *>(watched); !m_closeAsked.contains(window))
+            m_closeAsked.append(window);
         return true;
     }
     return false;
@@ -181,6 +189,10 @@ QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
             if (caller && caller->isVisible())
                 activate(caller);
         }
+        // Closes asked while this window was finishing, once the thread has gone on.
+        for (const QPointer<QWidget> &asked : std::exchange(guard->m_closeAsked, {}))
+            if (asked)
+                QMetaObject::invokeMethod(asked, &QWidget::close, Qt::QueuedConnection);
     }
 }
 

@@ -48,15 +48,17 @@ private:
 
     std::unique_ptr<ThreadContext> m_context;
     QList<QPointer<QWidget>> m_windows;
-    QList<QPointer<QWidget>> m_awaited; // innermost last
+    QList<QPointer<QWidget>> m_awaited;    // innermost last
+    QList<QPointer<QWidget>> m_closeAsked; // while the window awaited was finishing
     Procedure m_procedure;
     int m_waiting = 0;
     bool m_finished = false;
 };
 
 // Shows `window` as a window of ctx's thread and resumes when it is closed (hidden or
-// destroyed). Meanwhile only that thread's other windows are disabled and cannot be closed:
-// other threads go on, and each resumes when its own window closes, in any order.
+// destroyed). Meanwhile only that thread's other windows are disabled and cannot be closed (a
+// close brings `window` forward instead): other threads go on, and each resumes when its own
+// window closes, in any order.
 VTRGL_EXPORT QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window);
 
 // Raises a window and makes it the active one, inside the workspace or on the desktop.

@@ -8,13 +8,17 @@
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/phone.h"
 #include "vtrgl/services/warnings.h"
+#include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/windowplacement.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifdef Q_OS_WIN
@@ -86,8 +90,9 @@ namespace {
 
 class AreaCodeWindow : public QWidget {
 public:
+    // Kept above other windows: stations started meanwhile must not hide the question.
     AreaCodeWindow()
-        : QWidget(nullptr, Qt::Dialog) {
+        : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
         setWindowTitle(Tr::tr("Default Area Code"));
         auto *text = new QLabel(Tr::tr("Please enter your default area code (or the area code "
                                        "that you use most).  This is used to complete phone "
@@ -130,6 +135,49 @@ private:
 
 const QString areaCodeSection = QStringLiteral("EnterDefaultAreaCode");
 
+// Says that another station's first run is under way, and closes once `take` gets its hold
+// (tried every half second) or the user cancels.
+class FirstRunWaitWindow : public QWidget {
+public:
+    explicit FirstRunWaitWindow(std::function<bool()> take)
+        : QWidget(nullptr, Qt::Dialog | Qt::WindowDoesNotAcceptFocus)
+        , m_take(std::move(take)) {
+        // Below the other station's questions, and without taking the keyboard from them.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowTitle(Tr::tr("Waiting for Another Station"));
+        auto *text = new QLabel(Tr::tr("Another station is setting up the company defaults of "
+                                       "these data for the first time.  Vantorra opens as soon "
+                                       "as that station has finished."));
+        text->setWordWrap(true);
+        auto *buttons = new QDialogButtonBox;
+        auto *cancel = buttons->addButton(Tr::tr("&Cancel"), QDialogButtonBox::RejectRole);
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        resize(360, sizeHint().height());
+        // Clear of the area-code question, which comes up in the middle of the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            move(room.center().x() - width() / 2,
+                 room.top() + room.height() * 3 / 4 - height() / 2);
+        }
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_take()) {
+                m_taken = true;
+                close();
+            }
+        });
+        m_poll.start(500);
+    }
+    bool taken() const { return m_taken; }
+
+private:
+    std::function<bool()> m_take;
+    QTimer m_poll;
+    bool m_taken = false;
+};
+
 } // namespace
 
 QCoro::Task<QString> EnterDefaultAreaCode(ThreadContext &ctx) {
@@ -139,6 +187,12 @@ QCoro::Task<QString> EnterDefaultAreaCode(ThreadContext &ctx) {
     SaveWindowPosition(IniFile(), areaCodeSection, &window);
     ctx.setResponse(window.accepted() ? Response::Completed : Response::Cancelled);
     co_return window.code();
+}
+
+QCoro::Task<bool> WaitForFirstRun(ThreadContext &ctx, std::function<bool()> take) {
+    FirstRunWaitWindow window(std::move(take));
+    co_await callWindow(ctx, &window);
+    co_return window.taken();
 }
 
 namespace {
@@ -162,6 +216,28 @@ QCoro::Task<Prepared> FramePrepare(ThreadContext &ctx, std::optional<FileUse> &d
 
     readTipSettings(IniFile(), globals());
     globals().UserID = userIdentity(loginName());
+
+    // Another station's first run adds its record before its questions are answered: the
+    // defaults are read only while no first run is under way, and a first run keeps the hold
+    // until it is done.
+    StationLock firstRun(StationLock::Purpose::FirstRun);
+    const QString folder = ctx.database().folder();
+    Status held = firstRun.acquire(folder, StationLock::Mode::Exclusive);
+    if (held.condition == Condition::AccessDenied) {
+        const bool taken = co_await windows.waitForFirstRun(ctx, [&] {
+            held = firstRun.acquire(folder, StationLock::Mode::Exclusive);
+            return held.condition != Condition::AccessDenied;
+        });
+        if (!taken)
+            co_return Prepared::Cancelled;
+    }
+    if (!held.ok()) {
+        ctx.setLastError(held);
+        const WarningResult answer = ctx.warning(
+            Warning::FileAccessError, StationLock::fileName(StationLock::Purpose::FirstRun));
+        endProgram(answer.fatal ? answer.closingMessage : Tr::tr("Disk Error"));
+        co_return Prepared::Failed;
+    }
 
     ctx.rcLong = GETCOMPANYDEFAULTS(ctx, 1);
     if (ctx.rcLong == 0)

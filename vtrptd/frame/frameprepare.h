@@ -31,6 +31,10 @@ void primeFirstRunDefaults(vtrgl::DefaultsRecord &record);
 // GlobalResponse to 1 for "&Ok", 2 for "&Cancel" or a close.
 QCoro::Task<QString> EnterDefaultAreaCode(vtrgl::ThreadContext &ctx);
 
+// The window that says another station's first run is under way, shown until `take` (tried
+// from time to time) gets this station's turn: true then, false when the user cancels.
+QCoro::Task<bool> WaitForFirstRun(vtrgl::ThreadContext &ctx, std::function<bool()> take);
+
 enum class Prepared {
     Ready,     // Defaults open with its first record in the frame's buffer
     Cancelled, // a first run the user left: the record it added is gone again
@@ -40,13 +44,16 @@ enum class Prepared {
 // The steps of a first run that are windows, replaceable by tests.
 struct FirstRunWindows {
     std::function<QCoro::Task<QString>(vtrgl::ThreadContext &)> areaCode = EnterDefaultAreaCode;
+    std::function<QCoro::Task<bool>(vtrgl::ThreadContext &, std::function<bool()>)>
+        waitForFirstRun = WaitForFirstRun;
     // The company defaults form on the frame's thread; none skips it.
     vtrgl::SystemThread::Procedure defaultsForm;
 };
 
 // The frame's one-time set-up before it opens: the tip settings, the user identity, and the
-// company defaults, created on a first run (only an empty Defaults file is one). `defaults`
-// receives the frame's use of the Defaults file, kept until the frame closes.
+// company defaults, created on a first run (only an empty Defaults file is one). A start
+// meeting another station's first run waits for it. `defaults` receives the frame's use of
+// the Defaults file, kept until the frame closes.
 QCoro::Task<Prepared> FramePrepare(vtrgl::ThreadContext &ctx,
                                    std::optional<vtrgl::FileUse> &defaults,
                                    FirstRunWindows windows);

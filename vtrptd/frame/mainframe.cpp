@@ -61,6 +61,22 @@ bool hasMnemonic(const QWidget *window, const QKeySequence &keys) {
                 return true;
     return false;
 }
+
+bool shown(QWidget *window) {
+    return window->isVisible() || windowFrame(window)->isMinimized();
+}
+
+// Whether a thread still shows a window or waits on one: the frame closes after them.
+bool threadWindowsOpen() {
+    for (SystemThread *thread : SystemThread::running()) {
+        if (thread->isWaiting())
+            return true;
+        for (QWidget *window : thread->windows())
+            if (shown(window))
+                return true;
+    }
+    return false;
+}
 } // namespace
 
 MainFrame::MainFrame(ThreadContext &ctx, QWidget *parent)
@@ -225,6 +241,19 @@ void MainFrame::startProcedure(const char *procedure) {
 }
 
 void MainFrame::tick() {
+    if (m_closeAsked) {
+        // Windows of threads no longer waiting on a form are closed again: the lists whose
+        // form was open when the frame closed them.
+        for (SystemThread *thread : SystemThread::running())
+            if (!thread->isWaiting())
+                for (QWidget *window : thread->windows())
+                    if (shown(window))
+                        window->close();
+        if (!threadWindowsOpen()) {
+            close();
+            return;
+        }
+    }
     if (++m_counter >= alarmTestEvery) {
         m_counter = 0;
         if (alarmDue(DateTime::today(), DateTime::clockNow()))
@@ -296,13 +325,12 @@ void MainFrame::closeEvent(QCloseEvent *event) {
     for (SystemThread *thread : SystemThread::running())
         for (QWidget *window : thread->windows())
             window->close();
-    // A thread that waits on one of its forms keeps the frame open until the user deals
-    // with that form.
-    for (SystemThread *thread : SystemThread::running()) {
-        if (thread->isWaiting()) {
-            event->ignore();
-            return;
-        }
+    // A form the user must deal with first, or one still finishing its work, keeps the frame
+    // open for now: the timer carries the close out once the threads' windows are gone.
+    if (threadWindowsOpen()) {
+        m_closeAsked = true;
+        event->ignore();
+        return;
     }
     m_timer.stop();
     if (m_splash)

@@ -18,7 +18,8 @@ class ToolBarWindow;
 
 // The program's frame "Main": a workspace that holds the windows of every thread, the menu of
 // frameEntries(), the tool window, and a timer that loads the alarm queue, starts the tip of
-// the day and fires due alarms. Closing it closes the windows of every thread first.
+// the day and fires due alarms. Closing it closes the windows of every thread first, and the
+// frame itself once they are gone.
 class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,6 +65,7 @@ private:
     int m_stage = 0;
     int m_counter = 0;
     bool m_reloadingAlarms = false;
+    bool m_closeAsked = false; // and not carried out yet
 };
 
 } // namespace vtrptd

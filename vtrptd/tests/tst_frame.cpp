@@ -9,12 +9,14 @@
 
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/records/records.h"
 #include "vtrgl/records/schedule.h"
 #include "vtrgl/services/alarmqueue.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
+#include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/workspace.h"
 
@@ -31,6 +33,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
+#include <memory>
+#include <qcoro/qcorotimer.h>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -96,6 +101,8 @@ private Q_SLOTS:
     void tipOfTheDaySwitch();
     void windowMnemonicsOverTheMenus_data();
     void windowMnemonicsOverTheMenus();
+    void closeWhileAFormFinishes_data();
+    void closeWhileAFormFinishes();
 };
 
 void TstFrame::userIdentity_data() {
@@ -468,6 +475,61 @@ void TstFrame::windowMnemonicsOverTheMenus() {
     if (opened)
         opened->close();
     QCOMPARE(entry->text(), QString());
+}
+
+void TstFrame::closeWhileAFormFinishes_data() {
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<bool>("formOpen");
+    QTest::newRow("the list, its form closed") << "list" << false;
+    QTest::newRow("the frame, the list's form closed") << "frame" << false;
+    QTest::newRow("the frame, the list's form open") << "frame" << true;
+}
+
+// A list whose form still finishes its work once its window has closed (a copy after its
+// "SUCCESS" box, a save): a close of the list or the frame meanwhile is carried out once the
+// form is done, not dropped.
+void TstFrame::closeWhileAFormFinishes() {
+    QFETCH(QString, closed);
+    QFETCH(bool, formOpen);
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    globals().MessageOfDay = 0;
+    QPointer<QWidget> form;
+    bool finished = false;
+    auto d = ListDescription::of<Terms>("TermsBrowse");
+    d.title = "Terms List";
+    d.minimumSize = {200, 180};
+    d.singleInstance = "FinishingList";
+    d.sortOrders = {{.tab = "by &Terms", .key = Terms::byTerms}};
+    d.columns = {{.title = "Terms", .field = TER::Terms, .width = 15}};
+    d.form = [&](ThreadContext &c) -> QCoro::Task<> {
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        form = window;
+        co_await callWindow(c, window);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+        finished = true;
+        c.setResponse(Response::Cancelled);
+    };
+    auto frame = std::make_unique<vtrptd::MainFrame>(world.ctx);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    QPointer<SystemThread> thread = SystemThread::start(
+        world.data.db(), "Terms", [&](ThreadContext &c) { return runList(c, d); });
+    ListWindow *list = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (list = ListWindow::running("FinishingList")); }));
+    QTest::mouseClick(list->button(ListDescription::Button::Insert), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form && form->isVisible(); }));
+    if (!formOpen)
+        form->close();
+    if (closed == "list")
+        list->close();
+    else
+        frame->close();
+    QVERIFY(QTest::qWaitFor([&] { return !thread; }, 5000));
+    QVERIFY(finished);
+    if (closed == "frame")
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000));
 }
 
 QTEST_MAIN(TstFrame)

@@ -23,14 +23,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -47,6 +52,88 @@ QCoro::Task<> defaultsFormStandIn(ThreadContext &ctx) {
     co_return;
 }
 
+// One of several stations started at once: this test program started again with
+// --first-start FOLDER INI GO. It prints what it meets, a line each: "waiting" for the window
+// saying another station's first run is under way, "area" for the area-code question (answered
+// with 555 once the file GO exists), "frame AREA|NAME" with the company defaults as the frame
+// opens (the frame is closed at once), and "exit CODE" when the program has ended.
+int runFirstStart(const QString &folder, const QString &ini, const QString &go) {
+    QStandardPaths::setTestModeEnabled(true);
+    IniFile::setDefaultPathOverride(ini);
+    vtrptd::FrameEntry *form = vtrptd::frameEntry("DefaultsForm");
+    form->start = [](ThreadContext &ctx) -> QCoro::Task<> {
+        auto &def = ctx.file<Defaults>();
+        def.rec().COMPANYNAME = "Acme";
+        ctx.setResponse(def.put() == Condition::Ok ? Response::Completed : Response::Cancelled);
+        co_return;
+    };
+    QTextStream out(stdout);
+    const auto say = [&out](const QString &line) { out << line << Qt::endl; };
+    bool waiting = false, asked = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!waiting && topLevel("Waiting for Another Station")) {
+            waiting = true;
+            say("waiting");
+        }
+        if (QWidget *area = topLevel("Default Area Code")) {
+            if (!asked) {
+                asked = true;
+                say("area");
+            }
+            if (QFile::exists(go)) {
+                area->findChild<QLineEdit *>()->setText("555");
+                QTest::mouseClick(buttonWithText(area, "&Ok"), Qt::LeftButton);
+            }
+        } else if (QMainWindow *main = frame()) {
+            Installation installation;
+            Database db;
+            QString seen = "unreadable";
+            if (installation.load(folder).ok() &&
+                db.open(folder, installation.ownerPassword()).ok()) {
+                FileContext files(db);
+                auto &def = files.file<Defaults>();
+                if (def.open() == Condition::Ok && def.setPhysical() == Condition::Ok &&
+                    def.next() == Condition::Ok)
+                    seen = def.rec().DEFAREACODE.str() + u'|' + def.rec().COMPANYNAME.str();
+                else
+                    seen = "none";
+            }
+            say("frame " + seen);
+            main->close();
+        }
+    });
+    driver.start(20);
+    const int code = vtrptd::run(*qApp, startArguments(folder));
+    say("exit " + QString::number(code));
+    return 0;
+}
+
+// The test's handle on such a station.
+class FirstStart {
+public:
+    FirstStart(const QString &folder, const QString &ini, const QString &go) {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({"--first-start", folder, ini, go});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~FirstStart() {
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    // What it has said so far.
+    QStringList lines() {
+        while (m_process.canReadLine())
+            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        return m_lines;
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
 } // namespace
 
 class TstStartup : public QObject {
@@ -59,6 +146,9 @@ private Q_SLOTS:
     void refusedStart();
     void firstRun_data();
     void firstRun();
+    void firstStartsAtOnce();
+    void noDisplay_data();
+    void noDisplay();
     void singleInstanceFromTheMenu();
 };
 
@@ -315,6 +405,96 @@ void TstStartup::firstRun() {
     QCOMPARE(areaWindows, records == 1 ? 1 : 2);
 }
 
+// Three first starts at once on an empty folder: one asks the first-run questions, the others
+// say that they wait for it, and every frame opens on the defaults it set.
+void TstStartup::firstStartsAtOnce() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("data");
+    QVERIFY(QDir().mkpath(folder));
+    if (onServer())
+        QVERIFY(makeServerFolder(folder).ok());
+    const QString go = dir.filePath("go");
+    std::vector<std::unique_ptr<FirstStart>> stations;
+    for (int i = 0; i < 3; ++i)
+        stations.push_back(std::make_unique<FirstStart>(
+            folder, dir.filePath(QString("nimbral%1.ini").arg(i)), go));
+    const auto said = [&](const QString &line) {
+        int count = 0;
+        for (const auto &station : stations)
+            count += station->lines().contains(line) ? 1 : 0;
+        return count;
+    };
+    const auto report = [&] {
+        QStringList all;
+        for (const auto &station : stations)
+            all.append(station->lines().join(", "));
+        return all.join(" / ");
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return said("area") == 1 && said("waiting") == 2; }, 60000),
+             qPrintable(report()));
+    // Meanwhile no frame opens on a company half made.
+    QTest::qWait(500);
+    QVERIFY2(said("frame 555|Acme") == 0 && said("area") == 1, qPrintable(report()));
+    QFile(go).open(QIODevice::WriteOnly);
+    QVERIFY2(QTest::qWaitFor([&] { return said("exit 0") == 3; }, 60000), qPrintable(report()));
+    QVERIFY2(said("frame 555|Acme") == 3, qPrintable(report()));
+}
+
+void TstStartup::noDisplay_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no platform named") << "" << QStringList() << true;
+    QTest::newRow("X named") << "xcb" << QStringList() << true;
+    QTest::newRow("X named on the command line")
+        << "offscreen" << QStringList{"-platform", "xcb"} << true;
+    QTest::newRow("offscreen") << "offscreen" << QStringList() << false;
+    QTest::newRow("setting up a server")
+        << "" << QStringList{"--server", "host=/nonexistent"} << false;
+}
+
+// Without a display the program says in one line what it needs, instead of aborting in Qt;
+// the offscreen platform and setting up a server need none.
+void TstStartup::noDisplay() {
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refused);
+    const QString program = QCoreApplication::applicationDirPath() + "/vtrptd";
+    QVERIFY(QFile::exists(program));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, QStringList{"--data", dir.path()} + arguments);
+    QVERIFY(process.waitForStarted());
+    const bool ended = process.waitForFinished(refused ? 30000 : 3000);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (refused) {
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(errors.count(u'\n'), 1);
+        QVERIFY2(errors.contains("needs a graphical session") && errors.contains("DISPLAY"),
+                 qPrintable(errors));
+    } else {
+        // It runs on (the first-run question) or ends on its own terms.
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        QVERIFY2(!errors.contains("graphical session"), qPrintable(errors));
+        QVERIFY(!ended || process.exitStatus() == QProcess::NormalExit);
+    }
+}
+
 // A second choice of a running list brings it forward; once it is closed the same choice
 // opens a new one. The frame with its menus and tool window is saved as a picture.
 void TstStartup::singleInstanceFromTheMenu() {
@@ -391,5 +571,12 @@ void TstStartup::singleInstanceFromTheMenu() {
     QVERIFY(IniFile(seed.folder() + "/nimbral.ini").contains("Main", "Width"));
 }
 
-QTEST_MAIN(TstStartup)
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--first-start") == 0)
+        return runFirstStart(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]));
+    TstStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

@@ -23,6 +23,7 @@
 #include <QTimerEvent>
 #include <optional>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 namespace vtrgl {
 
@@ -374,6 +375,8 @@ void ListWindow::setBusy(bool busy) {
     m_busy = busy;
     // A thread of the system disables its waiting windows itself; a bare context does not.
     setEnabled(!busy);
+    if (!busy && std::exchange(m_closeAsked, false))
+        post(Action::CloseBox);
 }
 
 void ListWindow::closeForGood() {
@@ -412,9 +415,13 @@ void ListWindow::closeEvent(QCloseEvent *event) {
         event->accept();
         return;
     }
-    // The procedure closes the window once its closing steps are done.
+    // The procedure closes the window once its closing steps are done; while a form still
+    // finishes, once it has.
     event->ignore();
-    post(Action::CloseBox);
+    if (m_busy)
+        m_closeAsked = true;
+    else
+        post(Action::CloseBox);
 }
 
 void ListWindow::thumbAction(int action) {

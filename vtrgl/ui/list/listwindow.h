@@ -59,7 +59,8 @@ public:
 
     bool hasAction() const { return !m_actions.isEmpty(); }
     Action takeAction() { return m_actions.takeFirst(); }
-    // While a form runs the list takes no input and cannot be closed.
+    // While a form runs the list takes no input; a close asked meanwhile happens once the form
+    // is done.
     void setBusy(bool busy);
     void closeForGood();
 
@@ -97,6 +98,7 @@ private:
     QList<Action> m_actions;
     bool m_displayed = false;
     bool m_busy = false;
+    bool m_closeAsked = false; // while busy
     bool m_closing = false;
     bool m_syncing = false;
     bool m_active = false;

@@ -51,6 +51,24 @@ struct Company {
         watchdog.start(60000);
         return vtrptd::run(*qApp, startArguments(data.folder()));
     }
+    // The customer "Acme Tools" of price class `priceClass` and the product "W-1", active,
+    // with what `product` sets.
+    void addAcmeAndWidget(const char *priceClass,
+                          const std::function<void(Products::Record &)> &product) {
+        FileContext &ctx = data.context();
+        auto &cus = openedFile<Customer>(ctx);
+        cus.clear();
+        cus.rec().Name = "Acme Tools";
+        cus.rec().Active = 1;
+        cus.rec().PRICECLASS = priceClass;
+        QCOMPARE(cus.add(), Condition::Ok);
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = "W-1";
+        prd.rec().Active = 1;
+        product(prd.rec());
+        QCOMPARE(prd.add(), Condition::Ok);
+    }
     // Opens the folder again, as the next start would, to read what the program left.
     template <class F> qint64 count() {
         Database db;
@@ -269,22 +287,10 @@ void TstMainRoad::eventScheduledThroughTheMenu() {
 // Orders > Quotes: a quotation for a customer on file with one line, saved and closed.
 void TstMainRoad::quotationWrittenThroughTheMenu() {
     Company company;
-    {
-        FileContext &ctx = company.data.context();
-        auto &cus = openedFile<Customer>(ctx);
-        cus.clear();
-        cus.rec().Name = "Acme Tools";
-        cus.rec().Active = 1;
-        cus.rec().PRICECLASS = "R";
-        QCOMPARE(cus.add(), Condition::Ok);
-        auto &prd = openedFile<Products>(ctx);
-        prd.clear();
-        prd.rec().PartNum = "W-1";
-        prd.rec().Active = 1;
-        prd.rec().MSRP = Decimal::fromString(u"10.0000", 4);
-        prd.rec().OnHand = Decimal::fromString(u"50.00", 2);
-        QCOMPARE(prd.add(), Condition::Ok);
-    }
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.MSRP = Decimal::fromString(u"10.0000", 4);
+        p.OnHand = Decimal::fromString(u"50.00", 2);
+    });
     BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
     const int exitCode = company.run([&](QMainWindow *main) {
         ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
@@ -320,25 +326,13 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
 // after a line's OK.
 void TstMainRoad::quotationLinesByKeys() {
     Company company;
-    {
-        FileContext &ctx = company.data.context();
-        auto &cus = openedFile<Customer>(ctx);
-        cus.clear();
-        cus.rec().Name = "Acme Tools";
-        cus.rec().Active = 1;
-        cus.rec().PRICECLASS = "3";
-        QCOMPARE(cus.add(), Condition::Ok);
-        auto &prd = openedFile<Products>(ctx);
-        prd.clear();
-        prd.rec().PartNum = "W-1";
-        prd.rec().Active = 1;
-        prd.rec().PRICECLASS1 = Decimal::fromString(u"11.0000", 4);
-        prd.rec().PRICECLASS3 = Decimal::fromString(u"13.0000", 4);
-        prd.rec().COST = Decimal::fromString(u"4.0000", 4);
-        prd.rec().MSRP = Decimal::fromString(u"20.0000", 4);
-        prd.rec().OnHand = Decimal::fromString(u"50.00", 2);
-        QCOMPARE(prd.add(), Condition::Ok);
-    }
+    company.addAcmeAndWidget("3", [](Products::Record &p) {
+        p.PRICECLASS1 = Decimal::fromString(u"11.0000", 4);
+        p.PRICECLASS3 = Decimal::fromString(u"13.0000", 4);
+        p.COST = Decimal::fromString(u"4.0000", 4);
+        p.MSRP = Decimal::fromString(u"20.0000", 4);
+        p.OnHand = Decimal::fromString(u"50.00", 2);
+    });
     BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
     QStringList totals;
     const int exitCode = company.run([&](QMainWindow *main) {
@@ -404,21 +398,12 @@ void TstMainRoad::quotationLinesByKeys() {
 // long dates and totals.
 void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
     Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.MSRP = Decimal::fromString(u"10.0000", 4);
+        p.TRACKSERIAL = "OPT";
+    });
     {
         FileContext &ctx = company.data.context();
-        auto &cus = openedFile<Customer>(ctx);
-        cus.clear();
-        cus.rec().Name = "Acme Tools";
-        cus.rec().Active = 1;
-        cus.rec().PRICECLASS = "R";
-        QCOMPARE(cus.add(), Condition::Ok);
-        auto &prd = openedFile<Products>(ctx);
-        prd.clear();
-        prd.rec().PartNum = "W-1";
-        prd.rec().Active = 1;
-        prd.rec().MSRP = Decimal::fromString(u"10.0000", 4);
-        prd.rec().TRACKSERIAL = "OPT";
-        QCOMPARE(prd.add(), Condition::Ok);
         auto &ord = openedFile<Orders>(ctx);
         for (const char *status : {"Q", "I"}) {
             ord.clear();

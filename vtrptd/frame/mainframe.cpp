@@ -11,9 +11,9 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/services/alarmqueue.h"
-#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
+#include "vtrgl/ui/alarmloading.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/workspace.h"
@@ -60,9 +60,14 @@ MainFrame::MainFrame(ThreadContext &ctx, QWidget *parent)
     help->setShortcut(QKeySequence::HelpContents);
     help->setShortcutContext(Qt::ApplicationShortcut);
     connect(help, &QAction::triggered, this, [this] {
-        QMdiSubWindow *active = m_workspace->activeSubWindow();
-        showHelp(
-            helpPage(active && active->widget() ? active->widget()->objectName() : objectName()));
+        // Windows outside the workspace (help itself, a window on the desktop) are active on
+        // their own; inside it, the active sub-window is the one the user works in.
+        QWidget *window = QApplication::activeWindow();
+        if (!window || window == this) {
+            QMdiSubWindow *active = m_workspace->activeSubWindow();
+            window = active && active->widget() ? active->widget() : this;
+        }
+        showHelp(helpPageFor(window));
     });
     addAction(help);
 

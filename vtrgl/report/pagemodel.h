@@ -64,6 +64,11 @@ public:
     void setPageSize(const QSizeF &size) { m_pageSize = size; }
     bool landscape() const { return m_pageSize.width() > m_pageSize.height(); }
 
+    // The document the pages are, as the preview's caption, the print job and the PDF name it
+    // ("Invoice 1005"); empty leaves the naming to whoever shows them.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+
     // Index of a font, added on first use. At most 256 fonts.
     quint8 fontIndex(const ReportFont &font);
     const QList<ReportFont> &fonts() const { return m_fonts; }
@@ -96,6 +101,7 @@ public:
 
 private:
     QSizeF m_pageSize;
+    QString m_title;
     QList<ReportFont> m_fonts;
     mutable QList<qreal> m_lineHeights;
     QList<Page> m_pages;

@@ -7,15 +7,22 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/report/reportwindow.h"
 #include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/workspace.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -74,6 +81,9 @@ private Q_SLOTS:
     void previewClosedWithoutPrinting();
     void cancelFromProgressWindow();
     void printPagesRestoresCopies();
+    void previewZooms();
+    void previewPageKeys();
+    void previewFillsTheWorkspace();
 };
 
 void TstReportWindow::previewPrintsCopies() {
@@ -104,10 +114,10 @@ void TstReportWindow::previewPrintsCopies() {
 
     // Saving a PDF from the preview keeps it open.
     const QString saved = f.data.folder() + "/saved.pdf";
-    const auto restorePdf = qScopeGuard(
-        [old = ReportPreview::setPdfFileChooser([&](QWidget *) { return saved; })]() mutable {
-            ReportPreview::setPdfFileChooser(std::move(old));
-        });
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &) {
+                         return saved;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
     QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
     QVERIFY(preview->isVisible());
     QCOMPARE(pdfPages(saved), 2);
@@ -175,6 +185,127 @@ void TstReportWindow::printPagesRestoresCopies() {
     QCOMPARE(printer.copyCount(), 2);
     QCOMPARE(pdfPages(pdf), 6);
     run.close(true);
+}
+
+// Fit width follows the view, whole page shows all of it, 100 % is the page's real size, and
+// Ctrl with the wheel or + and - steps a quarter within 10 to 800 %.
+void TstReportWindow::previewZooms() {
+    PageModel pages;
+    pages.pages().append(Page());
+    QPrinter printer;
+    ReportPreview preview(pages, printer, "Quote 12");
+    preview.resize(700, 500);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QWidget *page = preview.pageView();
+    auto *view = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    QVERIFY(view);
+
+    QCOMPARE(preview.zoom(), ReportPreview::Zoom::FitWidth);
+    QVERIFY(preview.fitWidthButton()->isChecked());
+    QVERIFY(page->width() <= view->viewport()->width());
+    QVERIFY(page->width() > view->viewport()->width() * 0.8);
+    preview.resize(900, 500);
+    QTRY_VERIFY(page->width() > view->viewport()->width() * 0.8);
+    QVERIFY(page->width() <= view->viewport()->width());
+
+    QTest::mouseClick(preview.wholePageButton(), Qt::LeftButton);
+    QCOMPARE(preview.zoom(), ReportPreview::Zoom::WholePage);
+    QVERIFY(page->height() <= view->viewport()->height());
+    QVERIFY(page->height() > view->viewport()->height() * 0.8);
+
+    QTest::mouseClick(preview.actualSizeButton(), Qt::LeftButton);
+    QCOMPARE(preview.zoomPercent(), 100);
+    QCOMPARE(preview.zoomLabel()->text(), "100 %");
+    QVERIFY(preview.actualSizeButton()->isChecked());
+    QCOMPARE(page->width(), qRound(8.5 * preview.logicalDpiX()));
+
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(page->width() / 2, 10);
+        QWheelEvent event(at, page->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 125);
+    QCOMPARE(preview.zoom(), ReportPreview::Zoom::Fixed);
+    wheel(-240, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 80);
+    wheel(-120, Qt::NoModifier); // scrolls, does not zoom
+    QCOMPARE(preview.zoomPercent(), 80);
+    QTest::keyClick(&preview, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 100);
+    QTest::keyClick(&preview, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 80);
+    for (int i = 0; i < 20; ++i)
+        wheel(-120, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 10);
+    for (int i = 0; i < 40; ++i)
+        wheel(120, Qt::ControlModifier);
+    QCOMPARE(preview.zoomPercent(), 800);
+}
+
+// Page Down scrolls a page taller than the view and turns to the next one at its end; Page Up
+// goes back to the end of the page before. Escape on the page closes the preview.
+void TstReportWindow::previewPageKeys() {
+    PageModel pages;
+    pages.pages() << Page() << Page();
+    QPrinter printer;
+    ReportPreview preview(pages, printer, "Report");
+    preview.resize(700, 500);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *view = qobject_cast<QScrollArea *>(preview.pageView()->parentWidget()->parentWidget());
+    QVERIFY(view);
+    QCOMPARE(preview.focusWidget(), view);
+    QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(preview.page(), 0);
+    QVERIFY(bar->value() > 0);
+    for (int i = 0; i < 20 && preview.page() == 0; ++i)
+        QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(preview.page(), 1);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QCOMPARE(preview.page(), 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!preview.isVisible());
+}
+
+// The preview of a run takes the whole workspace, and a double click on its title bar does not
+// end the run.
+void TstReportWindow::previewFillsTheWorkspace() {
+    QMdiArea area;
+    area.resize(900, 650);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    setWorkspace(&area);
+    const auto noWorkspace = qScopeGuard([] { setWorkspace(nullptr); });
+    Fixture f(3);
+    ScriptedAnswerer answers;
+    int response = 0;
+    bool done = false;
+    f.start(response, done);
+    QPointer<ReportPreview> preview;
+    QTRY_VERIFY((preview = area.findChild<ReportPreview *>()) && preview->isVisible());
+    auto *host = qobject_cast<QMdiSubWindow *>(windowFrame(preview));
+    QVERIFY(host);
+    QTRY_COMPARE(host->geometry(), QRect(QPoint(), area.viewport()->size()));
+    QCOMPARE(preview->zoom(), ReportPreview::Zoom::FitWidth);
+
+    const int titleHeight = host->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, host);
+    // The sub-window hides while it takes the whole workspace: that is no close.
+    const QPoint title(host->width() / 2, titleHeight / 2);
+    QTest::mouseMove(host, title);
+    QTest::mouseDClick(host, Qt::LeftButton, {}, title);
+    QTRY_VERIFY(host->isMaximized());
+    QTest::qWait(50);
+    QVERIFY(!done);
+    QVERIFY(preview->isVisible());
+    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(done);
 }
 
 QTEST_MAIN(TstReportWindow)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <qcoro/qcorosignal.h>
 #include <utility>
 
@@ -37,8 +38,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        // A window minimized inside the workspace is hidden by its sub-window, not closed.
-        if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible() &&
+        // Only the window's own hiding closes it: a sub-window hides its window when minimized
+        // and hides itself, window and all, while it maximizes.
+        if (watched == m_window && event->type() == QEvent::Hide && m_window->isHidden() &&
             !windowFrame(m_window)->isMinimized()) {
             // Asked before the workspace moves the keyboard on to a window of its choosing.
             auto *host = qobject_cast<QMdiSubWindow *>(windowFrame(m_window));
@@ -96,6 +98,22 @@ void SystemThread::addWindow(QWidget *window) {
         m_windows.append(window);
         window->installEventFilter(this);
     }
+    if (QMdiArea *area = workspace(); area && area != m_watchedWorkspace) {
+        m_watchedWorkspace = area;
+        connect(area, &QMdiArea::subWindowActivated, this, &SystemThread::followActivation);
+    }
+}
+
+void SystemThread::followActivation(QMdiSubWindow *host) {
+    // A window that waits on another is not one to work in: when the workspace activates it
+    // (a click on it, or the next in line once a window closes), the window it waits on comes
+    // forward instead.
+    QWidget *awaited = m_awaited.isEmpty() ? nullptr : m_awaited.constLast().data();
+    QWidget *window = host ? host->widget() : nullptr;
+    if (!awaited || !window || window == awaited || !m_windows.contains(window) ||
+        !awaited->isVisible())
+        return;
+    QTimer::singleShot(0, awaited, [awaited] { activate(awaited); });
 }
 
 QList<QWidget *> SystemThread::windows() const {

@@ -12,6 +12,9 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QMdiArea;
+class QMdiSubWindow;
+
 namespace vtrgl {
 
 // A procedure the system starts "on a new thread": a coroutine on the GUI thread that owns
@@ -45,8 +48,10 @@ private:
     SystemThread(Database &db, const QString &name);
     friend QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void followActivation(QMdiSubWindow *host);
 
     std::unique_ptr<ThreadContext> m_context;
+    QPointer<QMdiArea> m_watchedWorkspace;
     QList<QPointer<QWidget>> m_windows;
     QList<QPointer<QWidget>> m_awaited;    // innermost last
     QList<QPointer<QWidget>> m_closeAsked; // while the window awaited was finishing

@@ -4,7 +4,10 @@
 
 #include "vtrptd/tr.h"
 
+#include "vtrgl/ui/systemthread.h"
+
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 
@@ -17,7 +20,35 @@ QUrl page(const QString &name) {
 bool exists(const QString &name) {
     return QFile::exists(QStringLiteral(":/help/%1.html").arg(name));
 }
+
+class HelpWindow : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
+    }
+};
 } // namespace
+
+bool hasOwnHelpPage(const QString &topic) {
+    return !topic.isEmpty() && exists(topic.toLower());
+}
+
+QUrl helpPageFor(const QWidget *window) {
+    if (!window)
+        return helpContents();
+    if (hasOwnHelpPage(window->objectName()))
+        return helpPage(window->objectName());
+    for (vtrgl::SystemThread *thread : vtrgl::SystemThread::running()) {
+        const QList<QWidget *> windows = thread->windows();
+        if (!windows.isEmpty() && windows.contains(window))
+            return helpPage(windows.constFirst()->objectName());
+    }
+    return helpPage(window->objectName());
+}
 
 QUrl helpContents() {
     return page(QStringLiteral("index"));
@@ -29,6 +60,8 @@ QUrl helpPage(const QString &topic) {
         return page(name);
     if (topic == QLatin1String("Main"))
         return page(QStringLiteral("frame"));
+    if (topic == QLatin1String("HelpWindow"))
+        return page(QStringLiteral("usinghelp"));
     if (name.endsWith(QLatin1String("browse")) || name.startsWith(QLatin1String("browse")))
         return page(QStringLiteral("lists"));
     return helpContents();
@@ -37,7 +70,7 @@ QUrl helpPage(const QString &topic) {
 QTextBrowser *showHelp(const QUrl &url) {
     static QPointer<QTextBrowser> window;
     if (!window) {
-        window = new QTextBrowser;
+        window = new HelpWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("HelpWindow"));
         window->setWindowTitle(Tr::tr("Vantorra Help"));

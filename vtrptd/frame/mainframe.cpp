@@ -102,9 +102,14 @@ MainFrame::MainFrame(ThreadContext &ctx, QWidget *parent)
     help->setShortcut(QKeySequence::HelpContents);
     help->setShortcutContext(Qt::ApplicationShortcut);
     connect(help, &QAction::triggered, this, [this] {
-        QMdiSubWindow *active = m_workspace->activeSubWindow();
-        showHelp(
-            helpPage(active && active->widget() ? active->widget()->objectName() : objectName()));
+        // Windows outside the workspace (help itself, a window on the desktop) are active on
+        // their own; inside it, the active sub-window is the one the user works in.
+        QWidget *window = QApplication::activeWindow();
+        if (!window || window == this) {
+            QMdiSubWindow *active = m_workspace->activeSubWindow();
+            window = active && active->widget() ? active->widget() : this;
+        }
+        showHelp(helpPageFor(window));
     });
     addAction(help);
 

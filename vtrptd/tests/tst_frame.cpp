@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/frame/duealarm.h"
+#include "vtrptd/frame/framemenu.h"
 #include "vtrptd/frame/frameprepare.h"
 #include "vtrptd/frame/help.h"
 #include "vtrptd/frame/infowindows.h"
@@ -25,12 +26,15 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -95,6 +99,7 @@ private Q_SLOTS:
     void startupStages();
     void frameFiresDueAlarms();
     void helpTopics();
+    void helpForEveryWindow();
     void splashCloses_data();
     void splashCloses();
     void informationLinks();
@@ -366,10 +371,93 @@ void TstFrame::frameFiresDueAlarms() {
 
 void TstFrame::helpTopics() {
     QCOMPARE(vtrptd::helpPage("Main").fileName(), "frame.html");
-    QCOMPARE(vtrptd::helpPage("TermsBrowse").fileName(), "lists.html");
+    QCOMPARE(vtrptd::helpPage("TermsBrowse").fileName(), "termsbrowse.html");
+    QCOMPARE(vtrptd::helpPage("InvoiceSerialBrowse").fileName(), "lists.html");
     QCOMPARE(vtrptd::helpPage("SomethingElse"), vtrptd::helpContents());
     QFile page(":/help/frame.html");
     QVERIFY(page.open(QIODevice::ReadOnly));
+}
+
+// Every window the frame starts has a page of its own, which F1 in that window shows (a form
+// the window opened shows the same); Escape closes help. Backup and restore start no window of
+// their own, only message boxes and the file chooser.
+void TstFrame::helpForEveryWindow() {
+    QStringList started;
+    for (const vtrptd::FrameEntry &entry : vtrptd::frameEntries())
+        if (entry.kind == vtrptd::FrameEntry::Kind::Procedure && entry.start &&
+            qstrcmp(entry.procedure, "BACKUP") != 0 && qstrcmp(entry.procedure, "RESTORE") != 0)
+            started.append(QString::fromLatin1(entry.procedure));
+    QVERIFY(started.contains("LOADALARMQUEUE"));
+    for (const QString &procedure : std::as_const(started))
+        QVERIFY2(vtrptd::hasOwnHelpPage(procedure), qPrintable(procedure));
+
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    globals().MessageOfDay = 0;
+    vtrptd::MainFrame frame(world.ctx);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const auto window = [&frame](const QString &name) -> QWidget * {
+        for (QMdiSubWindow *host : frame.workspace()->subWindowList())
+            if (host->isVisible() && host->widget() && host->widget()->objectName() == name)
+                return host->widget();
+        return nullptr;
+    };
+    const auto pressF1 = [](QWidget *in) -> QTextBrowser * {
+        QTest::keyClick(in->focusWidget() ? in->focusWidget() : in, Qt::Key_F1);
+        QTextBrowser *help = nullptr;
+        static_cast<void>(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "HelpWindow" && w->isVisible())
+                    help = qobject_cast<QTextBrowser *>(w);
+            return help != nullptr;
+        }));
+        return help;
+    };
+    int shown = 0;
+    for (const QString &procedure : std::as_const(started)) {
+        QAction *item = frame.action(procedure);
+        if (!item)
+            continue;
+        item->trigger();
+        QWidget *opened = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (opened = window(procedure)) != nullptr; }),
+                 qPrintable(procedure));
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        activate(opened);
+        QPointer<QTextBrowser> help = pressF1(opened);
+        QVERIFY2(help, qPrintable(procedure));
+        QCOMPARE(help->source(), vtrptd::helpPage(procedure));
+        QVERIFY(!help->toPlainText().isEmpty());
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTRY_VERIFY(!help || !help->isVisible());
+        opened->close();
+        QVERIFY2(QTest::qWaitFor([&] { return window(procedure) == nullptr; }),
+                 qPrintable(procedure));
+        ++shown;
+    }
+    QCOMPARE(shown, started.size() - 1); // all but the alarm loading, which closes by itself
+
+    // A form opened from a list shows the list's page.
+    frame.action("TermsBrowse")->trigger();
+    QWidget *list = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (list = window("TermsBrowse")) != nullptr; }));
+    auto *terms = qobject_cast<ListWindow *>(list);
+    QVERIFY(terms);
+    QTest::mouseClick(terms->button(ListDescription::Button::Insert), Qt::LeftButton);
+    QWidget *form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = window("TermsForm")) != nullptr; }));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QPointer<QTextBrowser> help = pressF1(form);
+    QVERIFY(help);
+    QCOMPARE(help->source(), vtrptd::helpPage("TermsBrowse"));
+    help->close();
+    form->close();
+    QVERIFY(QTest::qWaitFor([&] { return window("TermsForm") == nullptr && list->isEnabled(); }));
+    list->close();
+    QVERIFY(QTest::qWaitFor([&] { return window("TermsBrowse") == nullptr; }));
 }
 
 void TstFrame::splashCloses_data() {

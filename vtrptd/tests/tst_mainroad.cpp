@@ -9,16 +9,21 @@
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/windowfit.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/report/reportwindow.h"
 #include "vtrgl/ui/workspace.h"
 #include "vtrptd/frame/framemenu.h"
 #include "vtrptd/tests/support/programdriver.h"
 #include "vtrptd/tr.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -132,6 +137,37 @@ UpdateForm *press(ListWindow *list, B button) {
     return QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }) ? form : nullptr;
 }
 
+// A quotation for "Acme Tools" with one line of "W-1", typed in from the list up to its form.
+UpdateForm *writeQuote(ListWindow *quotes) {
+    QTest::mouseClick(quotes->button(B::Insert), Qt::LeftButton);
+    UpdateForm *details = waitFor<UpdateForm>("Order Details");
+    if (!details)
+        return nullptr;
+    enter(details, ORD::CustName, "acme");
+    QTest::mouseClick(buttonWithText(details, "&Ok"), Qt::LeftButton);
+    UpdateForm *item = waitFor<UpdateForm>("Order Item");
+    if (!item)
+        return nullptr;
+    enter(item, ITE::PartNum, "W-1");
+    enter(item, ITE::QTY, "2");
+    QTest::mouseClick(buttonWithText(item, "&OK"), Qt::LeftButton);
+    UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
+    const bool ready = quote && QTest::qWaitFor([&] {
+                           return buttonWithText(quote, "&Save && Close") != nullptr;
+                       });
+    return ready ? quote : nullptr;
+}
+
+QString pdfTitle(const QString &file) {
+    QProcess info;
+    info.start("pdfinfo", {file});
+    info.waitForFinished(30000);
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith("Title:"))
+            return line.mid(6).trimmed();
+    return {};
+}
+
 } // namespace
 
 class TstMainRoad : public QObject {
@@ -143,6 +179,7 @@ private Q_SLOTS:
     void invoiceTurnedBackIntoAQuotation();
     void eventScheduledThroughTheMenu();
     void quotationWrittenThroughTheMenu();
+    void quotationPrintedToPreview();
     void quotationLinesByKeys();
     void everyWindowOpensWholeInTheWorkspace();
     void maximizedListInsertShowsItsForm();
@@ -295,20 +332,8 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
     const int exitCode = company.run([&](QMainWindow *main) {
         ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
         QVERIFY(quotes);
-        QTest::mouseClick(quotes->button(B::Insert), Qt::LeftButton);
-        UpdateForm *details = waitFor<UpdateForm>("Order Details");
-        QVERIFY(details);
-        enter(details, ORD::CustName, "acme");
-        QTest::mouseClick(buttonWithText(details, "&Ok"), Qt::LeftButton);
-        UpdateForm *item = waitFor<UpdateForm>("Order Item");
-        QVERIFY(item);
-        enter(item, ITE::PartNum, "W-1");
-        enter(item, ITE::QTY, "2");
-        QTest::mouseClick(buttonWithText(item, "&OK"), Qt::LeftButton);
-        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
+        UpdateForm *quote = writeQuote(quotes);
         QVERIFY(quote);
-        QVERIFY(
-            QTest::qWaitFor([&] { return buttonWithText(quote, "&Save && Close") != nullptr; }));
         QTest::mouseClick(buttonWithText(quote, "&Save && Close"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
         QVERIFY(QTest::qWaitFor([&] { return quotes->list()->model()->rowCount() == 1; }));
@@ -318,6 +343,80 @@ void TstMainRoad::quotationWrittenThroughTheMenu() {
     QCOMPARE(boxes.captions, QStringList());
     QCOMPARE(company.count<Orders>(), 1);
     QCOMPARE(company.count<ItemsOrd>(), 1);
+}
+
+// A quotation printed from its form: the preview fills the workspace, names the quotation,
+// zooms, and stays open on a double click on its title bar.
+void TstMainRoad::quotationPrintedToPreview() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.MSRP = Decimal::fromString(u"10.0000", 4);
+        p.OnHand = Decimal::fromString(u"50.00", 2);
+    });
+    BoxWatcher boxes([](const QString &caption) {
+        return caption == "WARNING!" ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    const QString pdf = company.data.folder() + "/quote.pdf";
+    QString proposed;
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &name) {
+                         proposed = name;
+                         return pdf;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
+    bool closed = false;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
+        QVERIFY(quotes);
+        UpdateForm *quote = writeQuote(quotes);
+        QVERIFY(quote);
+        QTest::mouseClick(buttonWithText(quote, "F9 - Save / Print Quote"), Qt::LeftButton);
+        QPointer<ReportPreview> preview = waitFor<ReportPreview>("Quote 1");
+        QVERIFY(preview);
+
+        QWidget *host = windowFrame(preview);
+        QVERIFY(host != preview.data());
+        // The keyboard is on the preview once the frame is active again (the offscreen
+        // platform leaves no window active after a message box).
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_VERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+        QTRY_COMPARE(host->geometry(), QRect(QPoint(), workspace()->viewport()->size()));
+        QCOMPARE(workspace()->activeSubWindow(), host);
+        QWidget *page = preview->pageView();
+        QWidget *view = page->parentWidget();
+        QCOMPARE(preview->zoom(), ReportPreview::Zoom::FitWidth);
+        QVERIFY(page->width() > view->width() * 0.8 && page->width() <= view->width());
+        QTest::mouseClick(preview->wholePageButton(), Qt::LeftButton);
+        QVERIFY(page->height() <= view->height());
+        QTest::mouseClick(preview->actualSizeButton(), Qt::LeftButton);
+        QCOMPARE(preview->zoomLabel()->text(), "100 %");
+        QTest::keyClick(preview, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(preview->zoomLabel()->text(), "125 %");
+
+        const int titleHeight =
+            host->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, host);
+        const QPoint title(host->width() / 2, titleHeight / 2);
+        QTest::mouseMove(host, title);
+        QTest::mouseDClick(host, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(host->isMaximized());
+        QTest::qWait(100);
+        QVERIFY(preview && preview->isVisible());
+
+        QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !preview; }));
+        // The form that printed comes back to the front, not its list.
+        QTRY_COMPARE(workspace()->activeSubWindow()->widget(), quote);
+        QTest::mouseClick(buttonWithText(quote, "&Save && Close"), Qt::LeftButton);
+        closed = QTest::qWaitFor([] { return openForm() == nullptr; });
+        QVERIFY(QTest::qWaitFor([&] { return quotes->isEnabled(); }));
+        quotes->close();
+        QVERIFY(QTest::qWaitFor([] { return ListWindow::running("QuoteList") == nullptr; }));
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(closed);
+    QCOMPARE(QFileInfo(proposed).fileName(), "Quote 1.pdf");
+    QCOMPARE(pdfTitle(pdf), "Quote 1");
 }
 
 // A quotation typed with keys alone, a customer list open beside it: each form opens with the

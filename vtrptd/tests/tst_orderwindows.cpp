@@ -260,7 +260,7 @@ void TstOrderWindows::reprintAndProfit() {
     if (QPrinterInfo::defaultPrinterName().isEmpty())
         f.answers.answer(Button::Yes, "WARNING!");
     QTest::keyClick(form, Qt::Key_F10);
-    ReportPreview *preview = waitFor<ReportPreview>("QUOTEPRINT");
+    ReportPreview *preview = waitFor<ReportPreview>("Invoice 1001");
     QVERIFY(preview);
     QVERIFY(preview->pageLabel()->text().startsWith("Page 1"));
     QTest::mouseClick(preview->closeButton(), Qt::LeftButton);

@@ -548,7 +548,7 @@ void TstStartup::singleInstanceFromTheMenu() {
                     help = qobject_cast<QTextBrowser *>(w);
             return help != nullptr;
         }));
-        QCOMPARE(help->source().fileName(), "lists.html");
+        QCOMPARE(help->source().fileName(), "termsbrowse.html");
         QVERIFY(help->toPlainText().contains("Delete"));
         help->close();
 

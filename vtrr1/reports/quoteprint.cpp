@@ -163,7 +163,12 @@ QuotePrint::QuotePrint(ThreadContext &ctx)
         view.join(m_ctx.file<Products>(), Products::byPartNum, {ite.fieldIndex(u"PartNum")});
         return true;
     };
-    d.start = [this](ReportRun &) { return start(); };
+    d.start = [this](ReportRun &run) {
+        if (!start())
+            return false;
+        run.pages().setTitle(m_word + u' ' + m_number);
+        return true;
+    };
     d.groups.append(ReportGroup{[this] { return QVariant(m_ctx.file<ItemsOrd>().rec().OrdNum); },
                                 [this](ReportRun &run) { orderHeader(run); },
                                 [this](ReportRun &run) { orderFooter(run); }});
@@ -183,10 +188,12 @@ bool QuotePrint::start() {
     const OrdersRecord &order = odr.rec();
     if (order.Status == QStringLiteral("I")) {
         m_word = Tr::tr("Invoice");
-        m_title = Tr::tr("Invoice# ") + QString::number(order.InvoiceNum);
+        m_number = QString::number(order.InvoiceNum);
+        m_title = Tr::tr("Invoice# ") + m_number;
     } else {
         m_word = Tr::tr("Quote");
-        m_title = Tr::tr("Quote# ") + QString::number(order.OrdNum);
+        m_number = QString::number(order.OrdNum);
+        m_title = Tr::tr("Quote# ") + m_number;
     }
 
     const DefaultsRecord &def = m_ctx.file<Defaults>().rec();

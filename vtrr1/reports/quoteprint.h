@@ -37,8 +37,9 @@ private:
     void signature(vtrgl::ReportRun &run) const;
 
     vtrgl::ThreadContext &m_ctx;
-    QString m_word;  // "Invoice" or "Quote"
-    QString m_title; // with the document's number
+    QString m_word;   // "Invoice" or "Quote"
+    QString m_number; // the invoice's or the quotation's
+    QString m_title;  // with the document's number
     QStringList m_letterhead;
     QStringList m_shipTo;
     QStringList m_billTo;

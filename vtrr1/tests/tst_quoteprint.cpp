@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -268,6 +269,16 @@ QString pdfText(const QString &file) {
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+QString pdfTitle(const QString &file) {
+    QProcess info;
+    info.start("pdfinfo", {file});
+    info.waitForFinished(30000);
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith("Title:"))
+            return line.mid(6).trimmed();
+    return {};
+}
+
 } // namespace
 
 class TstQuotePrint : public QObject {
@@ -341,6 +352,7 @@ void TstQuotePrint::invoice() {
         "Referral # " + f.data.installation().referralNumber(),
     };
     QCOMPARE(pages.pages().first().lines(), expected);
+    QCOMPARE(pages.title(), "Invoice 1005");
     QCOMPARE(f.data.installation().referralNumber().size(), 8);
     // The letterhead's first line is the larger one.
     QCOMPARE(pages.fonts().at(find(pages.pages().first(), "Acme Supply")->font).points, 14);
@@ -351,7 +363,9 @@ void TstQuotePrint::quotation() {
     f.order([](OrdersRecord &ord) { ord.Status = "Q"; });
     f.company([](DefaultsRecord &def) { def.INVOICEAD = 0; });
     ScriptedAnswerer answers;
-    const QStringList lines = f.print(answers).pages().first().lines();
+    const PageModel pages = f.print(answers);
+    QCOMPARE(pages.title(), "Quote 12");
+    const QStringList lines = pages.pages().first().lines();
     QCOMPARE(lines.first(), "Acme Supply  Quote");
     QVERIFY(lines.contains("Quote# 12"));
     QVERIFY(lines.contains("Order Total:  $253.13"));
@@ -620,10 +634,12 @@ void TstQuotePrint::fromOrderForm() {
         f.addLine(10 + i, 12, "FIT", description.toLatin1().constData(), "1.00", "1.00", "1.00");
     }
     const QString pdf = f.data.folder() + "/invoice.pdf";
-    const auto restorePdf = qScopeGuard(
-        [old = ReportPreview::setPdfFileChooser([&](QWidget *) { return pdf; })]() mutable {
-            ReportPreview::setPdfFileChooser(std::move(old));
-        });
+    QString proposed;
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &name) {
+                         proposed = name;
+                         return pdf;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
     ScriptedAnswerer answers;
     if (QPrinterInfo::defaultPrinterName().isEmpty())
         answers.answer(Button::Yes, "WARNING!");
@@ -645,14 +661,17 @@ void TstQuotePrint::fromOrderForm() {
                 preview = found;
         return !preview.isNull();
     }());
-    QCOMPARE(preview->windowTitle(), "QUOTEPRINT");
+    // The document names itself: caption, proposed file and the PDF's title.
+    QCOMPARE(preview->windowTitle(), "Invoice 1005");
     QCOMPARE(preview->pageLabel()->text(), "Page 1 of 2");
     QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
+    QCOMPARE(QFileInfo(proposed).fileName(), "Invoice 1005.pdf");
     QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(done);
     QCOMPARE(response, 2);
     QCOMPARE(ordNum, 12);
 
+    QCOMPARE(pdfTitle(pdf), "Invoice 1005");
     const QString text = pdfText(pdf);
     QCOMPARE(text.count("Invoice# 1005"), 2);
     for (const char *line : {"Widget, large", "Installation", "SN-0001", "SN-0002"})

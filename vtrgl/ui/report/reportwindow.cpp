@@ -5,19 +5,26 @@
 #include "vtrgl/report/pagerenderer.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/workspace.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
 #include <memory>
 
 namespace vtrgl {
@@ -118,7 +125,7 @@ void ReportProgressWindow::closeEvent(QCloseEvent *event) {
     cancel();
 }
 
-// One page of the preview, as wide as the view allows.
+// One page of the preview at the preview's zoom.
 class PageView : public QWidget {
 public:
     PageView(const PageModel &pages, QWidget *parent)
@@ -128,9 +135,9 @@ public:
         m_page = page;
         update();
     }
-    void fit(int width) {
-        const QSizeF size = m_pages.pageSize();
-        setFixedSize(width, qRound(width * size.height() / size.width()));
+    void setScale(qreal scale) {
+        const QSizeF size = m_pages.pageSize() * scale;
+        setFixedSize(qRound(size.width()), qRound(size.height()));
     }
 
 protected:
@@ -145,6 +152,24 @@ private:
     const PageModel &m_pages;
     int m_page = 0;
 };
+
+namespace {
+constexpr qreal minimumPercent = 10;
+constexpr qreal maximumPercent = 800;
+// One wheel notch, or one Ctrl and + or -, zooms by a quarter.
+constexpr qreal zoomStep = 1.25;
+// Room around the page inside the view.
+constexpr int pageMargin = 8;
+
+// The title as the name of a file: characters that file systems refuse become blanks.
+QString pdfFileName(const QString &title) {
+    QString name = title;
+    for (QChar &c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = u' ';
+    return name.simplified();
+}
+} // namespace
 
 ReportPreview::PrinterChooser ReportPreview::setPrinterChooser(PrinterChooser chooser) {
     return std::exchange(printerChooser(), std::move(chooser));
@@ -165,39 +190,113 @@ ReportPreview::ReportPreview(const PageModel &pages, QPrinter &printer, const QS
     m_previous = new QPushButton(tr("< &Previous"), this);
     m_next = new QPushButton(tr("&Next >"), this);
     m_pageLabel = new QLabel(this);
+    m_fitWidth = new QPushButton(tr("Fit &Width"), this);
+    m_wholePage = new QPushButton(tr("Whole Pa&ge"), this);
+    m_actualSize = new QPushButton(tr("&100 %"), this);
+    for (QPushButton *zoom : {m_fitWidth, m_wholePage, m_actualSize})
+        zoom->setCheckable(true);
+    m_zoomLabel = new QLabel(this);
     m_print = new QPushButton(tr("&Print..."), this);
     m_pdf = new QPushButton(tr("Save as P&DF..."), this);
     m_close = new QPushButton(tr("&Close"), this);
     buttons->addWidget(m_previous);
     buttons->addWidget(m_pageLabel);
     buttons->addWidget(m_next);
+    buttons->addSpacing(12);
+    buttons->addWidget(m_fitWidth);
+    buttons->addWidget(m_wholePage);
+    buttons->addWidget(m_actualSize);
+    buttons->addWidget(m_zoomLabel);
     buttons->addStretch();
     buttons->addWidget(m_print);
     buttons->addWidget(m_pdf);
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
-    auto *scroll = new QScrollArea(this);
-    scroll->setAlignment(Qt::AlignHCenter);
-    m_view = new PageView(pages, scroll);
-    m_view->fit(600);
-    scroll->setWidget(m_view);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_view = new PageView(pages, m_scroll);
+    m_scroll->setWidget(m_view);
+    // Fitting follows the view's size; Ctrl and the wheel zoom wherever the pointer is.
+    m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
+    // The keyboard starts on the page: arrows scroll it, Escape closes, Ctrl and + zoom.
+    m_scroll->setFocus();
     resize(680, 820);
 
     connect(m_previous, &QPushButton::clicked, this, [this] { setPage(m_page - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { setPage(m_page + 1); });
+    connect(m_fitWidth, &QPushButton::clicked, this, [this] { setZoom(Zoom::FitWidth); });
+    connect(m_wholePage, &QPushButton::clicked, this, [this] { setZoom(Zoom::WholePage); });
+    connect(m_actualSize, &QPushButton::clicked, this, [this] { setZoomPercent(100); });
     connect(m_print, &QPushButton::clicked, this, &ReportPreview::print);
     connect(m_pdf, &QPushButton::clicked, this, &ReportPreview::savePdf);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     setPage(0);
+    applyZoom();
 }
 
 ReportPreview::~ReportPreview() = default;
+
+QWidget *ReportPreview::pageView() const {
+    return m_view;
+}
+
+qreal ReportPreview::actualScale() const {
+    return logicalDpiX() / ReportUnits::perInch;
+}
+
+int ReportPreview::zoomPercent() const {
+    return qRound(m_scale / actualScale() * 100);
+}
+
+void ReportPreview::setZoom(Zoom zoom) {
+    m_zoom = zoom;
+    applyZoom();
+}
+
+void ReportPreview::setZoomPercent(qreal percent) {
+    m_zoom = Zoom::Fixed;
+    m_scale = actualScale() * percent / 100;
+    applyZoom();
+}
+
+void ReportPreview::zoomBy(qreal steps) {
+    setZoomPercent(m_scale / actualScale() * 100 * std::pow(zoomStep, steps));
+}
+
+void ReportPreview::applyZoom() {
+    const QSizeF page = m_pages.pageSize();
+    const QSize room = m_scroll->maximumViewportSize() - QSize(2 * pageMargin, 2 * pageMargin);
+    switch (m_zoom) {
+    case Zoom::FitWidth: {
+        // The vertical scroll bar is counted in, so that its coming and going does not make
+        // the page jump between two widths.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        m_scale = (room.width() - bar) / page.width();
+        break;
+    }
+    case Zoom::WholePage:
+        m_scale = qMin(room.width() / page.width(), room.height() / page.height());
+        break;
+    case Zoom::Fixed:
+        break;
+    }
+    m_scale =
+        qBound(actualScale() * minimumPercent / 100, m_scale, actualScale() * maximumPercent / 100);
+    m_view->setScale(m_scale);
+    m_zoomLabel->setText(tr("%1 %").arg(zoomPercent()));
+    m_fitWidth->setChecked(m_zoom == Zoom::FitWidth);
+    m_wholePage->setChecked(m_zoom == Zoom::WholePage);
+    m_actualSize->setChecked(m_zoom == Zoom::Fixed && zoomPercent() == 100);
+}
 
 void ReportPreview::setPage(int page) {
     const int last = qMax(0, int(m_pages.pageCount()) - 1);
     m_page = qBound(0, page, last);
     m_view->setPage(m_page);
+    m_scroll->verticalScrollBar()->setValue(0);
     m_pageLabel->setText(tr("Page %1 of %2").arg(m_page + 1).arg(m_pages.pageCount()));
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page < last);
@@ -216,9 +315,12 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::savePdf() {
+    const QString name = pdfFileName(m_title);
+    const QString proposed =
+        QDir::home().filePath((name.isEmpty() ? tr("Report") : name) + QStringLiteral(".pdf"));
     const QString fileName = pdfFileChooser()
-                                 ? pdfFileChooser()(this)
-                                 : QFileDialog::getSaveFileName(this, tr("Save as PDF"), QString(),
+                                 ? pdfFileChooser()(this, proposed)
+                                 : QFileDialog::getSaveFileName(this, tr("Save as PDF"), proposed,
                                                                 tr("PDF files (*.pdf)"));
     if (fileName.isEmpty())
         return;
@@ -228,6 +330,20 @@ void ReportPreview::savePdf() {
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event) {
+    // Ctrl and + comes with Shift on most keyboards, and as Ctrl and = without it.
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomBy(1);
+            return;
+        case Qt::Key_Minus:
+            zoomBy(-1);
+            return;
+        default:
+            break;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_PageDown:
         setPage(m_page + 1);
@@ -241,6 +357,46 @@ void ReportPreview::keyPressEvent(QKeyEvent *event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void ReportPreview::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // A page wants all the room there is: the preview takes the whole workspace it opens in.
+    QWidget *frame = windowFrame(this);
+    if (QMdiArea *area = workspace(); area && frame != this)
+        frame->setGeometry(QRect(QPoint(), area->viewport()->size()));
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll && event->type() == QEvent::Resize) {
+        applyZoom();
+    } else if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        // Page Down and Page Up scroll through a page taller than the view and turn the page
+        // at its end.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        if (key == Qt::Key_PageDown && bar->value() == bar->maximum() &&
+            m_page + 1 < m_pages.pageCount()) {
+            setPage(m_page + 1);
+            return true;
+        }
+        if (key == Qt::Key_PageUp && bar->value() == bar->minimum() && m_page > 0) {
+            setPage(m_page - 1);
+            bar->setValue(bar->maximum());
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (const int delta = wheel->angleDelta().y(); delta != 0)
+                zoomBy(delta / 120.0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool printPages(QPrinter &printer, const PageModel &pages, int copies) {
@@ -278,8 +434,11 @@ QCoro::Task<> runReport(ThreadContext &ctx, const ReportDescription &description
 
     QPrinter printer;
     printer.setCopyCount(1);
+    const QString title =
+        run.pages().title().isEmpty() ? description.procedure : run.pages().title();
+    printer.setDocName(title);
     if (run.output() == ReportRun::Output::Preview) {
-        auto preview = std::make_unique<ReportPreview>(run.pages(), printer, description.procedure);
+        auto preview = std::make_unique<ReportPreview>(run.pages(), printer, title);
         co_await callWindow(ctx, preview.get());
         if (preview->printChosen())
             printed = printPages(printer, run.pages(), printer.copyCount());

@@ -383,6 +383,8 @@ Status Database::checkFile(const FileDef &def) {
 }
 
 Status Database::createFile(const FileDef &def) {
+    if (!m_open)
+        return {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
     Result r = exec(m_backend->createTable(def));
     if (!r.status.ok())
         return r.status;

@@ -138,6 +138,10 @@ TempData::TempData(Where where) {
         m_status = makeServerFolder(m_dir.path());
     if (m_status.ok())
         m_status = m_db.open(m_dir.path(), m_installation);
+    // A test that expects the folder open fails on what follows; this says why.
+    if (!m_status.ok())
+        qWarning("test data folder not opened: %d %s", int(m_status.condition),
+                 qPrintable(m_status.driverMessage));
     m_context = std::make_unique<FileContext>(m_db);
 }
 

@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -176,6 +179,7 @@ private Q_SLOTS:
     void deleteRetries_data();
     void deleteRetries();
     void keyboardOnTheFirstEntry();
+    void buttonTextsStayWhole();
 
 private:
     // Starts the form on the thread with `request`, as a list does; returns its window.
@@ -634,6 +638,27 @@ void TstUpdateForm::keyboardOnTheFirstEntry() {
         QTest::keyClicks(city, typed);
         QCOMPARE(city->text(), typed);
     }
+}
+
+// A button that gets an icon after the form is up (as the quotation's serial-number button
+// does) widens the form rather than cutting its own text or its neighbours'.
+void TstUpdateForm::buttonTextsStayWhole() {
+    // The form keeps its description for as long as it is open.
+    static const FormDescription d = [] {
+        FormDescription buttoned = pagedForm();
+        buttoned.buttons = {{.text = "F7 - Serial Numbers"},
+                            {.text = "F8 - Save / Print Dtl Ticket"}};
+        return buttoned;
+    }();
+    UpdateForm *form = start(d, 1);
+    QVERIFY(form);
+    QPixmap mark(120, 16);
+    mark.fill(Qt::red);
+    form->formButton(0)->setIcon(QIcon(mark));
+    form->formButton(0)->setIconSize(mark.size());
+    QTRY_VERIFY(form->width() >= form->layout()->totalMinimumSize().width());
+    for (QPushButton *b : form->findChildren<QPushButton *>())
+        QTRY_VERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
 }
 
 QTEST_MAIN(TstUpdateForm)

@@ -438,6 +438,18 @@ void UpdateForm::closeEvent(QCloseEvent *event) {
 }
 
 // The lists inside the form read as many rows as they show.
+bool UpdateForm::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    // A button that gets an icon or a longer text once the form is up (the line's serial
+    // mark) widens its row: the form widens with it rather than cutting the texts.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int needed = layout()->totalMinimumSize().width();
+        if (needed > minimumWidth())
+            setMinimumWidth(needed);
+    }
+    return handled;
+}
+
 void UpdateForm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     for (const auto &panel : m_panels)

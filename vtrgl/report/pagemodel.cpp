@@ -166,9 +166,9 @@ bool unpackItem(Reader &in, PageItem &item) {
     item.font = in.get<quint8>();
     item.align = in.get<quint16>();
     const quint16 how = in.get<quint16>();
-    qreal values[reals];
+    qreal values[reals] = {};
     for (int i = 0; i < reals; ++i) {
-        switch (Held((how >> (2 * i)) & 3)) {
+        switch ((how >> (2 * i)) & 3) {
         case Whole:
             if (!in.has(4))
                 return false;
@@ -184,6 +184,8 @@ bool unpackItem(Reader &in, PageItem &item) {
                 return false;
             values[i] = in.get<qreal>();
             break;
+        default:
+            return false;
         }
     }
     item.rect = QRectF(values[0], values[1], values[2], values[3]);

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vtrgl {
 
@@ -47,10 +49,174 @@ QStringList Page::lines() const {
     return out;
 }
 
+namespace {
+
+// Pages are packed item by item: kind, font, alignment, how each number is held, the numbers,
+// then the text. Most numbers are whole or exact as floats, so they take four bytes, not eight.
+enum Held : quint16 { Whole = 0, Single = 1, Double = 2 };
+constexpr int reals = 5; // left, top, width, height, pen
+constexpr quint32 wideText = 0x80000000u;
+
+Held heldAs(qreal value) {
+    if (value >= -2e9 && value <= 2e9 && value == qreal(qint32(value)))
+        return Whole;
+    if (qreal(float(value)) == value)
+        return Single;
+    return Double;
+}
+
+class Writer {
+public:
+    Writer(QByteArray &buffer, qint64 &used)
+        : m_buffer(buffer)
+        , m_used(used) {}
+    void reserve(qint64 more) {
+        if (m_used + more <= m_buffer.size())
+            return;
+        m_buffer.resize(qMax(m_used + more, qint64(m_buffer.size()) * 2));
+    }
+    template <typename T> void put(T value) {
+        std::memcpy(m_buffer.data() + m_used, &value, sizeof value);
+        m_used += sizeof value;
+    }
+    void put(const void *data, qint64 size) {
+        std::memcpy(m_buffer.data() + m_used, data, size_t(size));
+        m_used += size;
+    }
+    char *at() { return m_buffer.data() + m_used; }
+    void advance(qint64 size) { m_used += size; }
+
+private:
+    QByteArray &m_buffer;
+    qint64 &m_used;
+};
+
+class Reader {
+public:
+    Reader(const char *data, qint64 size)
+        : m_data(data)
+        , m_end(data + size) {}
+    bool has(qint64 size) const { return m_end - m_data >= size; }
+    template <typename T> T get() {
+        T value;
+        std::memcpy(&value, m_data, sizeof value);
+        m_data += sizeof value;
+        return value;
+    }
+    const char *take(qint64 size) {
+        const char *at = m_data;
+        m_data += size;
+        return at;
+    }
+
+private:
+    const char *m_data;
+    const char *m_end;
+};
+
+void packItem(Writer &out, const PageItem &item) {
+    const qreal values[reals] = {item.rect.x(), item.rect.y(), item.rect.width(),
+                                 item.rect.height(), item.pen};
+    const qsizetype length = item.text.size();
+    out.reserve(4 + 2 + reals * 8 + 4 + length * 2);
+    out.put(quint8(item.kind));
+    out.put(item.font);
+    out.put(item.align);
+    Held held[reals];
+    quint16 how = 0;
+    for (int i = 0; i < reals; ++i) {
+        held[i] = heldAs(values[i]);
+        how |= quint16(held[i] << (2 * i));
+    }
+    out.put(how);
+    for (int i = 0; i < reals; ++i) {
+        switch (held[i]) {
+        case Whole:
+            out.put(qint32(values[i]));
+            break;
+        case Single:
+            out.put(float(values[i]));
+            break;
+        case Double:
+            out.put(values[i]);
+            break;
+        }
+    }
+    // Report texts are nearly all Latin-1: one byte a character, else the UTF-16 as it is.
+    const QChar *chars = item.text.constData();
+    char *ascii = out.at() + 4;
+    qsizetype i = 0;
+    while (i < length && chars[i].unicode() < 0x100) {
+        ascii[i] = char(chars[i].unicode());
+        ++i;
+    }
+    if (i == length) {
+        out.put(quint32(length));
+        out.advance(length);
+    } else {
+        out.put(quint32(length) | wideText);
+        out.put(chars, length * 2);
+    }
+}
+
+bool unpackItem(Reader &in, PageItem &item) {
+    if (!in.has(6))
+        return false;
+    item.kind = PageItem::Kind(in.get<quint8>());
+    item.font = in.get<quint8>();
+    item.align = in.get<quint16>();
+    const quint16 how = in.get<quint16>();
+    qreal values[reals] = {};
+    for (int i = 0; i < reals; ++i) {
+        switch ((how >> (2 * i)) & 3) {
+        case Whole:
+            if (!in.has(4))
+                return false;
+            values[i] = in.get<qint32>();
+            break;
+        case Single:
+            if (!in.has(4))
+                return false;
+            values[i] = in.get<float>();
+            break;
+        case Double:
+            if (!in.has(8))
+                return false;
+            values[i] = in.get<qreal>();
+            break;
+        default:
+            return false;
+        }
+    }
+    item.rect = QRectF(values[0], values[1], values[2], values[3]);
+    item.pen = values[4];
+    if (!in.has(4))
+        return false;
+    const quint32 head = in.get<quint32>();
+    const qsizetype length = qsizetype(head & ~wideText);
+    if (head & wideText) {
+        if (!in.has(length * 2))
+            return false;
+        item.text.resize(length);
+        std::memcpy(item.text.data(), in.take(length * 2), size_t(length) * 2);
+    } else {
+        if (!in.has(length))
+            return false;
+        item.text = QString::fromLatin1(in.take(length), length);
+    }
+    return true;
+}
+
+} // namespace
+
 PageModel::PageModel()
     : m_pageSize(8.5 * ReportUnits::perInch, 11 * ReportUnits::perInch) {
     m_fonts.append(ReportFont());
 }
+
+PageModel::~PageModel() = default;
+PageModel::PageModel(PageModel &&other) noexcept = default;
+PageModel &PageModel::operator=(PageModel &&other) noexcept = default;
 
 quint8 PageModel::fontIndex(const ReportFont &font) {
     const qsizetype i = m_fonts.indexOf(font);
@@ -73,8 +239,120 @@ qreal PageModel::lineHeight(quint8 font) const {
 }
 
 void PageModel::clear() {
-    m_pages.clear();
+    m_last = Page();
+    m_filling = false;
+    m_offsets.clear();
+    m_buffer.clear();
+    m_used = 0;
+    m_fileSize = 0;
+    m_file.reset();
+    m_fileFailed = false;
+    m_recent.clear();
     m_incomplete = false;
+}
+
+Page &PageModel::addPage() {
+    if (m_filling) {
+        pack(m_last);
+        // The next page reuses the list's room: pages of a run are much alike.
+        m_last.items.clear();
+    }
+    m_filling = true;
+    return m_last;
+}
+
+void PageModel::pack(const Page &page) {
+    m_offsets.append(m_fileSize + m_used);
+    Writer out(m_buffer, m_used);
+    out.reserve(4);
+    out.put(quint32(page.items.size()));
+    for (const PageItem &item : page.items)
+        packItem(out, item);
+    if (m_used > m_memoryBound)
+        spill();
+}
+
+void PageModel::spill() {
+    if (m_fileFailed)
+        return;
+    if (!m_file) {
+        m_file = std::make_unique<QTemporaryFile>();
+        if (!m_file->open()) {
+            // Without a file the pages stay in memory: a big report is better than none.
+            qCWarning(lcVtrgl) << "no temporary file for report pages:" << m_file->errorString();
+            m_file.reset();
+            m_fileFailed = true;
+            return;
+        }
+    }
+    if (!m_file->seek(m_fileSize) || m_file->write(m_buffer.constData(), m_used) != m_used ||
+        !m_file->flush()) {
+        qCWarning(lcVtrgl) << "report pages not written:" << m_file->errorString();
+        // Whatever part went out is written again from the buffer, if ever.
+        m_fileFailed = true;
+        return;
+    }
+    m_fileSize += m_used;
+    m_used = 0;
+}
+
+qsizetype PageModel::spilledPages() const {
+    return std::lower_bound(m_offsets.cbegin(), m_offsets.cend(), m_fileSize) - m_offsets.cbegin();
+}
+
+Page PageModel::page(qsizetype index) const {
+    Q_ASSERT(index >= 0 && index < pageCount());
+    Page page;
+    if (index == m_offsets.size()) {
+        page = m_last;
+    } else {
+        const auto hit = std::find_if(m_recent.cbegin(), m_recent.cend(),
+                                      [index](const auto &kept) { return kept.first == index; });
+        if (hit != m_recent.cend()) {
+            page = hit->second;
+        } else {
+            page = unpack(index);
+            // The preview paints the same page over and over, and steps back and forth.
+            constexpr qsizetype kept = 4;
+            if (m_recent.size() == kept)
+                m_recent.removeFirst();
+            m_recent.append({index, page});
+        }
+    }
+    stamp(page);
+    return page;
+}
+
+Page PageModel::unpack(qsizetype index) const {
+    const qint64 start = m_offsets.at(index);
+    const qint64 end = index + 1 < m_offsets.size() ? m_offsets.at(index + 1) : m_fileSize + m_used;
+    QByteArray read;
+    const char *data = nullptr;
+    if (start >= m_fileSize) {
+        data = m_buffer.constData() + (start - m_fileSize);
+    } else {
+        if (m_file->seek(start))
+            read = m_file->read(end - start);
+        if (read.size() != end - start) {
+            qCWarning(lcVtrgl) << "report page" << index + 1
+                               << "not read back:" << m_file->errorString();
+            return {};
+        }
+        data = read.constData();
+    }
+    Reader in(data, end - start);
+    Page page;
+    if (!in.has(4))
+        return page;
+    const quint32 count = in.get<quint32>();
+    page.items.resize(count);
+    for (PageItem &item : page.items) {
+        if (!unpackItem(in, item)) {
+            qCWarning(lcVtrgl) << "report page" << index + 1 << "cut short";
+            break;
+        }
+    }
+    return page;
 }
 
 QString PageModel::incompleteText() {
@@ -89,24 +367,28 @@ void PageModel::markIncomplete() {
     ReportFont stamp;
     stamp.bold = true;
     stamp.points = 10;
-    const quint8 font = fontIndex(stamp);
+    m_stampFont = fontIndex(stamp);
+}
+
+void PageModel::stamp(Page &page) const {
+    // Packed pages are never rewritten: the mark goes on each page as it is read back.
+    if (!m_incomplete)
+        return;
     const qreal margin = 0.25 * ReportUnits::perInch;
-    for (Page &page : m_pages) {
-        PageItem item;
-        item.font = font;
-        item.align = Qt::AlignHCenter | Qt::AlignTop;
-        item.rect = QRectF(margin, margin / 2, m_pageSize.width() - 2 * margin, 200);
-        item.text = incompleteText();
-        page.items.append(item);
-    }
+    PageItem item;
+    item.font = m_stampFont;
+    item.align = Qt::AlignHCenter | Qt::AlignTop;
+    item.rect = QRectF(margin, margin / 2, m_pageSize.width() - 2 * margin, 200);
+    item.text = incompleteText();
+    page.items.append(item);
 }
 
 QString PageModel::text() const {
     QStringList out;
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+    for (qsizetype i = 0; i < pageCount(); ++i) {
         if (i > 0)
             out.append(QStringLiteral("\f"));
-        out += m_pages.at(i).lines();
+        out += page(i).lines();
     }
     return out.join(u'\n');
 }

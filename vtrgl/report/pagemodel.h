@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/vtrgl_export.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QRectF>
@@ -11,7 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
+#include <memory>
 #include <utility>
+
+class QTemporaryFile;
 
 namespace vtrgl {
 
@@ -54,11 +59,59 @@ struct VTRGL_EXPORT Page {
     QStringList lines() const;
 };
 
+class PageModel;
+
+// The pages of a model as a read-only list. Each page is read back when it is asked for and
+// handed out by value, so hold on to it rather than asking twice.
+class VTRGL_EXPORT PageList {
+public:
+    explicit PageList(const PageModel &model)
+        : m_model(&model) {}
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    Page at(qsizetype index) const;
+    Page first() const { return at(0); }
+    Page last() const { return at(size() - 1); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Page;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Page;
+        const_iterator(const PageModel *model, qsizetype index)
+            : m_model(model)
+            , m_index(index) {}
+        Page operator*() const;
+        const_iterator &operator++() {
+            ++m_index;
+            return *this;
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b) = default;
+
+    private:
+        const PageModel *m_model;
+        qsizetype m_index;
+    };
+    const_iterator begin() const { return {m_model, 0}; }
+    const_iterator end() const { return {m_model, size()}; }
+
+private:
+    const PageModel *m_model;
+};
+
 // The rendered pages of one report run: what the preview shows, the printer prints and a PDF
-// holds, all drawn by the same renderer.
+// holds, all drawn by the same renderer. Only the page being filled is kept as items; every
+// page before it is packed into a buffer, and past a bound the buffer goes on to a temporary
+// file, so that a long run takes no more memory than a short one.
 class VTRGL_EXPORT PageModel {
 public:
     PageModel();
+    ~PageModel();
+    PageModel(PageModel &&other) noexcept;
+    PageModel &operator=(PageModel &&other) noexcept;
 
     QSizeF pageSize() const { return m_pageSize; }
     void setPageSize(const QSizeF &size) { m_pageSize = size; }
@@ -75,11 +128,26 @@ public:
     // The height of one text line of a font, measured once.
     qreal lineHeight(quint8 font) const;
 
-    QList<Page> &pages() { return m_pages; }
-    const QList<Page> &pages() const { return m_pages; }
-    qsizetype pageCount() const { return m_pages.size(); }
-    bool isEmpty() const { return m_pages.isEmpty(); }
+    PageList pages() const { return PageList(*this); }
+    // Page `index`, read back (a few recent pages are kept at hand for the preview).
+    Page page(qsizetype index) const;
+    qsizetype pageCount() const { return m_offsets.size() + (m_filling ? 1 : 0); }
+    bool isEmpty() const { return pageCount() == 0; }
     void clear();
+
+    // Packs the page being filled away and starts the next one, which is the last page.
+    Page &addPage();
+    // The page being filled; there must be one.
+    Page &lastPage() {
+        Q_ASSERT(m_filling);
+        return m_last;
+    }
+
+    // Bytes of packed pages held in memory before they go on to the temporary file.
+    qint64 memoryBound() const { return m_memoryBound; }
+    void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
+    // Packed pages written to the temporary file.
+    qsizetype spilledPages() const;
 
     // Pages of a run that ended before its last record: every page then says so, so that
     // they can never pass for a finished report.
@@ -100,14 +168,42 @@ public:
     }
 
 private:
+    void pack(const Page &page);
+    void spill();
+    Page unpack(qsizetype index) const;
+    void stamp(Page &page) const;
+
     QSizeF m_pageSize;
     QString m_title;
     QList<ReportFont> m_fonts;
     mutable QList<qreal> m_lineHeights;
-    QList<Page> m_pages;
+    Page m_last;
+    bool m_filling = false;
+    // Packed pages: the stream's first m_fileSize bytes are in the file, the rest in m_buffer.
+    QList<qint64> m_offsets; // where each packed page starts in the stream
+    QByteArray m_buffer;
+    qint64 m_used = 0; // bytes of m_buffer in use
+    qint64 m_fileSize = 0;
+    qint64 m_memoryBound = 4 << 20;
+    std::unique_ptr<QTemporaryFile> m_file;
+    bool m_fileFailed = false;
+    mutable QList<std::pair<qsizetype, Page>> m_recent;
     QList<PageItem> m_spareItems;
     bool m_incomplete = false;
+    quint8 m_stampFont = 0;
 };
+
+inline qsizetype PageList::size() const {
+    return m_model->pageCount();
+}
+
+inline Page PageList::at(qsizetype index) const {
+    return m_model->page(index);
+}
+
+inline Page PageList::const_iterator::operator*() const {
+    return m_model->page(m_index);
+}
 
 } // namespace vtrgl
 

@@ -23,8 +23,8 @@ void ReportLayout::openPage() {
     m_open = true;
     // Pages of a run are much alike: a new page starts with room for a little more than the
     // fullest page so far, so that it rarely grows (and copies its items) on the way.
-    m_model.pages().append(Page());
-    m_model.pages().last().items.reserve(m_mostItems + m_mostItems / 8);
+    Page &page = m_model.addPage();
+    page.items.reserve(m_mostItems + m_mostItems / 8);
     m_y = m_margins.top();
     m_bottom = m_model.pageSize().height() - m_margins.bottom();
     // The footer is made with the page, so the body knows where it ends.
@@ -38,7 +38,7 @@ void ReportLayout::openPage() {
     if (m_header) {
         Band header(m_model, 0);
         m_header(header, m_pages);
-        place(m_model.pages().last(), header, m_y);
+        place(m_model.lastPage(), header, m_y);
         m_y += header.height();
     }
     m_bodyTop = m_y;
@@ -52,7 +52,7 @@ void ReportLayout::print(const Band &band) {
         endPage();
         openPage();
     }
-    place(m_model.pages().last(), band, m_y);
+    place(m_model.lastPage(), band, m_y);
     m_y += band.height();
 }
 
@@ -60,8 +60,8 @@ void ReportLayout::endPage() {
     if (!m_open)
         return;
     if (m_pendingFooter)
-        place(m_model.pages().last(), *m_pendingFooter, m_bottom);
-    m_mostItems = qMax(m_mostItems, m_model.pages().last().items.size());
+        place(m_model.lastPage(), *m_pendingFooter, m_bottom);
+    m_mostItems = qMax(m_mostItems, m_model.lastPage().items.size());
     m_pendingFooter.reset();
     m_open = false;
 }

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -42,6 +44,22 @@ QStringList repeated(const QString &amount, int count) {
 QStringList body(const PageModel &pages, int page) {
     QStringList lines = pages.pages().at(page).lines();
     return lines.mid(3, lines.size() - 4);
+}
+
+QImage rendered(const PageModel &pages, qsizetype page) {
+    QImage image(425, 550, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PageRenderer::drawPage(painter, pages, page, QRectF(image.rect()));
+    return image;
+}
+
+QString pdfText(const PageModel &pages, const QString &file) {
+    if (!PageRenderer::savePdf(pages, file))
+        return {};
+    QProcess text;
+    text.start("pdftotext", {"-layout", file, "-"});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 QString runLine() {
@@ -76,6 +94,10 @@ private Q_SLOTS:
     void workingFolderRestored();
     void pdfReadsBack_data();
     void pdfReadsBack();
+    void packedPagesKeepEveryItem_data();
+    void packedPagesKeepEveryItem();
+    void spilledPagesShowTheSame_data();
+    void spilledPagesShowTheSame();
 };
 
 void TstReport::pictures_data() {
@@ -680,6 +702,120 @@ void TstReport::pdfReadsBack() {
     run.close(false);
 
     QVERIFY(!PageRenderer::savePdf(run.pages(), f.data.folder() + "/missing/report.pdf"));
+}
+
+void TstReport::packedPagesKeepEveryItem_data() {
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<bool>("spilled");
+    QTest::newRow("in memory") << qint64(1 << 20) << false;
+    QTest::newRow("in the file") << qint64(0) << true;
+}
+
+// Whatever a page holds comes back exactly: numbers that are whole, exact as floats or
+// neither, out of the 32-bit range, texts beyond Latin-1 and empty ones.
+void TstReport::packedPagesKeepEveryItem() {
+    QFETCH(qint64, bound);
+    QFETCH(bool, spilled);
+    PageModel model;
+    model.setMemoryBound(bound);
+    ReportFont bold;
+    bold.bold = true;
+    const auto item = [](PageItem::Kind kind, quint8 font, Qt::Alignment align, QRectF rect,
+                         QString text, qreal pen) {
+        PageItem made;
+        made.kind = kind;
+        made.font = font;
+        made.align = quint16(align);
+        made.rect = rect;
+        made.text = std::move(text);
+        made.pen = pen;
+        return made;
+    };
+    const QList<PageItem> items = {
+        item(PageItem::Kind::Text, model.fontIndex(bold), Qt::AlignRight | Qt::AlignTop,
+             QRectF(500, 1234.5625, 1500, 140.625), "Müller & Søn", 10),
+        item(PageItem::Kind::Text, 0, Qt::AlignLeft, QRectF(0.1, 1.0 / 3, -20, 3e9),
+             "Total € 5\nnext line", 0),
+        item(PageItem::Kind::Text, 0, Qt::AlignHCenter, QRectF(-1, -2.5, 0, 0), "", 10),
+        item(PageItem::Kind::Line, 0, Qt::AlignLeft, QRectF(500, 700, 7500, 0), "", 12.5),
+        item(PageItem::Kind::Box, 0, Qt::AlignLeft, QRectF(1e-7, 5e10, 1, 1), "", 0.1),
+    };
+    for (int p = 0; p < 3; ++p) {
+        Page &page = model.addPage();
+        page.items = items;
+        page.items.first().text += QString::number(p);
+    }
+    QCOMPARE(model.pageCount(), 3);
+    QCOMPARE(model.spilledPages(), spilled ? 2 : 0);
+    // Each page twice: once unpacked, once from the pages kept at hand.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int p = 0; p < 3; ++p) {
+            const Page page = model.page(p);
+            QCOMPARE(page.items.size(), items.size());
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const PageItem &want = items.at(i);
+                const PageItem &got = page.items.at(i);
+                QCOMPARE(got.kind, want.kind);
+                QCOMPARE(got.font, want.font);
+                QCOMPARE(got.align, want.align);
+                QCOMPARE(got.rect.x(), want.rect.x());
+                QCOMPARE(got.rect.y(), want.rect.y());
+                QCOMPARE(got.rect.width(), want.rect.width());
+                QCOMPARE(got.rect.height(), want.rect.height());
+                QCOMPARE(got.pen, want.pen);
+                QCOMPARE(got.text, i == 0 ? want.text + QString::number(p) : want.text);
+            }
+        }
+    }
+    model.clear();
+    QVERIFY(model.isEmpty());
+    QCOMPARE(model.spilledPages(), 0);
+}
+
+void TstReport::spilledPagesShowTheSame_data() {
+    QTest::addColumn<bool>("incomplete");
+    QTest::newRow("complete") << false;
+    QTest::newRow("incomplete") << true;
+}
+
+// A run whose pages went to the temporary file reads, shows and prints as one whose pages
+// stayed in memory.
+void TstReport::spilledPagesShowTheSame() {
+    QFETCH(bool, incomplete);
+    Fixture f;
+    for (const char *name : {"Adams", "Baker", "Clark"})
+        addCharges(f.data.context(), name, repeated("12.34", 60));
+    ScriptedAnswerer answers;
+    ChargesReport keptReport(f.ctx);
+    ChargesReport spilledReport(f.ctx); // a report sums its totals over its runs
+    ReportRun kept(f.ctx, keptReport.description);
+    ReportRun spilled(f.ctx, spilledReport.description);
+    spilled.pages().setMemoryBound(0);
+    QCOMPARE(kept.runToEnd(), Output::Preview);
+    QCOMPARE(spilled.runToEnd(), Output::Preview);
+    if (incomplete) {
+        kept.pages().markIncomplete();
+        spilled.pages().markIncomplete();
+    }
+    const PageModel &memory = kept.pages();
+    const PageModel &file = spilled.pages();
+    QVERIFY(memory.pageCount() >= 4);
+    QCOMPARE(file.pageCount(), memory.pageCount());
+    QCOMPARE(memory.spilledPages(), 0);
+    QCOMPARE(file.spilledPages(), file.pageCount() - 1); // all but the last page
+    QCOMPARE(file.text(), memory.text());
+    QVERIFY(memory.text().contains("Grand total:  $2,221.20"));
+    QCOMPARE(memory.text().count(PageModel::incompleteText()), incomplete ? memory.pageCount() : 0);
+    // The preview's last page and one from the file, read back out of order.
+    const qsizetype last = memory.pageCount() - 1;
+    QCOMPARE(rendered(file, last), rendered(memory, last));
+    QCOMPARE(rendered(file, 1), rendered(memory, 1));
+    QCOMPARE(rendered(file, 0), rendered(memory, 0));
+    const QString fromFile = pdfText(file, f.data.folder() + "/spilled.pdf");
+    QVERIFY(fromFile.contains("Customer: Clark"));
+    QCOMPARE(fromFile, pdfText(memory, f.data.folder() + "/kept.pdf"));
+    kept.close(false);
+    spilled.close(false);
 }
 
 QTEST_MAIN(TstReport)

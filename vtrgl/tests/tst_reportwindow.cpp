@@ -191,7 +191,7 @@ void TstReportWindow::printPagesRestoresCopies() {
 // Ctrl with the wheel or + and - steps a quarter within 10 to 800 %.
 void TstReportWindow::previewZooms() {
     PageModel pages;
-    pages.pages().append(Page());
+    pages.addPage();
     QPrinter printer;
     ReportPreview preview(pages, printer, "Quote 12");
     preview.resize(700, 500);
@@ -249,7 +249,8 @@ void TstReportWindow::previewZooms() {
 // goes back to the end of the page before. Escape on the page closes the preview.
 void TstReportWindow::previewPageKeys() {
     PageModel pages;
-    pages.pages() << Page() << Page();
+    pages.addPage();
+    pages.addPage();
     QPrinter printer;
     ReportPreview preview(pages, printer, "Report");
     preview.resize(700, 500);

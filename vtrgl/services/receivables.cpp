@@ -618,6 +618,25 @@ ReceivablesPosting postInvoiceCharge(ThreadContext &ctx, const InvoiceCharge &in
     return posted;
 }
 
+Status skipInvoiceNumbersOfCharges(ThreadContext &ctx, const QString &customer, Long &invoiceNum) {
+    FileUse files(ctx);
+    File<Charges> &charges = files.use<Charges>();
+    if (!files.ok())
+        return charges.status();
+    const Unfiltered all(charges);
+    for (;; ++invoiceNum) {
+        charges.clear();
+        charges.rec().InvoiceNum = invoiceNum;
+        const Condition c = charges.get(Charges::byInvoiceNum);
+        if (c == Condition::NotFound)
+            return {};
+        if (c != Condition::Ok)
+            return charges.status();
+        if (sameTextIgnoringCase(charges.rec().Customer.str(), customer))
+            return {};
+    }
+}
+
 ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long invoiceNum) {
     Q_ASSERT_X(ctx.database().inTransaction(), "withdrawInvoiceCharge", "inside the conversion");
     FileUse files(ctx);

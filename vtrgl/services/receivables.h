@@ -122,6 +122,11 @@ struct VTRGL_EXPORT ReceivablesPosting {
 // the next PAY:Id and applied to the charge in full.
 VTRGL_EXPORT ReceivablesPosting postInvoiceCharge(ThreadContext &ctx, const InvoiceCharge &invoice,
                                                   const PaymentsRecord *initialPayment);
+// Moves `invoiceNum` up past every number a charge of a customer other than `customer` holds,
+// the numbers postInvoiceCharge reports taken; the customer's own charge does not stop it.
+// Inside the save's write transaction the number found stays free until the commit.
+VTRGL_EXPORT Status skipInvoiceNumbersOfCharges(ThreadContext &ctx, const QString &customer,
+                                                Long &invoiceNum);
 // Removes the charge of an invoice that turns back into a quotation; what was applied to it
 // goes back to its payments, which stay as the customer's credits. No charge: nothing to do.
 VTRGL_EXPORT ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long invoiceNum);

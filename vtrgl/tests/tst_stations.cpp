@@ -5,14 +5,13 @@
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/stationprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -82,41 +81,7 @@ int runStation(const QString &folder) {
     return 0;
 }
 
-// The test's handle on a station process.
-class Station {
-public:
-    explicit Station(const TempData &data) {
-        m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments({QStringLiteral("--station"), data.folder()});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        // The owner password travels on the pipe, never on a command line.
-        send("open " + data.installation().ownerPassword());
-    }
-    ~Station() {
-        if (m_process.state() == QProcess::Running) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    void send(const QString &command) { m_process.write((command + u'\n').toUtf8()); }
-    // The next answer, waiting up to `seconds`.
-    QString answer(int seconds = 60) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_process.canReadLine() && waited.elapsed() < seconds * 1000)
-            m_process.waitForReadyRead(100);
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QString ask(const QString &command, int seconds = 60) {
-        send(command);
-        return answer(seconds);
-    }
-
-private:
-    QProcess m_process;
-};
+using Station = StationProcess;
 
 } // namespace
 
@@ -238,7 +203,7 @@ void TstStations::exclusiveHoldRefusedWhileAnotherStationRuns() {
 }
 
 int main(int argc, char *argv[]) {
-    if (argc == 3 && std::strcmp(argv[1], "--station") == 0) {
+    if (isStation(argc, argv)) {
         QCoreApplication app(argc, argv);
         return runStation(QString::fromLocal8Bit(argv[2]));
     }

@@ -79,6 +79,8 @@ struct Save {
     QList<OrderLineQueueEntry> numbered;
     const QList<SerialQueueEntry> &serialNumbers;
     const PaymentsRecord *initialPayment = nullptr;
+    // The user left the invoice number the dialog proposed: the save numbers the invoice.
+    bool numberTheInvoice = false;
 
     // Deletes the stored lines of the order with their serial numbers.
     Attempt removeOldLines(Long ordNum) {
@@ -112,6 +114,20 @@ struct Save {
             failure = refused(
                 vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database."));
         return failure;
+    }
+
+    // The proposal was read before the transaction and another station may have taken it
+    // since; inside the transaction the next free number stays free until the commit.
+    Attempt takeInvoiceNumber() {
+        Long invoiceNum = 0;
+        Status read = NextInvoiceNumber(ctx, invoiceNum);
+        if (read.ok())
+            read = skipInvoiceNumbersOfCharges(ctx, orders.rec().CustName.str(), invoiceNum);
+        if (!read.ok())
+            return refused(
+                vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(read.condition)));
+        orders.rec().InvoiceNum = invoiceNum;
+        return std::nullopt;
     }
 
     Attempt writeOrder() {
@@ -216,7 +232,9 @@ struct Save {
         Transaction t(ctx.database());
         if (!t.started())
             return Failure{Failure::CannotLock, {}};
-        Attempt failed = writeOrder();
+        Attempt failed = invoice && numberTheInvoice ? takeInvoiceNumber() : std::nullopt;
+        if (!failed)
+            failed = writeOrder();
         for (qsizetype i = 0; !failed && i < numbered.size(); ++i)
             failed = writeLine(numbered[i]);
         if (!failed && invoice)
@@ -421,6 +439,7 @@ QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool 
     bool paymentEntered = false;
 
     for (;;) {
+        bool proposalKept = false;
         if (invoice) {
             dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
             Long invoiceNum = 0;
@@ -437,6 +456,7 @@ QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool 
             if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
                 invalidInvoiceField(details) != InvoiceField::None)
                 co_return end(notCompleted);
+            proposalKept = details.invoiceNum == invoiceNum;
             applyInvoiceDetails(details, orders.rec());
             orders.rec().Status = QStringLiteral("I");
 
@@ -468,6 +488,7 @@ QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool 
             Save save{ctx,        dialogs, invoice,  request, orders,  lines,
                       otherLines, serials, products, company, ordered, queues.serials};
             save.initialPayment = paying ? &payment : nullptr;
+            save.numberTheInvoice = proposalKept;
             const Attempt failed = save.write();
             if (!failed) {
                 for (OrderLineQueueEntry &entry : queues.lines) {

@@ -101,6 +101,8 @@ bool creditLimitAllows(vtrgl::ThreadContext &ctx, const vtrgl::OrdersRecord &ord
 // the save completed: ctx.OrdNum and the Orders buffer then hold the saved order and every
 // line carries its line number. Otherwise 2, with the order buffer, ctx.OrdNum and the queues
 // as they were and nothing written; every failure has been shown after the rollback.
+// An invoice number left as the dialog proposed it is replaced by the next free one inside the
+// transaction; only a number the user typed can meet "Duplicate Invoice Number".
 QCoro::Task<vtrgl::Long> SaveOrder(vtrgl::ThreadContext &ctx, SaveOrderDialogs &dialogs,
                                    bool invoice, vtrgl::Long request,
                                    OrderQueues queues = OrderQueues::shared());

@@ -648,21 +648,29 @@ void TstOrderSave::filesCannotBeLocked() {
     QCOMPARE(form.order().OrdNum, 0);
 }
 
-// Station A takes invoice number 1 for its new order; while its invoice dialog is up, station
-// B invoices an order of its own under the same number. A is asked to retry and takes 2.
-// Rows: the initial payment A's second dialog leaves (the first took 10.00) under a limit of
-// 75.00 for an invoice of 80.00.
+// Station A is proposed invoice number 1 for its new order; while its invoice dialog is up,
+// station B invoices an order of its own under A's number. A number A left as proposed is
+// replaced by the next free one without a word; one A typed is asked about, and the retry
+// proposes the next free number, which A keeps. Rows: the number both type (0: both keep the
+// proposal), the initial payment A's second dialog leaves (the first took 10.00) under a
+// limit of 75.00 for an invoice of 80.00, and the number A's invoice gets.
 void TstOrderSave::twoStationsAtOnce_data() {
+    QTest::addColumn<Long>("typed");
     QTest::addColumn<QString>("secondDownPayment");
     QTest::addColumn<Long>("response");
+    QTest::addColumn<Long>("invoiceNum");
 
-    QTest::newRow("same payment") << "10.00" << Long(1);
-    QTest::newRow("payment dropped, over the limit") << "0.00" << Long(2);
+    QTest::newRow("proposal kept") << Long(0) << QString() << Long(1) << Long(2);
+    QTest::newRow("typed, same payment") << Long(5) << "10.00" << Long(1) << Long(6);
+    QTest::newRow("typed, payment dropped, over the limit")
+        << Long(5) << "0.00" << Long(2) << Long(0);
 }
 
 void TstOrderSave::twoStationsAtOnce() {
+    QFETCH(Long, typed);
     QFETCH(QString, secondDownPayment);
     QFETCH(Long, response);
+    QFETCH(Long, invoiceNum);
     Shop &shop = reopen("E");
     shop.addCustomer("Limited", "75.00");
     std::unique_ptr<Database> otherDb = shop.data.openStation();
@@ -671,43 +679,63 @@ void TstOrderSave::twoStationsAtOnce() {
 
     b.newQuote("Beta Works", "60.00");
     b.addLine("WIDGET", "2.00", {"B1"});
-    b.dialogs.fillInvoice = invoiceWith("0.00");
+    b.dialogs.fillInvoice = [typed](InvoiceDetails &d) {
+        if (typed)
+            d.invoiceNum = typed;
+        return invoiceWith("0.00")(d);
+    };
     a.newQuote("Limited", "80.00");
     a.addLine("WIDGET", "1.00", {"A1"});
     int shown = 0;
     a.dialogs.fillInvoice = [&](InvoiceDetails &d) {
-        if (++shown == 1)
+        if (++shown == 1) {
             [&] { QCOMPARE(b.save(true, 1), 1); }();
+            if (typed)
+                d.invoiceNum = typed;
+        }
         invoiceWith(shown == 1 ? "10.00" : secondDownPayment)(d);
         return true;
     };
-    shop.answers.answer(Message::Button::Ok, "Error");
+    const QString duplicate = "Duplicate Invoice Number.  Press OK to Retry.";
+    if (typed)
+        shop.answers.answer(Message::Button::Ok, "Error");
 
     QCOMPARE(a.save(true, 1), response);
-    QCOMPARE(a.dialogs.invoicesShown.size(), 2);
     QCOMPARE(a.dialogs.invoicesShown.at(0).invoiceNum, 1);
-    QCOMPARE(a.dialogs.invoicesShown.at(1).invoiceNum, 2);
+    if (typed) {
+        QCOMPARE(a.dialogs.invoicesShown.size(), 2);
+        QCOMPARE(a.dialogs.invoicesShown.at(1).invoiceNum, typed + 1);
+        QCOMPARE(shop.answers.messages().first().text, duplicate);
+    } else {
+        QCOMPARE(a.dialogs.invoicesShown.size(), 1);
+        QCOMPARE(shop.answers.texts(), QStringList());
+    }
     // The payment taken in the first attempt is not asked for again.
     QCOMPARE(a.dialogs.paymentsShown.size(), 1);
-    QCOMPARE(shop.answers.messages().first().text,
-             QString("Duplicate Invoice Number.  Press OK to Retry."));
 
+    const Long bNum = typed ? typed : 1;
     if (response == 1) {
-        QCOMPARE(shop.answers.captions(), QStringList{"Error"});
+        QCOMPARE(shop.answers.captions(), typed ? QStringList{"Error"} : QStringList());
         QCOMPARE(shop.orders(),
-                 QStringList({"o1 I inv1 Beta Works date80100 po'PO-7' dp0.00 'Deliver to the "
-                              "back door'",
-                              "o2 I inv2 Limited date80100 po'PO-7' dp10.00 'Deliver to the back "
-                              "door'"}));
+                 QStringList({QString("o1 I inv%1 Beta Works date80100 po'PO-7' dp0.00 'Deliver "
+                                      "to the back door'")
+                                  .arg(bNum),
+                              QString("o2 I inv%1 Limited date80100 po'PO-7' dp10.00 'Deliver to "
+                                      "the back door'")
+                                  .arg(invoiceNum)}));
         QCOMPARE(shop.lines(),
                  QStringList({"i1 o1 WIDGET 2.00 cost5.5000", "i2 o2 WIDGET 1.00 cost5.5000"}));
         QCOMPARE(shop.serials(), QStringList({"i1:B1", "i2:A1"}));
         QCOMPARE(shop.stock(), QStringList({"LABOUR 0.00", "WIDGET 7.00"}));
         QCOMPARE(shop.charges(),
-                 QStringList({"c1 Beta Works inv1 60.00/60.00 paid0 date80100 'Invoice 1'",
-                              "c2 Limited inv2 80.00/70.00 paid0 date80100 'Invoice 2'"}));
+                 QStringList({QString("c1 Beta Works inv%1 60.00/60.00 paid0 date80100 'Invoice "
+                                      "%1'")
+                                  .arg(bNum),
+                              QString("c2 Limited inv%1 80.00/70.00 paid0 date80100 'Invoice %1'")
+                                  .arg(invoiceNum)}));
         QCOMPARE(shop.applications(), QStringList{"p1>c2:10.00 0/0"});
         QCOMPARE(a.ctx.OrdNum, 2);
+        QCOMPARE(a.order().InvoiceNum, invoiceNum);
         QCOMPARE(b.ctx.OrdNum, 1);
     } else {
         // Without the payment the invoice goes over the limit: only B's invoice is there.
@@ -758,34 +786,46 @@ void TstOrderSave::quotationInvoicedElsewhere() {
     QCOMPARE(form.order().Status.str(), QString("Q"));
 }
 
-// A charge already holds invoice number 1 (its invoice is gone) with 20.00 of its customer's
-// payment applied. Rows: the charge's customer, then the charges and applications afterwards.
+// A charge already holds an invoice number (its invoice is gone) with 20.00 of its customer's
+// payment applied. Rows: the charge's customer and number, the number the user types (0: the
+// proposal 1 is kept), then the charges and applications afterwards.
 void TstOrderSave::invoiceNumberOfACharge_data() {
     QTest::addColumn<QString>("customer");
+    QTest::addColumn<Long>("held");
+    QTest::addColumn<Long>("typed");
     QTest::addColumn<QStringList>("charges");
     QTest::addColumn<QStringList>("applications");
 
-    // Another customer's: a duplicate number; the user takes number 2 on the retry.
-    QTest::newRow("another customer's")
-        << "Beta Works"
+    // Another customer's: the save passes over its number.
+    QTest::newRow("another customer's, proposal kept")
+        << "Beta Works" << Long(1) << Long(0)
         << QStringList{"c1 Beta Works inv1 60.00/40.00 paid0 date80000 'Invoice 1'",
                        "c2 Acme Tools inv2 80.00/80.00 paid0 date80100 'Invoice 2'"}
         << QStringList{"p1>c1:20.00 0/0"};
+    // Typed: a duplicate number; the user keeps the proposal of the retry.
+    QTest::newRow("another customer's, typed")
+        << "Beta Works" << Long(3) << Long(3)
+        << QStringList{"c1 Beta Works inv3 60.00/40.00 paid0 date80000 'Invoice 3'",
+                       "c2 Acme Tools inv1 80.00/80.00 paid0 date80100 'Invoice 1'"}
+        << QStringList{"p1>c1:20.00 0/0"};
     QTest::newRow("the customer's own")
-        << "Acme Tools" << QStringList{"c1 Acme Tools inv1 80.00/60.00 paid0 date80100 'Invoice 1'"}
+        << "Acme Tools" << Long(1) << Long(0)
+        << QStringList{"c1 Acme Tools inv1 80.00/60.00 paid0 date80100 'Invoice 1'"}
         << QStringList{"p1>c1:20.00 0/0"};
 }
 
 void TstOrderSave::invoiceNumberOfACharge() {
     QFETCH(QString, customer);
+    QFETCH(Long, held);
+    QFETCH(Long, typed);
     Shop &shop = *m_shop;
     auto &chg = openedFile<Charges>(shop.files());
     chg.clear();
     chg.rec().Id = 1;
     chg.rec().Customer = customer;
-    chg.rec().InvoiceNum = 1;
+    chg.rec().InvoiceNum = held;
     chg.rec().Date = 80000;
-    chg.rec().REASON = "Invoice 1";
+    chg.rec().REASON = QString("Invoice %1").arg(held);
     chg.rec().AMOUNT = money("60.00");
     chg.rec().UNPAIDBAL = money("40.00");
     QCOMPARE(chg.add(), Condition::Ok);
@@ -807,15 +847,14 @@ void TstOrderSave::invoiceNumberOfACharge() {
 
     Station form(shop.data.db());
     quoteForAcme(form);
-    form.dialogs.fillInvoice = [&form](InvoiceDetails &d) {
+    form.dialogs.fillInvoice = [&form, typed](InvoiceDetails &d) {
         invoiceWith("0.00")(d);
-        if (form.dialogs.invoicesShown.size() > 1)
-            d.invoiceNum = 2;
+        if (typed && form.dialogs.invoicesShown.size() == 1)
+            d.invoiceNum = typed;
         return true;
     };
     QFETCH(QStringList, charges);
-    const bool retried = charges.size() > 1;
-    if (retried)
+    if (typed)
         shop.answers.answer(Message::Button::Ok, "Error");
     QCOMPARE(form.save(true, 1), 1);
 
@@ -823,11 +862,10 @@ void TstOrderSave::invoiceNumberOfACharge() {
     QFETCH(QStringList, applications);
     QCOMPARE(shop.applications(), applications);
     QCOMPARE(shop.payments().size(), 1);
-    QCOMPARE(form.dialogs.invoicesShown.size(), retried ? 2 : 1);
+    QCOMPARE(form.dialogs.invoicesShown.size(), typed ? 2 : 1);
     QCOMPARE(shop.answers.texts(),
-             retried ? QStringList{"Duplicate Invoice Number.  Press OK to Retry."}
-                     : QStringList());
-    QCOMPARE(form.order().InvoiceNum, retried ? 2 : 1);
+             typed ? QStringList{"Duplicate Invoice Number.  Press OK to Retry."} : QStringList());
+    QCOMPARE(form.order().InvoiceNum, customer == "Acme Tools" || typed ? 1 : 2);
 }
 
 void TstOrderSave::initialPaymentRange_data() {

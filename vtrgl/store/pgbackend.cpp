@@ -420,6 +420,7 @@ PgBackend::~PgBackend() {
 
 Status PgBackend::connect() {
     m_keyCheck = -1;
+    m_keyShapes.clear();
     return m_session.connect(m_parameters);
 }
 
@@ -521,18 +522,29 @@ static bool keyShaped(const QVariantList &row, const KeyDef &k, QStringList colu
 }
 
 Status PgBackend::keyShapes(Database &db, const FileDef &def, int key, QVariantList &shape) {
-    // A file's keys are checked in order when it opens: the first asks for all of them at once.
+    // A file's keys are checked in order each time it opens. Reading their shapes is costly on
+    // the server: they are read again only when the catalog's rows of the indexes changed.
     if (key == 0 || m_shapesOf != def.table) {
         m_shapesOf.clear();
-        m_shapes.clear();
-        const Database::Result r = db.exec(PgSql::tableKeyShapes(), {def.table});
+        Database::Result r = db.exec(PgSql::tableKeysVersion(), {def.table});
         if (!r.status.ok())
             return r.status;
-        for (const QVariantList &row : r.rows)
-            m_shapes.insert(row.value(0).toString(), row.mid(1));
+        const QString version = r.rows.value(0).value(0).toString();
+        KeyShapes &known = m_keyShapes[def.table];
+        if (known.version.isEmpty() || known.version != version) {
+            known = {};
+            r = db.exec(PgSql::tableKeyShapes(), {def.table});
+            if (!r.status.ok()) {
+                m_keyShapes.remove(def.table);
+                return r.status;
+            }
+            for (const QVariantList &row : std::as_const(r.rows))
+                known.shapes.insert(row.value(0).toString(), row.mid(1));
+            known.version = version;
+        }
         m_shapesOf = def.table;
     }
-    shape = m_shapes.value(keyName(def, key));
+    shape = m_keyShapes.value(def.table).shapes.value(keyName(def, key));
     if (key + 1 >= def.keys.size())
         m_shapesOf.clear();
     return {};

@@ -111,9 +111,14 @@ private:
     QString m_description;
     PgSession m_session;
     quint64 m_nextStatement = 0;
-    // The shapes of the keys of the file being checked, by index name.
-    QString m_shapesOf;
-    QHash<QString, QVariantList> m_shapes;
+    // The shapes of each table's keys by index name, as the catalog stood at `version`.
+    struct KeyShapes {
+        QString version;
+        QHash<QString, QVariantList> shapes;
+    };
+    QHash<QString, KeyShapes> m_keyShapes;
+    QString m_shapesOf; // the table whose keys are being checked
+
     int m_keyCheck = -1; // whether the server can check key pages (amcheck): -1 not asked yet
 };
 

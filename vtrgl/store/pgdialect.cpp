@@ -120,6 +120,14 @@ QString tableKeyShapes() {
            u"t.relname = ? GROUP BY c.relname"_s;
 }
 
+QString tableKeysVersion() {
+    return u"SELECT string_agg(CAST(c.oid AS text) || '.' || CAST(c.xmin AS text) || '.' || "
+           u"CAST(i.xmin AS text), ',' ORDER BY c.oid) FROM pg_catalog.pg_index i JOIN "
+           u"pg_catalog.pg_class c ON c.oid = i.indexrelid JOIN pg_catalog.pg_class t ON t.oid = "
+           u"i.indrelid JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname "
+           u"= current_schema() AND t.relname = ?"_s;
+}
+
 QString tableKeys() {
     return u"SELECT c.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid "
            u"= i.indexrelid JOIN pg_catalog.pg_class t ON t.oid = i.indrelid JOIN "

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void aliasReadsIndependently();
     void changedByAnotherStation();
     void refusedWritesInTransaction();
+    void keyDroppedBetweenOpens();
     void transactionTimeout();
     void rollbackRestoresEveryFile();
     void defaultsEncrypted();
@@ -571,6 +572,17 @@ void TstStore::refusedWritesInTransaction() {
 
     QCOMPARE(readAll(mine, Customer::byName, u"Name"_s), QStringList({"Acme", "Beta"}));
     QCOMPARE(readAll(mine, Customer::byName, u"CITY"_s), QStringList({"Elsewhere", "There"}));
+}
+
+void TstStore::keyDroppedBetweenOpens() {
+    TempData data;
+    auto &mine = data.context().file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(mine.close(), Condition::Ok);
+    // What one open found sound is not taken on trust by the next.
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"DROP INDEX \"Customer_byZip\""_s).status.ok());
+    QCOMPARE(mine.open(), Condition::KeysDamaged);
 }
 
 void TstStore::transactionTimeout() {

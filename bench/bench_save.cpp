@@ -150,6 +150,9 @@ public:
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr))
             die("bare", sqlite3_errmsg(m_db));
         sqlite3_busy_timeout(m_db, 2000);
+        // The store's settings, so that the figures compare the layers, not the syncs.
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA cache_size=-65536");
         m_order = prepare(insertSql(Orders::def()));
         m_line = prepare(insertSql(ItemsOrd::def()));
         m_charge = prepare(insertSql(Charges::def()));

@@ -128,22 +128,22 @@ private:
         // (a duplicate key the caller goes on from) is undone alone. An add meets a duplicate
         // without failing, so it needs no guard.
         const bool guarded = m_guarded && PQtransactionStatus(conn) == PQTRANS_INTRANS;
-        if (guarded)
-            PQclear(PQexec(conn, PgSql::savepoint()));
         std::vector<const char *> values(m_values.size());
         std::vector<int> lengths(m_values.size());
         for (size_t i = 0; i < m_values.size(); ++i) {
             values[i] = m_null[i] ? nullptr : m_values[i].constData();
             lengths[i] = int(m_values[i].size());
         }
-        m_result = PQexecPrepared(conn, m_name.constData(), int(values.size()), values.data(),
-                                  lengths.data(), m_formats.data(), 1);
+        PgSession &session = m_backend.session();
+        m_result = guarded
+                       ? session.execInSavepoint(m_name.constData(), int(values.size()),
+                                                 values.data(), lengths.data(), m_formats.data())
+                       : session.execPrepared(m_name.constData(), int(values.size()), values.data(),
+                                              lengths.data(), m_formats.data());
         const ExecStatusType status = PQresultStatus(m_result);
         m_row = -1;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             m_changes = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
-            if (guarded)
-                PQclear(PQexec(conn, PgSql::releaseSavepoint()));
             if (m_addsOrNothing) {
                 // It returns the rid it took, or nothing when a unique key held the values.
                 if (PQntuples(m_result) == 0) {
@@ -159,8 +159,6 @@ private:
             return true;
         }
         m_error = m_backend.session().statusOf(m_result);
-        if (guarded)
-            PQclear(PQexec(conn, PgSql::rollbackToSavepoint()));
         reset();
         return false;
     }
@@ -279,11 +277,111 @@ Status PgSession::statusOf(const pg_result *result) const {
 }
 
 Status PgSession::command(const char *sql) {
+    ++m_exchanges;
     pg_result *r = PQexec(m_conn, sql);
     const ExecStatusType status = PQresultStatus(r);
     const Status s =
         status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? Status{} : statusOf(r);
     PQclear(r);
+    return s;
+}
+
+pg_result *PgSession::execPrepared(const char *name, int count, const char *const *values,
+                                   const int *lengths, const int *formats) {
+    ++m_exchanges;
+    return PQexecPrepared(m_conn, name, count, values, lengths, formats, 1);
+}
+
+bool PgSession::sendCommand(const char *sql) {
+    return PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+std::vector<pg_result *> PgSession::exchange(const std::function<bool()> &send, size_t statements) {
+    ++m_exchanges;
+    std::vector<pg_result *> results;
+    if (!m_conn || !PQenterPipelineMode(m_conn))
+        return results;
+    send();
+    // Whatever was queued before a failed send is still answered up to the sync.
+    if (PQpipelineSync(m_conn)) {
+        // One result per statement, each followed by a null, then the sync's; a second null in
+        // a row means the connection has nothing more to give.
+        for (bool gap = false;;) {
+            pg_result *r = PQgetResult(m_conn);
+            if (!r) {
+                if (gap)
+                    break;
+                gap = true;
+                continue;
+            }
+            gap = false;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (results.size() < statements)
+                results.push_back(r);
+            else
+                PQclear(r);
+        }
+    }
+    if (!PQexitPipelineMode(m_conn)) {
+        // Never leave the connection unable to run the next statement on its own.
+        while (pg_result *r = PQgetResult(m_conn))
+            PQclear(r);
+        PQexitPipelineMode(m_conn);
+    }
+    return results;
+}
+
+pg_result *PgSession::execInSavepoint(const char *name, int count, const char *const *values,
+                                      const int *lengths, const int *formats) {
+    std::vector<pg_result *> results = exchange(
+        [&] {
+            return sendCommand(PgSql::savepoint()) &&
+                   PQsendQueryPrepared(m_conn, name, count, values, lengths, formats, 1) &&
+                   sendCommand(PgSql::releaseSavepoint());
+        },
+        3);
+    const auto ok = [](const pg_result *r) {
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    };
+    const bool saved = !results.empty() && ok(results[0]);
+    // A savepoint that failed explains why the statement never ran.
+    const size_t answer = saved ? 1 : 0;
+    pg_result *result = answer < results.size() ? results[answer] : nullptr;
+    for (size_t i = 0; i < results.size(); ++i)
+        if (i != answer)
+            PQclear(results[i]);
+    if (saved && !ok(result))
+        command(PgSql::rollbackToSavepoint());
+    return result;
+}
+
+Status PgSession::beginWriting() {
+    int parameters = 0;
+    const QByteArray begin = PgSql::begin().toUtf8();
+    const QByteArray lock = PgSql::numbered(PgSql::writerLock(), parameters);
+    const QByteArray first = QByteArray::number(lockClass);
+    const QByteArray second = QByteArray::number(lockKey(Lock::Writer));
+    const char *values[] = {first.constData(), second.constData()};
+    std::vector<pg_result *> results = exchange(
+        [&] {
+            return sendCommand(begin.constData()) &&
+                   PQsendQueryParams(m_conn, lock.constData(), 2, nullptr, values, nullptr, nullptr,
+                                     0);
+        },
+        2);
+    Status s = results.size() == 2 ? Status{} : statusOf(nullptr);
+    for (pg_result *r : results) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (s.ok() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            s = statusOf(r);
+        PQclear(r);
+    }
+    if (!s.ok() && m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        command(PgSql::rollback().toUtf8().constData());
     return s;
 }
 
@@ -322,6 +420,7 @@ PgBackend::~PgBackend() {
 
 Status PgBackend::connect() {
     m_keyCheck = -1;
+    m_keyShapes.clear();
     return m_session.connect(m_parameters);
 }
 
@@ -422,18 +521,48 @@ static bool keyShaped(const QVariantList &row, const KeyDef &k, QStringList colu
                0;
 }
 
+Status PgBackend::keyShapes(Database &db, const FileDef &def, int key, QVariantList &shape) {
+    // A file's keys are checked in order each time it opens. Reading their shapes is costly on
+    // the server: they are read again only when the catalog's rows of the indexes changed.
+    if (key == 0 || m_shapesOf != def.table) {
+        m_shapesOf.clear();
+        Database::Result r = db.exec(PgSql::tableKeysVersion(), {def.table});
+        if (!r.status.ok())
+            return r.status;
+        const QString version = r.rows.value(0).value(0).toString();
+        KeyShapes &known = m_keyShapes[def.table];
+        if (known.version.isEmpty() || known.version != version) {
+            known = {};
+            r = db.exec(PgSql::tableKeyShapes(), {def.table});
+            if (!r.status.ok()) {
+                m_keyShapes.remove(def.table);
+                return r.status;
+            }
+            for (const QVariantList &row : std::as_const(r.rows))
+                known.shapes.insert(row.value(0).toString(), row.mid(1));
+            known.version = version;
+        }
+        m_shapesOf = def.table;
+    }
+    shape = m_keyShapes.value(def.table).shapes.value(keyName(def, key));
+    if (key + 1 >= def.keys.size())
+        m_shapesOf.clear();
+    return {};
+}
+
 Status PgBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
-    const Database::Result r = db.exec(PgSql::keyShape(), {keyName(def, key)});
-    if (!r.status.ok())
-        return r.status;
+    QVariantList shape;
+    const Status read = keyShapes(db, def, key, shape);
+    if (!read.ok())
+        return read;
     const KeyDef &k = def.keys.at(key);
     const QStringList columns = Sql::keyColumns(def, key, Sql::RidInKeys::Listed);
-    if (keyShaped(r.rows.value(0), k, columns))
+    if (keyShaped(shape, k, columns))
         return {};
     // A key made before its index listed rid is rebuilt without asking: it is sound, only
     // slower to walk.
     const QStringList earlier = Sql::keyColumns(def, key, Sql::RidInKeys::Implied);
-    if (earlier != columns && keyShaped(r.rows.value(0), k, earlier))
+    if (earlier != columns && keyShaped(shape, k, earlier))
         return listRid(db, def, key);
     return {Condition::KeysDamaged, 0, {}};
 }
@@ -493,16 +622,9 @@ Status PgBackend::dropKeys(Database &db, const FileDef &def) {
 
 Status PgBackend::begin(Database &db) {
     // Writers take turns, as on the embedded store: whoever numbers "highest + 1" sees the
-    // records of every write before it.
-    Status s = db.exec(PgSql::begin()).status;
-    if (!s.ok())
-        return s;
-    s = db.exec(PgSql::writerLock(),
-                {qint64(lockClass), qint64(m_session.lockKey(PgSession::Lock::Writer))})
-            .status;
-    if (!s.ok())
-        db.exec(PgSql::rollback());
-    return s;
+    // records of every write before it. Rows read ahead before the turn may be out of date.
+    db.noteWrite();
+    return m_session.beginWriting();
 }
 
 QString PgBackend::commit() const {

@@ -5,6 +5,10 @@
 #include "vtrgl/store/backend.h"
 #include "vtrgl/store/serverfile.h"
 
+#include <QHash>
+#include <functional>
+#include <vector>
+
 struct pg_conn;
 struct pg_result;
 
@@ -39,11 +43,29 @@ public:
     // The condition of a failed result (or of the connection when there is none).
     Status statusOf(const pg_result *result) const;
 
+    // Runs a prepared statement with values in the server's binary answer format.
+    pg_result *execPrepared(const char *name, int count, const char *const *values,
+                            const int *lengths, const int *formats);
+    // The same inside a savepoint, sent with it and its release in one exchange: a failure is
+    // undone alone and the transaction goes on. The statement's result, failed or not.
+    pg_result *execInSavepoint(const char *name, int count, const char *const *values,
+                               const int *lengths, const int *formats);
+    // Starts a write transaction and waits for the writer lock in one exchange; nothing stays
+    // open when the lock is not had.
+    Status beginWriting();
+    // How often this connection waited for the server's answer to statements it ran.
+    quint64 exchanges() const { return m_exchanges; }
+
 private:
     Status stationLockCall(const QString &sql, bool &answer, Lock lock);
+    // Sends what `send` queues and the results of its first `statements` statements, read after
+    // one wait: empty or short when the connection failed.
+    std::vector<pg_result *> exchange(const std::function<bool()> &send, size_t statements);
+    bool sendCommand(const char *sql);
     pg_conn *m_conn = nullptr;
     qint32 m_schemaKey = 0;
     bool m_passwordNeeded = false;
+    quint64 m_exchanges = 0;
 };
 
 // The records of an office's stations on a PostgreSQL server.
@@ -83,10 +105,20 @@ public:
 private:
     // Brings a key made before its index listed rid to today's shape.
     Status listRid(Database &db, const FileDef &def, int key);
+    // The catalog's shape of the file's key `key` (empty when it is missing).
+    Status keyShapes(Database &db, const FileDef &def, int key, QVariantList &shape);
     ServerFile::Parameters m_parameters;
     QString m_description;
     PgSession m_session;
     quint64 m_nextStatement = 0;
+    // The shapes of each table's keys by index name, as the catalog stood at `version`.
+    struct KeyShapes {
+        QString version;
+        QHash<QString, QVariantList> shapes;
+    };
+    QHash<QString, KeyShapes> m_keyShapes;
+    QString m_shapesOf; // the table whose keys are being checked
+
     int m_keyCheck = -1; // whether the server can check key pages (amcheck): -1 not asked yet
 };
 

@@ -109,6 +109,25 @@ QString keyShape() {
            u"current_schema() AND c.relname = ?"_s;
 }
 
+QString tableKeyShapes() {
+    return u"SELECT c.relname, bool_and(i.indisunique), bool_and(i.indisvalid AND i.indisready), "
+           u"bool_and(i.indpred IS NOT NULL), string_agg(pg_catalog.pg_get_indexdef("
+           u"i.indexrelid, k, true) || CASE WHEN i.indoption[k - 1] & 1 = 1 THEN ' DESC' ELSE "
+           u"'' END, ', ' ORDER BY k) FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON "
+           u"c.oid = i.indexrelid JOIN pg_catalog.pg_class t ON t.oid = i.indrelid JOIN "
+           u"pg_catalog.pg_namespace n ON n.oid = t.relnamespace CROSS JOIN LATERAL "
+           u"generate_series(1, i.indnkeyatts) AS k WHERE n.nspname = current_schema() AND "
+           u"t.relname = ? GROUP BY c.relname"_s;
+}
+
+QString tableKeysVersion() {
+    return u"SELECT string_agg(CAST(c.oid AS text) || '.' || CAST(c.xmin AS text) || '.' || "
+           u"CAST(i.xmin AS text), ',' ORDER BY c.oid) FROM pg_catalog.pg_index i JOIN "
+           u"pg_catalog.pg_class c ON c.oid = i.indexrelid JOIN pg_catalog.pg_class t ON t.oid = "
+           u"i.indrelid JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname "
+           u"= current_schema() AND t.relname = ?"_s;
+}
+
 QString tableKeys() {
     return u"SELECT c.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid "
            u"= i.indexrelid JOIN pg_catalog.pg_class t ON t.oid = i.indrelid JOIN "

@@ -32,6 +32,10 @@ QString textExtensionReachable(); // fails when the search path leaves citext ou
 // unique, usable, partial, and the columns ("name DESC, ...") of an index; binds its name.
 QString keyShape();
 QString tableKeys(); // binds the table; the names of its keys
+// The name of each index of a table with its keyShape() columns; binds the table.
+QString tableKeyShapes();
+// Changes whenever an index of the table is made, dropped, rebuilt or changed; binds the table.
+QString tableKeysVersion();
 QString dropKey(const QString &name);
 QString checkKey(); // binds the key's name; fails when its pages are damaged
 QString lockWait(int milliseconds);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/records/records.h"
+#include "vtrgl/store/pgbackend.h"
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/store/view.h"
 #include "vtrgl/tests/support/fixtures.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void getPutDeleteReget();
     void aliasReadsIndependently();
     void changedByAnotherStation();
+    void refusedWritesInTransaction();
+    void keyDroppedBetweenOpens();
     void transactionTimeout();
     void rollbackRestoresEveryFile();
     void defaultsEncrypted();
@@ -516,6 +519,70 @@ void TstStore::changedByAnotherStation() {
     // A record the other station deleted meanwhile.
     QCOMPARE(theirs.remove(), Condition::Ok);
     QCOMPARE(mine.put(), Condition::NotFound);
+}
+
+void TstStore::refusedWritesInTransaction() {
+    TempData data;
+    auto other = data.openStation();
+    FileContext there(*other);
+    auto &mine = data.context().file<Customer>();
+    auto &theirs = there.file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(theirs.open(), Condition::Ok);
+    for (const char *name : {"Acme", "Beta", "Gamma"}) {
+        mine.clear();
+        mine.rec().Name = name;
+        QCOMPARE(mine.add(), Condition::Ok);
+    }
+    const auto read = [](File<Customer> &c, const char *name) {
+        c.clear();
+        c.rec().Name = name;
+        return c.get(Customer::byName);
+    };
+    QCOMPARE(read(mine, "Acme"), Condition::Ok);
+    QCOMPARE(read(theirs, "Acme"), Condition::Ok);
+    theirs.rec().CITY = "Elsewhere";
+    QCOMPARE(theirs.put(), Condition::Ok);
+
+    // On the server each start, write and commit is one wait for its answer.
+    PgSession *server =
+        data.db().onServer() ? &static_cast<PgBackend *>(data.db().backend())->session() : nullptr;
+    const auto exchanges = [&] { return server ? server->exchanges() : 0; };
+    quint64 before = exchanges();
+    Transaction t(data.db());
+    QVERIFY(t.started());
+    QCOMPARE(exchanges() - before, server ? 1u : 0u);
+    // Each refused write is answered at once, and the transaction goes on without it.
+    mine.rec().CITY = "Here";
+    QCOMPARE(mine.put(), Condition::ChangedByOther);
+    QCOMPARE(read(mine, "Beta"), Condition::Ok);
+    mine.rec().Name = "ACME";
+    QCOMPARE(mine.put(), Condition::DuplicateKey);
+    QCOMPARE(mine.duplicateKey(), int(Customer::byName));
+    mine.rec().Name = "Beta";
+    mine.rec().CITY = "There";
+    before = exchanges();
+    QCOMPARE(mine.put(), Condition::Ok);
+    QCOMPARE(exchanges() - before, server ? 1u : 0u);
+    QCOMPARE(read(mine, "Gamma"), Condition::Ok);
+    before = exchanges();
+    QCOMPARE(mine.remove(), Condition::Ok);
+    QCOMPARE(exchanges() - before, server ? 1u : 0u);
+    QCOMPARE(t.commit().condition, Condition::Ok);
+
+    QCOMPARE(readAll(mine, Customer::byName, u"Name"_s), QStringList({"Acme", "Beta"}));
+    QCOMPARE(readAll(mine, Customer::byName, u"CITY"_s), QStringList({"Elsewhere", "There"}));
+}
+
+void TstStore::keyDroppedBetweenOpens() {
+    TempData data;
+    auto &mine = data.context().file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(mine.close(), Condition::Ok);
+    // What one open found sound is not taken on trust by the next.
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"DROP INDEX \"Customer_byZip\""_s).status.ok());
+    QCOMPARE(mine.open(), Condition::KeysDamaged);
 }
 
 void TstStore::transactionTimeout() {

@@ -133,6 +133,19 @@ Status makeServerFolder(const QString &folder) {
     return file.save(folder);
 }
 
+bool cutServerConnection(Database &db) {
+    const Database::Result pid = db.exec(u"SELECT pg_backend_pid()"_s);
+    if (!pid.status.ok() || pid.rows.isEmpty())
+        return false;
+    const std::unique_ptr<PGconn, ConnectionCloser> admin(
+        PQconnectdb(serverConnInfo().toUtf8().constData()));
+    const QByteArray sql = "SELECT pg_terminate_backend(" +
+                           QByteArray::number(pid.rows.at(0).at(0).toLongLong()) + ", 5000)";
+    const std::unique_ptr<PGresult, ResultClearer> ended(PQexec(admin.get(), sql.constData()));
+    return PQresultStatus(ended.get()) == PGRES_TUPLES_OK && PQntuples(ended.get()) == 1 &&
+           PQgetvalue(ended.get(), 0, 0)[0] == 't';
+}
+
 TempData::TempData(Where where) {
     if (where == Where::Server || (where == Where::AsTheRun && onServer()))
         m_status = makeServerFolder(m_dir.path());

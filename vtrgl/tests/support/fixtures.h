@@ -41,6 +41,9 @@ QString serverConnInfo();
 // Points `folder` at a fresh schema of its own on the test server: creates the schema and writes
 // the folder's server file with the conninfo's keywords, the schema first on the search path.
 Status makeServerFolder(const QString &folder);
+// Ends the station's connection to the test server from another one, as the server's
+// administrator or a restart would, and waits until it is gone.
+bool cutServerConnection(Database &db);
 
 // A fresh data folder with its installation settings and an open database (one station); on
 // the test server when onServer().

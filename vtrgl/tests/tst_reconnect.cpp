@@ -5,8 +5,6 @@
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/tests/support/fixtures.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <libpq-fe.h>
@@ -72,65 +70,18 @@ QStringList customerNames(File<Customer> &customers) {
     return names;
 }
 
-// The server's own folder, from the cluster this test started, for pg_ctl.
-QString clusterFolder(const QString &dir) {
-    QFile file(QDir(dir).filePath(u"pg.folder"_s));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-}
-
 } // namespace
 
 class TstReconnect : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void cutByServer_data();
     void cutByServer();
     void holdTakenAgain_data();
     void holdTakenAgain();
     void serverRestart();
-
-private:
-    bool restartServer();
-    // A cluster of this test's own, which it may restart while the others' runs go on.
-    QTemporaryDir m_clusterDir;
-    bool m_ownCluster = false;
 };
-
-void TstReconnect::initTestCase() {
-    const QString script = qEnvironmentVariable("VTR_PGCLUSTER");
-    if (script.isEmpty())
-        return;
-    QCOMPARE(QProcess::execute(script, {u"start"_s, m_clusterDir.path()}), 0);
-    m_ownCluster = true;
-    qputenv("VTR_TEST_SERVER_FILE", QDir(m_clusterDir.path()).filePath(u"pg.conninfo"_s).toUtf8());
-}
-
-void TstReconnect::cleanupTestCase() {
-    if (m_ownCluster)
-        QProcess::execute(qEnvironmentVariable("VTR_PGCLUSTER"), {u"stop"_s, m_clusterDir.path()});
-}
-
-bool TstReconnect::restartServer() {
-    const QString folder = clusterFolder(m_clusterDir.path());
-    QStringList command{qEnvironmentVariable("VTR_PG_CTL"),
-                        u"restart"_s,
-                        u"-D"_s,
-                        folder + u"/data"_s,
-                        u"-m"_s,
-                        u"fast"_s,
-                        u"-w"_s,
-                        u"-s"_s};
-    // The server refuses to run as root: the cluster is the postgres user's then.
-    if (::getuid() == 0)
-        command = QStringList{u"-u"_s, u"postgres"_s, u"--"_s} + command;
-    QProcess pgctl;
-    pgctl.setWorkingDirectory(folder);
-    pgctl.start(::getuid() == 0 ? u"runuser"_s : command.takeFirst(), command);
-    return pgctl.waitForFinished(60000) && pgctl.exitCode() == 0;
-}
 
 void TstReconnect::cutByServer_data() {
     QTest::addColumn<QString>("when");
@@ -226,8 +177,9 @@ void TstReconnect::holdTakenAgain() {
 }
 
 void TstReconnect::serverRestart() {
-    if (!m_ownCluster)
-        QSKIP("restarts a cluster of its own (VTR_PGCLUSTER)");
+    PrivateCluster cluster;
+    if (!cluster.started())
+        QSKIP("restarts a server of its own (VTR_PGCLUSTER)");
     Station station;
     QVERIFY2(station.status.ok(), qPrintable(station.status.driverMessage));
     StationLock own;
@@ -239,7 +191,7 @@ void TstReconnect::serverRestart() {
     QCOMPARE(addCustomer(customers, u"Ames"_s), Condition::Ok);
 
     // Idle: the station goes on as if nothing happened, its hold in place.
-    QVERIFY(restartServer());
+    QVERIFY(cluster.restart());
     QCOMPARE(customerNames(customers), QStringList{u"Ames"_s});
     QCOMPARE(addCustomer(customers, u"Best"_s), Condition::Ok);
     StationLock backup;
@@ -251,7 +203,7 @@ void TstReconnect::serverRestart() {
         Transaction save(station.db);
         QVERIFY(save.started());
         QCOMPARE(addCustomer(customers, u"Cole"_s), Condition::Ok);
-        QVERIFY(restartServer());
+        QVERIFY(cluster.restart());
         QCOMPARE(addCustomer(customers, u"Dunn"_s), Condition::DriverError);
         QVERIFY(connectionLost(station.db.lostTransaction()));
     }

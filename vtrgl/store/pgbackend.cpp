@@ -124,8 +124,8 @@ private:
         m_formats[i] = format;
     }
 
-    // Runs the statement where the connection is lost outside a transaction: once more, on a new
-    // connection, since the server ran nothing of it.
+    // A statement that meets a lost connection outside a transaction runs once more, on a new
+    // one; inside one it fails, and so does the rest of the transaction until its rollback.
     bool run() {
         if (m_rollback && !m_backend.lostTransaction().ok()) {
             // The server rolled the transaction back when it lost the connection.

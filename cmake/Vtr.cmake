@@ -81,3 +81,15 @@ function(vtr_add_server_tests)
       FIXTURES_REQUIRED pg TIMEOUT 300)
   endforeach()
 endfunction()
+
+# vtr_add_restart_test(<unit> <function>): runs one test function of the unit as <unit>_restart,
+# on a server of its own that it may restart, so that the server tests beside it keep theirs.
+function(vtr_add_restart_test unit function)
+  if(NOT VTR_PG_CTL OR NOT VTR_INITDB OR NOT TARGET tst_${unit})
+    return()
+  endif()
+  add_test(NAME ${unit}_restart COMMAND tst_${unit} ${function})
+  set_tests_properties(${unit}_restart PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VTR_PGCLUSTER=${PROJECT_SOURCE_DIR}/scripts/pgcluster;VTR_PG_CTL=${VTR_PG_CTL}"
+    TIMEOUT 300)
+endfunction()

@@ -130,7 +130,21 @@ int run(QApplication &app, const QStringList &arguments) {
                         .arg(QDir::toNativeSeparators(folder), s.driverMessage));
     // Backup and restore turn this hold exclusive rather than meeting it as another station's.
     vtrgl::StationLock::setOwn(&station);
-    const auto forget = qScopeGuard([] { vtrgl::StationLock::setOwn(nullptr); });
+    // A server restart ends the hold's connection; another station may take the data before
+    // the hold is taken again. Said once the statement that found it is over.
+    vtrgl::StationLock::setLost([&app](const vtrgl::Status &why) {
+        QTimer::singleShot(0, &app, [why] {
+            vtrgl::message(Tr::tr("Station Hold Lost"),
+                           Tr::tr("The connection to the database server was lost and this "
+                                  "station cannot take its hold on the data again: %1")
+                               .arg(why.driverMessage),
+                           vtrgl::Message::Icon::Exclamation);
+        });
+    });
+    const auto forget = qScopeGuard([] {
+        vtrgl::StationLock::setOwn(nullptr);
+        vtrgl::StationLock::setLost({});
+    });
     vtrgl::Installation installation;
     vtrgl::Database db;
     s = db.open(folder, installation);

@@ -228,7 +228,8 @@ ErrorSnapshot ErrorSnapshot::fromStatus(const Status &status) {
         return e;
     e.message = conditionMessage(e.number).left(savedMessageLength);
     e.driverCode = status.driverCode;
-    e.driverMessage = status.driverMessage.left(savedMessageLength);
+    // The driver's own message is what tells the user what went wrong: kept whole.
+    e.driverMessage = status.driverMessage;
     return e;
 }
 
@@ -236,7 +237,7 @@ QString ErrorSnapshot::errorText() const {
     const bool driver = number == vtrgl::number(Condition::DriverError);
     const QString text = rightTrimmed(driver ? driverMessage : message) + u" ("_s +
                          QString::number(driver ? driverCode : number) + u')';
-    return text.left(errorTextLength);
+    return driver ? text : text.left(errorTextLength);
 }
 
 void ErrorState::saveFileError(Database &db) {

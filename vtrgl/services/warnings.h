@@ -22,11 +22,11 @@ struct VTRGL_EXPORT ErrorSnapshot {
     int number = 0;
     QString message; // at most 255 characters
     int driverCode = 0;
-    QString driverMessage; // at most 255 characters
+    QString driverMessage; // whole
 
     static ErrorSnapshot fromStatus(const Status &status);
     bool isEmpty() const { return number == 0; }
-    // "message (number)", for 90 "driver message (driver code)"; at most 150 characters.
+    // "message (number)", at most 150 characters; for 90 "driver message (driver code)", whole.
     QString errorText() const;
 };
 

@@ -92,6 +92,9 @@ public:
     // A read transaction: every read until its rollback sees the data as at its first read,
     // while other stations write on.
     virtual QString beginRead() const = 0;
+    // Why the open transaction was lost with the connection to the store (the server ended
+    // it); ok while it was not. Its rollback ends that state.
+    virtual Status lostTransaction() const { return {}; }
 };
 
 } // namespace vtrgl

@@ -39,4 +39,15 @@ struct Status {
     bool ok() const { return condition == Condition::Ok; }
 };
 
+// Whether the store lost its connection to the database server (the server ended the connection
+// or restarted, or the network failed): the server's state of class 08, or 57P01 to 57P03, that
+// leads the driver message.
+inline bool connectionLost(const Status &status) {
+    if (status.condition != Condition::DriverError || status.driverMessage.size() < 6 ||
+        status.driverMessage.at(5) != u':')
+        return false;
+    const QStringView state = QStringView(status.driverMessage).left(5);
+    return state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03";
+}
+
 } // namespace vtrgl

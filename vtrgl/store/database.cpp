@@ -7,6 +7,7 @@
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/store/sqldialect.h"
 #include "vtrgl/store/sqlitebackend.h"
+#include "vtrgl/store/stationlock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,8 +107,11 @@ Status Database::openWith(const QString &folder, Installation *installation,
     if (m_onServer) {
         ServerFile server;
         s = server.load(m_folder);
-        if (s.ok())
-            m_backend = std::make_unique<PgBackend>(server.parameters(), server.describe());
+        if (s.ok()) {
+            auto backend = std::make_unique<PgBackend>(server.parameters(), server.describe());
+            backend->setReconnected([this] { renewHold(); });
+            m_backend = std::move(backend);
+        }
     } else {
         m_backend = std::make_unique<SqliteBackend>(m_folder);
     }
@@ -176,6 +180,13 @@ Status Database::readMarks(StoreMarks &marks) {
             marks.missing.append(def);
     }
     return {};
+}
+
+void Database::renewHold() {
+    // The station's hold lived on a connection of its own, which a server restart ends too.
+    StationLock *own = StationLock::own();
+    if (own && own->isHeld() && own->folder() == m_folder)
+        static_cast<void>(own->renew());
 }
 
 QString Database::networkFileSystem(const QString &folder) {
@@ -436,6 +447,10 @@ Status Database::commit() {
     if (r.status.ok())
         m_inTransaction = false;
     return r.status;
+}
+
+Status Database::lostTransaction() const {
+    return m_inTransaction && m_backend ? m_backend->lostTransaction() : Status{};
 }
 
 void Database::rollback() {

@@ -110,6 +110,9 @@ public:
     Status commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Why the open transaction was lost with the connection to the database server (nothing of
+    // it was written); ok while it was not. Its rollback lets the next statement connect again.
+    Status lostTransaction() const;
 
     const Cipher &cipher() const { return m_cipher; }
     // Derives `cipher` from the owner password and a store's salt; whether it opens the store's
@@ -136,6 +139,7 @@ private:
     Status readMarks(StoreMarks &marks);
     Status unlock(const StoreMarks &marks, Installation *installation, QString password);
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
+    void renewHold();
 
     std::unique_ptr<Backend> m_backend;
     QString m_folder;

@@ -6,6 +6,7 @@
 #include "vtrgl/store/pgdialect.h"
 #include "vtrgl/store/sqldialect.h"
 
+#include <QThread>
 #include <QtEndian>
 #include <libpq-fe.h>
 #include <optional>
@@ -40,9 +41,13 @@ Condition conditionOf(const QByteArray &state) {
 
 class PgStatement final : public Statement {
 public:
-    PgStatement(PgBackend &backend, QByteArray name, int parameters, const QString &sql)
+    PgStatement(PgBackend &backend, QByteArray name, QByteArray text, int parameters,
+                const QString &sql)
         : m_backend(backend)
         , m_name(std::move(name))
+        , m_text(std::move(text))
+        , m_connection(backend.connectionNumber())
+        , m_rollback(sql == PgSql::rollback())
         , m_values(size_t(parameters))
         , m_null(size_t(parameters), true)
         , m_formats(size_t(parameters), 0)
@@ -50,7 +55,8 @@ public:
         , m_addsOrNothing(PgSql::addsOrNothing(sql)) {}
     ~PgStatement() override {
         reset();
-        if (pg_conn *conn = m_backend.session().handle())
+        pg_conn *conn = m_backend.session().handle();
+        if (conn && m_connection == m_backend.connectionNumber())
             PQclear(PQexec(conn, PgSql::deallocate(m_name).constData()));
     }
 
@@ -60,7 +66,7 @@ public:
     void bindBytes(int index, const QByteArray &bytes) override { set(index, bytes, 1); }
 
     Step step() override {
-        if (!m_result && !execute())
+        if (!m_result && !run())
             return Step::Failed;
         return ++m_row < PQntuples(m_result) ? Step::Row : Step::Done;
     }
@@ -118,6 +124,41 @@ private:
         m_formats[i] = format;
     }
 
+    // A statement that meets a lost connection outside a transaction runs once more, on a new
+    // one; inside one it fails, and so does the rest of the transaction until its rollback.
+    bool run() {
+        if (m_rollback && !m_backend.lostTransaction().ok()) {
+            // The server rolled the transaction back when it lost the connection.
+            m_backend.endLostTransaction();
+            m_changes = 0;
+            return true;
+        }
+        for (bool again = true;; again = false) {
+            m_error = m_backend.ready();
+            if (!m_error.ok())
+                return false;
+            const bool inTransaction =
+                PQtransactionStatus(m_backend.session().handle()) != PQTRANS_IDLE;
+            if ((m_connection == m_backend.connectionNumber() || prepareAgain()) && execute())
+                return true;
+            m_backend.noteFailure(m_error, inTransaction);
+            if (!connectionLost(m_error) || inTransaction || !again)
+                return false;
+        }
+    }
+
+    bool prepareAgain() {
+        pg_result *r = PQprepare(m_backend.session().handle(), m_name.constData(),
+                                 m_text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (ok)
+            m_connection = m_backend.connectionNumber();
+        else
+            m_error = m_backend.session().statusOf(r);
+        PQclear(r);
+        return ok;
+    }
+
     bool execute() {
         pg_conn *conn = m_backend.session().handle();
         if (!conn) {
@@ -165,6 +206,9 @@ private:
 
     PgBackend &m_backend;
     QByteArray m_name;
+    QByteArray m_text;
+    quint64 m_connection; // the connection it was prepared on
+    bool m_rollback;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
     std::vector<int> m_formats;
@@ -265,15 +309,22 @@ void PgSession::disconnect() {
     m_conn = nullptr;
 }
 
+bool PgSession::lost() const {
+    return m_conn && PQstatus(m_conn) == CONNECTION_BAD;
+}
+
 Status PgSession::statusOf(const pg_result *result) const {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // The driver finds a closed connection without a state from the server.
+    if (!state && lost())
+        state = "08006";
     // The server's own sentence, without its severity and context lines.
     const char *message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!message || !*message)
         message = m_conn ? PQerrorMessage(m_conn) : "no connection";
     return {conditionOf(state), 0,
             (state ? QString::fromLatin1(state) + u": "_s : QString()) +
-                QString::fromUtf8(message).trimmed()};
+                QString::fromUtf8(message).simplified()};
 }
 
 Status PgSession::command(const char *sql) {
@@ -421,25 +472,85 @@ PgBackend::~PgBackend() {
 Status PgBackend::connect() {
     m_keyCheck = -1;
     m_keyShapes.clear();
-    return m_session.connect(m_parameters);
+    m_cut = {};
+    const Status s = m_session.connect(m_parameters);
+    m_open = s.ok();
+    ++m_connectionNumber;
+    return s;
 }
 
 void PgBackend::disconnect() {
     m_session.disconnect();
+    m_open = false;
+}
+
+Status PgBackend::reconnect() {
+    // A server that restarts refuses connections for a moment.
+    constexpr int pauses[] = {0, 250, 500, 1000, 2000};
+    Status s;
+    for (const int pause : pauses) {
+        QThread::msleep(pause);
+        s = m_session.connect(m_parameters);
+        if (s.ok())
+            break;
+    }
+    if (!s.ok()) {
+        // Still the lost connection, to whoever reads the condition.
+        if (s.condition == Condition::DriverError && !connectionLost(s))
+            s.driverMessage.prepend(u"08001: "_s);
+        return s;
+    }
+    ++m_connectionNumber;
+    if (m_reconnected)
+        m_reconnected();
+    return {};
+}
+
+Status PgBackend::ready() {
+    if (!m_cut.ok())
+        return m_cut;
+    if (!m_open)
+        return {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
+    if (m_session.connected() && !m_session.lost())
+        return {};
+    return reconnect();
+}
+
+void PgBackend::noteFailure(const Status &failed, bool inTransaction) {
+    if (!connectionLost(failed))
+        return;
+    // What the dead connection held (its statements, its locks) went with it.
+    m_session.disconnect();
+    if (inTransaction)
+        m_cut = failed;
 }
 
 std::unique_ptr<Statement> PgBackend::prepare(const QString &sql, Status &status) {
     int parameters = 0;
-    const QByteArray text = PgSql::numbered(sql, parameters);
+    QByteArray text = PgSql::numbered(sql, parameters);
     QByteArray name = "vtr" + QByteArray::number(++m_nextStatement);
-    pg_result *r = PQprepare(m_session.handle(), name.constData(), text.constData(), 0, nullptr);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        status = m_session.statusOf(r);
-    PQclear(r);
-    if (!ok)
-        return nullptr;
-    return std::make_unique<PgStatement>(*this, std::move(name), parameters, sql);
+    // The rollback of a transaction lost with its connection runs nothing on the server.
+    if (!m_cut.ok() && sql == PgSql::rollback())
+        return std::make_unique<PgStatement>(*this, std::move(name), std::move(text), parameters,
+                                             sql);
+    for (bool again = true;; again = false) {
+        status = ready();
+        if (!status.ok())
+            return nullptr;
+        const bool inTransaction = PQtransactionStatus(m_session.handle()) != PQTRANS_IDLE;
+        pg_result *r =
+            PQprepare(m_session.handle(), name.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            status = m_session.statusOf(r);
+        PQclear(r);
+        if (ok)
+            break;
+        noteFailure(status, inTransaction);
+        if (!connectionLost(status) || inTransaction || !again)
+            return nullptr;
+    }
+    return std::make_unique<PgStatement>(*this, std::move(name), std::move(text), parameters, sql);
 }
 
 Status PgBackend::readMark(Database &db, int &applicationId, int &objects) {

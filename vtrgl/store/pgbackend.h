@@ -33,6 +33,8 @@ public:
     static ServerFile::Parameters parse(const QByteArray &conninfo, QString &error);
     pg_conn *handle() const { return m_conn; }
     bool connected() const { return m_conn != nullptr; }
+    // Whether the server ended the connection (or the network lost it) since it was made.
+    bool lost() const;
     // Runs one command without values; its rows are dropped.
     Status command(const char *sql);
     // Takes a station's hold on the records without waiting: shared or exclusive; got false
@@ -77,7 +79,8 @@ public:
     QString name() const override { return m_description; }
     Status connect() override;
     void disconnect() override;
-    bool connected() const override { return m_session.connected(); }
+    // Also while the server's connection is lost: the next statement makes it again.
+    bool connected() const override { return m_open; }
     std::unique_ptr<Statement> prepare(const QString &sql, Status &status) override;
 
     Status readMark(Database &db, int &applicationId, int &objects) override;
@@ -101,6 +104,24 @@ public:
     QString beginRead() const override;
 
     PgSession &session() { return m_session; }
+    Status lostTransaction() const override { return m_cut; }
+
+    // A new connection for one the server lost: a few tries over a few seconds. Statements
+    // of the old one are prepared again as they are next run.
+    Status reconnect();
+    // Counts the connections made, so that a statement knows whether it was prepared on this one.
+    quint64 connectionNumber() const { return m_connectionNumber; }
+    // Whether a statement may run: a lost connection outside a transaction is made again; a
+    // transaction cut off with its connection refuses everything until its rollback.
+    Status ready();
+    // A statement failed with `failed`: lost with its transaction, it cuts the transaction off.
+    void noteFailure(const Status &failed, bool inTransaction);
+    // The cut transaction's rollback: the server made it when the connection went.
+    void endLostTransaction() { m_cut = {}; }
+    // Called after each reconnect, for what the program held on the old connection.
+    void setReconnected(std::function<void()> reconnected) {
+        m_reconnected = std::move(reconnected);
+    }
 
 private:
     // Brings a key made before its index listed rid to today's shape.
@@ -120,6 +141,10 @@ private:
     QString m_shapesOf; // the table whose keys are being checked
 
     int m_keyCheck = -1; // whether the server can check key pages (amcheck): -1 not asked yet
+    bool m_open = false;
+    quint64 m_connectionNumber = 0;
+    Status m_cut; // why the open transaction was lost with its connection
+    std::function<void()> m_reconnected;
 };
 
 } // namespace vtrgl

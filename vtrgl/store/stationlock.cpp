@@ -3,6 +3,7 @@
 #include "vtrgl/store/stationlock.h"
 
 #include "vtrgl/store/pgbackend.h"
+#include "vtrgl/store/pgdialect.h"
 #include "vtrgl/store/serverfile.h"
 
 #include <QDir>
@@ -105,7 +106,27 @@ Status StationLock::acquireOnServer(const QString &absolute, Mode mode) {
 
 namespace {
 StationLock *ownHold = nullptr;
+StationLock::LostHandler lostHandler;
 } // namespace
+
+void StationLock::setLost(LostHandler handler) {
+    lostHandler = std::move(handler);
+}
+
+Status StationLock::renew() {
+    // A command the server answers only on a live connection; it changes nothing.
+    if (!m_session || m_session->command(PgSql::connectionSettings()).ok())
+        return {};
+    const QString folder = m_folder;
+    m_session.reset();
+    const Status s = acquireOnServer(folder, m_mode);
+    if (!s.ok()) {
+        release();
+        if (lostHandler)
+            lostHandler(s);
+    }
+    return s;
+}
 
 void StationLock::setOwn(StationLock *own) {
     ownHold = own;

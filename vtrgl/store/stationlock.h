@@ -6,6 +6,7 @@
 #include "vtrgl/store/condition.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vtrgl {
@@ -46,6 +47,13 @@ public:
     // needs the data to itself turns that hold exclusive instead of meeting it as a stranger's.
     static void setOwn(StationLock *own);
     static StationLock *own();
+
+    // After the server lost this station's connections: the hold taken again on a new one, as it
+    // was; nothing when its connection lives. 5 when another station took the data meanwhile;
+    // the hold is then gone, and the handler of setLost() hears why.
+    Status renew();
+    using LostHandler = std::function<void(const Status &why)>;
+    static void setLost(LostHandler handler);
 
 private:
     Status acquireOnServer(const QString &absolute, Mode mode);

@@ -234,9 +234,9 @@ void TestWarnings::errorText_data() {
                             << "disk I/O error (10)";
     QTest::newRow("driver, no message") << Condition::DriverError << 0 << ""
                                         << " (0)";
-    // Clipped to 150 characters, the number cut off with it.
+    // The driver's message is what says what went wrong: never cut.
     QTest::newRow("long driver message")
-        << Condition::DriverError << 1 << QString(148, u'x') << QString(148, u'x') + " (";
+        << Condition::DriverError << 1 << QString(300, u'x') << QString(300, u'x') + " (1)";
 }
 
 void TestWarnings::errorText() {

@@ -55,6 +55,13 @@ Failure refused(const QString &text) {
     return {Failure::Refused, text};
 }
 
+// The server lost the connection: nothing of the save is on file and the data are sound.
+Failure connectionLostFailure(const Status &lost) {
+    return refused(vtrptd::Tr::tr("The connection to the database server was lost, so the save "
+                                  "was not made.  Please try to save again.\n\n%1")
+                       .arg(lost.driverMessage));
+}
+
 // The order's own add or write failed.
 Failure orderWriteFailed(const RecordFile &orders) {
     if (orders.condition() == Condition::DuplicateKey)
@@ -230,6 +237,8 @@ struct Save {
     // One attempt: everything is written and committed, or nothing is.
     Attempt write() {
         Transaction t(ctx.database());
+        if (connectionLost(t.status()))
+            return connectionLostFailure(t.status());
         if (!t.started())
             return Failure{Failure::CannotLock, {}};
         Attempt failed = invoice && numberTheInvoice ? takeInvoiceNumber() : std::nullopt;
@@ -245,8 +254,11 @@ struct Save {
                 failed = refused(vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1")
                                      .arg(number(committed.condition)));
         }
-        if (failed)
+        if (failed) {
+            if (const Status lost = ctx.database().lostTransaction(); !lost.ok())
+                failed = connectionLostFailure(lost);
             t.rollback();
+        }
         return failed;
     }
 };

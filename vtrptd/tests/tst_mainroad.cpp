@@ -184,6 +184,7 @@ private Q_SLOTS:
     void everyWindowOpensWholeInTheWorkspace();
     void maximizedListInsertShowsItsForm();
     void serverFolderSetUpAndUsed();
+    void serverRestartedUnderTheStation();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -782,6 +783,34 @@ void TstMainRoad::serverFolderSetUpAndUsed() {
     QCOMPARE(vtrptd::run(*qApp, startArguments(station.path())), 0);
     QCOMPARE(boxes.captions, QStringList());
     QVERIFY(!QFile::exists(station.path() + "/vantorra.db"));
+    QCOMPARE(company.count<Terms>(), 1);
+}
+
+// The server restarts while the program runs with a list open: the program goes on with its
+// window as it was, and the next save goes through.
+void TstMainRoad::serverRestartedUnderTheStation() {
+    PrivateCluster cluster;
+    if (!cluster.started())
+        QSKIP("restarts a server of its own (VTR_PGCLUSTER)");
+    Company company;
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    bool listKept = false;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *terms = openList(main, "&Master Lists", "&Terms", "TermsList");
+        QVERIFY(terms);
+        QVERIFY(cluster.restart());
+        UpdateForm *form = press(terms, B::Insert);
+        QVERIFY(form);
+        typeInto(form, TER::Terms, "Net 30");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return terms->list()->model()->rowCount() == 1; }));
+        listKept = ListWindow::running("TermsList") == terms;
+        terms->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QVERIFY(listKept);
     QCOMPARE(company.count<Terms>(), 1);
 }
 

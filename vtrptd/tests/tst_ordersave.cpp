@@ -296,6 +296,7 @@ private Q_SLOTS:
     void failureChangesNothing_data();
     void failureChangesNothing();
     void filesCannotBeLocked();
+    void connectionLostMidSave();
     void twoStationsAtOnce_data();
     void twoStationsAtOnce();
     void quotationInvoicedElsewhere_data();
@@ -646,6 +647,38 @@ void TstOrderSave::filesCannotBeLocked() {
     QCOMPARE(shop.answers.texts(), QStringList{"Files cannot be locked"});
     QCOMPARE(dumpTables(shop.data.db()), before);
     QCOMPARE(form.order().OrdNum, 0);
+}
+
+// The server ends the station's connection in the middle of the save: nothing is on file, the
+// user hears why with the server's own message, not to repair the data, and the same form saves
+// on the next try.
+void TstOrderSave::connectionLostMidSave() {
+    if (!onServer())
+        QSKIP("a lost connection is the server's");
+    Shop &shop = *m_shop;
+    Station form(shop.data.db());
+    quoteForAcme(form);
+    const QString before = dumpTables(shop.data.db());
+    bool cut = false;
+    form.dialogs.onStep = [&](const QString &step) {
+        if (step == "Saving Items Ordered" && !cut)
+            cut = cutServerConnection(shop.data.db());
+    };
+
+    QCOMPARE(form.save(false, 1), 2);
+    QVERIFY(cut);
+    QCOMPARE(dumpTables(shop.data.db()), before);
+    QCOMPARE(form.order().OrdNum, 0);
+    QCOMPARE(shop.answers.captions(), QStringList{"Error"});
+    const QString text = shop.answers.last().text;
+    QVERIFY2(text.startsWith("The connection to the database server was lost, so the save was "
+                             "not made.") &&
+                 text.contains("terminating connection due to administrator command"),
+             qPrintable(text));
+
+    QCOMPARE(form.save(false, 1), 1);
+    QCOMPARE(shop.lines().size(), 2);
+    QCOMPARE(shop.serials(), QStringList({"i1:S1", "i1:S2"}));
 }
 
 // Station A is proposed invoice number 1 for its new order; while its invoice dialog is up,

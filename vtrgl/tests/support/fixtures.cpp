@@ -6,7 +6,9 @@
 #include "vtrgl/store/schema.h"
 #include "vtrgl/store/serverfile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -131,6 +133,58 @@ Status makeServerFolder(const QString &folder) {
         serverOptions += ' ';
     file.setValue("options", serverOptions + "-csearch_path=" + schema.toUtf8() + ",public");
     return file.save(folder);
+}
+
+PrivateCluster::PrivateCluster() {
+    const QString script = qEnvironmentVariable("VTR_PGCLUSTER");
+    if (script.isEmpty() || QProcess::execute(script, {u"start"_s, m_dir.path()}) != 0)
+        return;
+    m_started = true;
+    m_serverFile = qgetenv("VTR_TEST_SERVER_FILE");
+    qputenv("VTR_TEST_SERVER_FILE", QDir(m_dir.path()).filePath(u"pg.conninfo"_s).toUtf8());
+}
+
+PrivateCluster::~PrivateCluster() {
+    if (!m_started)
+        return;
+    QProcess::execute(qEnvironmentVariable("VTR_PGCLUSTER"), {u"stop"_s, m_dir.path()});
+    qputenv("VTR_TEST_SERVER_FILE", m_serverFile);
+}
+
+bool PrivateCluster::restart() {
+    QFile named(QDir(m_dir.path()).filePath(u"pg.folder"_s));
+    if (!m_started || !named.open(QIODevice::ReadOnly))
+        return false;
+    const QString folder = QString::fromUtf8(named.readAll()).trimmed();
+    QStringList command{qEnvironmentVariable("VTR_PG_CTL"),
+                        u"restart"_s,
+                        u"-D"_s,
+                        folder + u"/data"_s,
+                        u"-m"_s,
+                        u"fast"_s,
+                        u"-w"_s,
+                        u"-s"_s};
+    // The server refuses to run as root: the cluster is the postgres user's then.
+    if (::getuid() == 0)
+        command = QStringList{u"runuser"_s, u"-u"_s, u"postgres"_s, u"--"_s} + command;
+    QProcess pgctl;
+    pgctl.setWorkingDirectory(folder);
+    pgctl.start(command.takeFirst(), command);
+    return pgctl.waitForFinished(60000) && pgctl.exitStatus() == QProcess::NormalExit &&
+           pgctl.exitCode() == 0;
+}
+
+bool cutServerConnection(Database &db) {
+    const Database::Result pid = db.exec(u"SELECT pg_backend_pid()"_s);
+    if (!pid.status.ok() || pid.rows.isEmpty())
+        return false;
+    const std::unique_ptr<PGconn, ConnectionCloser> admin(
+        PQconnectdb(serverConnInfo().toUtf8().constData()));
+    const QByteArray sql = "SELECT pg_terminate_backend(" +
+                           QByteArray::number(pid.rows.at(0).at(0).toLongLong()) + ", 5000)";
+    const std::unique_ptr<PGresult, ResultClearer> ended(PQexec(admin.get(), sql.constData()));
+    return PQresultStatus(ended.get()) == PGRES_TUPLES_OK && PQntuples(ended.get()) == 1 &&
+           PQgetvalue(ended.get(), 0, 0)[0] == 't';
 }
 
 TempData::TempData(Where where) {

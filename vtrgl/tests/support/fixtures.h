@@ -41,6 +41,28 @@ QString serverConnInfo();
 // Points `folder` at a fresh schema of its own on the test server: creates the schema and writes
 // the folder's server file with the conninfo's keywords, the schema first on the search path.
 Status makeServerFolder(const QString &folder);
+// A throwaway server of one test's own (the script VTR_PGCLUSTER names, pg_ctl by VTR_PG_CTL),
+// which it may restart while the server of the other tests goes on; the run's test server while
+// it lives. Without VTR_PGCLUSTER nothing is started.
+class PrivateCluster {
+public:
+    PrivateCluster();
+    ~PrivateCluster();
+    PrivateCluster(const PrivateCluster &) = delete;
+    PrivateCluster &operator=(const PrivateCluster &) = delete;
+    bool started() const { return m_started; }
+    // Restarts the server, as an administrator would, and waits until it takes connections.
+    bool restart();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_serverFile; // the run's test server before this one
+    bool m_started = false;
+};
+
+// Ends the station's connection to the test server from another one, as the server's
+// administrator or a restart would, and waits until it is gone.
+bool cutServerConnection(Database &db);
 
 // A fresh data folder with its installation settings and an open database (one station); on
 // the test server when onServer().

@@ -14,7 +14,6 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/threadcontext.h"
-#include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrptd/orders/ordersave.h"
 
@@ -221,21 +220,7 @@ private:
 class BarePg {
 public:
     explicit BarePg(const QString &folder) {
-        ServerFile file;
-        file.load(folder);
-        std::vector<QByteArray> keys, values;
-        for (const auto &[keyword, value] : file.parameters()) {
-            keys.push_back(keyword);
-            values.push_back(value);
-        }
-        std::vector<const char *> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            k.push_back(keys[i].constData());
-            v.push_back(values[i].constData());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+        m_conn = bench::connectBare(folder);
         if (PQstatus(m_conn) != CONNECTION_OK)
             die("bare server", PQerrorMessage(m_conn));
         prepare("order", insertSql(Orders::def()));

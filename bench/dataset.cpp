@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dataset.h"
 
+#include "vtrgl/store/serverfile.h"
+
+#include <libpq-fe.h>
+#include <vector>
+
 #include "vtrgl/records/customer.h"
 #include "vtrgl/records/payments.h"
 
@@ -100,6 +105,20 @@ DataSet buildDataSet(FileContext &files, int charges) {
         pay.add();
     });
     return set;
+}
+
+pg_conn *connectBare(const QString &folder) {
+    ServerFile file;
+    if (!file.load(folder).ok())
+        return nullptr;
+    std::vector<const char *> keywords, values;
+    for (const auto &[keyword, value] : file.parameters()) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keywords.data(), values.data(), 0);
 }
 
 } // namespace vtrgl::bench

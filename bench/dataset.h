@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct pg_conn;
+
 namespace vtrgl::bench {
 
 // What a generated data set holds, and two customers whose balances the benchmarks take.
@@ -26,5 +28,9 @@ DataSet buildDataSet(FileContext &files, int charges);
 
 // Fills the buffer with the n-th generated charge of a set of `customers` customers.
 void fillCharge(ChargesRecord &rec, int n, int customer);
+
+// A bare libpq connection to the server a data folder names (null when it has none), for the
+// benchmarks' bare side; the caller finishes it.
+pg_conn *connectBare(const QString &folder);
 
 } // namespace vtrgl::bench

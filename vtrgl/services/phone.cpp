@@ -47,11 +47,8 @@ QString accept(bool *accepted, const QString &result) {
 QString formatPhoneNumber(const QString &typed, const QString &areaCode, bool *accepted) {
     // Whatever lies beyond the field's 13 characters is dropped before anything is kept.
     const QString text = typed.left(typedLength);
-    if (isBlank(text)) {
-        if (accepted)
-            *accepted = true;
-        return {};
-    }
+    if (isBlank(text))
+        return accept(accepted, {});
     const QString area = areaCode.leftJustified(3, u' ', true);
     const auto local = [&area](const QString &number) {
         return u'(' + area + u')' + number.left(3) + u'-' + number.mid(3);

@@ -4,6 +4,7 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/chargesreport.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/report/reportwindow.h"
 #include "vtrgl/ui/systemthread.h"
@@ -14,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,23 +34,6 @@ template <class W> W *topLevel() {
         if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
             return found;
     return nullptr;
-}
-
-int pdfPages(const QString &file) {
-    QProcess info;
-    info.start("pdfinfo", {file});
-    info.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString pdfText(const QString &file) {
-    QProcess text;
-    text.start("pdftotext", {file, "-"});
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 struct Fixture : ReportData {
@@ -120,13 +103,13 @@ void TstReportWindow::previewPrintsCopies() {
                      })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
     QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
     QVERIFY(preview->isVisible());
-    QCOMPARE(pdfPages(saved), 2);
+    QCOMPARE(pdfInfo(saved, "Pages").toInt(), 2);
 
     QTest::mouseClick(preview->printButton(), Qt::LeftButton);
     QTRY_VERIFY(done);
     QVERIFY(!preview);
     QCOMPARE(response, 1);
-    QCOMPARE(pdfPages(pdf), 6);
+    QCOMPARE(pdfInfo(pdf, "Pages").toInt(), 6);
     const QString text = pdfText(pdf);
     QCOMPARE(text.count("Grand total:"), 3);
     QCOMPARE(text.count("Customer: Adams"), 3);
@@ -183,7 +166,7 @@ void TstReportWindow::printPagesRestoresCopies() {
     printer.setCopyCount(2);
     QVERIFY(printPages(printer, run.pages(), 3));
     QCOMPARE(printer.copyCount(), 2);
-    QCOMPARE(pdfPages(pdf), 6);
+    QCOMPARE(pdfInfo(pdf, "Pages").toInt(), 6);
     run.close(true);
 }
 

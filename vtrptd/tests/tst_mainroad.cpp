@@ -7,6 +7,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/formwindows.h"
+#include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/windowfit.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/report/reportwindow.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -156,16 +156,6 @@ UpdateForm *writeQuote(ListWindow *quotes) {
                            return buttonWithText(quote, "&Save && Close") != nullptr;
                        });
     return ready ? quote : nullptr;
-}
-
-QString pdfTitle(const QString &file) {
-    QProcess info;
-    info.start("pdfinfo", {file});
-    info.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith("Title:"))
-            return line.mid(6).trimmed();
-    return {};
 }
 
 } // namespace
@@ -417,7 +407,7 @@ void TstMainRoad::quotationPrintedToPreview() {
     QCOMPARE(exitCode, 0);
     QVERIFY(closed);
     QCOMPARE(QFileInfo(proposed).fileName(), "Quote 1.pdf");
-    QCOMPARE(pdfTitle(pdf), "Quote 1");
+    QCOMPARE(pdfInfo(pdf, "Title"), "Quote 1");
 }
 
 // A quotation typed with keys alone, a customer list open beside it: each form opens with the

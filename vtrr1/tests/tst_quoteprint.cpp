@@ -13,6 +13,7 @@
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/chargesreport.h"
+#include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/report/reportwindow.h"
 #include "vtrgl/ui/systemthread.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -261,23 +261,6 @@ const PageItem *find(const Page &page, const QString &text) {
 
 constexpr qreal leftMargin = 500;
 constexpr qreal shipToX = leftMargin + 3800;
-
-QString pdfText(const QString &file) {
-    QProcess text;
-    text.start("pdftotext", {file, "-"});
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
-QString pdfTitle(const QString &file) {
-    QProcess info;
-    info.start("pdfinfo", {file});
-    info.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith("Title:"))
-            return line.mid(6).trimmed();
-    return {};
-}
 
 } // namespace
 
@@ -671,7 +654,7 @@ void TstQuotePrint::fromOrderForm() {
     QCOMPARE(response, 2);
     QCOMPARE(ordNum, 12);
 
-    QCOMPARE(pdfTitle(pdf), "Invoice 1005");
+    QCOMPARE(pdfInfo(pdf, "Title"), "Invoice 1005");
     const QString text = pdfText(pdf);
     QCOMPARE(text.count("Invoice# 1005"), 2);
     for (const char *line : {"Widget, large", "Installation", "SN-0001", "SN-0002"})

@@ -801,13 +801,9 @@ template <class B> B &FormBuilder::add(std::unique_ptr<B> binding) {
     if (b.widthInCharacters() > 0 && b.hasLabel()) {
         // A pictured value by its widest text: digits and month names are wider than the
         // average character.
-        QString picture;
-        if (const auto *entry = dynamic_cast<const PictureEntry *>(&b))
-            picture = entry->picture();
-        else if (const auto *shown = dynamic_cast<const FieldDisplay *>(&b))
-            picture = shown->picture();
-        control->setMinimumWidth(
-            pictureTextWidth(QFontMetrics(control->font()), picture, b.widthInCharacters()) + 12);
+        control->setMinimumWidth(pictureTextWidth(QFontMetrics(control->font()), b.valuePicture(),
+                                                  b.widthInCharacters()) +
+                                 12);
     }
     QLabel *label = nullptr;
     if (b.hasLabel() && !b.prompt().isEmpty()) {

@@ -75,6 +75,8 @@ public:
     virtual bool hasLabel() const { return true; }
     // Width in characters the control wants.
     virtual int widthInCharacters() const;
+    // The picture the value is shown with; empty for none.
+    virtual QString valuePicture() const { return {}; }
     virtual void display(const void *record) = 0;
     // False when the control cannot take its input (not a number, not a date): nothing is
     // stored and the control is refused.
@@ -181,6 +183,7 @@ public:
     PictureEntry(const FileDef &def, int field, const QString &prompt, const QString &picture);
     QLineEdit *lineEdit() const { return m_edit; }
     const QString &picture() const { return m_picture; }
+    QString valuePicture() const override { return m_picture; }
     // A date entry with the calendar: F2 in the entry, or its button, opens DATESELECT under
     // `title` on the entry's date and stores the date it returns.
     PictureEntry &calendar(const QString &title);
@@ -267,6 +270,7 @@ public:
                  std::function<Decimal(const void *record)> value);
     QLineEdit *lineEdit() const { return m_edit; }
     const QString &picture() const { return m_picture; }
+    QString valuePicture() const override { return m_picture; }
     bool isComputed() const { return bool(m_value); }
 
     QWidget *control() const override;

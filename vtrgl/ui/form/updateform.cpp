@@ -437,7 +437,6 @@ void UpdateForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-// The lists inside the form read as many rows as they show.
 bool UpdateForm::event(QEvent *event) {
     const bool handled = QWidget::event(event);
     // A button that gets an icon or a longer text once the form is up (the line's serial
@@ -450,6 +449,7 @@ bool UpdateForm::event(QEvent *event) {
     return handled;
 }
 
+// The lists inside the form read as many rows as they show.
 void UpdateForm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     for (const auto &panel : m_panels)

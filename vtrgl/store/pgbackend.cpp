@@ -133,18 +133,9 @@ private:
             m_changes = 0;
             return true;
         }
-        for (bool again = true;; again = false) {
-            m_error = m_backend.ready();
-            if (!m_error.ok())
-                return false;
-            const bool inTransaction =
-                PQtransactionStatus(m_backend.session().handle()) != PQTRANS_IDLE;
-            if ((m_connection == m_backend.connectionNumber() || prepareAgain()) && execute())
-                return true;
-            m_backend.noteFailure(m_error, inTransaction);
-            if (!connectionLost(m_error) || inTransaction || !again)
-                return false;
-        }
+        return m_backend.onConnection(m_error, [this] {
+            return (m_connection == m_backend.connectionNumber() || prepareAgain()) && execute();
+        });
     }
 
     bool prepareAgain() {
@@ -516,6 +507,20 @@ Status PgBackend::ready() {
     return reconnect();
 }
 
+bool PgBackend::onConnection(Status &status, const std::function<bool()> &attempt) {
+    for (bool again = true;; again = false) {
+        status = ready();
+        if (!status.ok())
+            return false;
+        const bool inTransaction = PQtransactionStatus(m_session.handle()) != PQTRANS_IDLE;
+        if (attempt())
+            return true;
+        noteFailure(status, inTransaction);
+        if (!connectionLost(status) || inTransaction || !again)
+            return false;
+    }
+}
+
 void PgBackend::noteFailure(const Status &failed, bool inTransaction) {
     if (!connectionLost(failed))
         return;
@@ -533,23 +538,17 @@ std::unique_ptr<Statement> PgBackend::prepare(const QString &sql, Status &status
     if (!m_cut.ok() && sql == PgSql::rollback())
         return std::make_unique<PgStatement>(*this, std::move(name), std::move(text), parameters,
                                              sql);
-    for (bool again = true;; again = false) {
-        status = ready();
-        if (!status.ok())
-            return nullptr;
-        const bool inTransaction = PQtransactionStatus(m_session.handle()) != PQTRANS_IDLE;
+    const bool prepared = onConnection(status, [&] {
         pg_result *r =
             PQprepare(m_session.handle(), name.constData(), text.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok)
             status = m_session.statusOf(r);
         PQclear(r);
-        if (ok)
-            break;
-        noteFailure(status, inTransaction);
-        if (!connectionLost(status) || inTransaction || !again)
-            return nullptr;
-    }
+        return ok;
+    });
+    if (!prepared)
+        return nullptr;
     return std::make_unique<PgStatement>(*this, std::move(name), std::move(text), parameters, sql);
 }
 

@@ -111,11 +111,10 @@ public:
     Status reconnect();
     // Counts the connections made, so that a statement knows whether it was prepared on this one.
     quint64 connectionNumber() const { return m_connectionNumber; }
-    // Whether a statement may run: a lost connection outside a transaction is made again; a
-    // transaction cut off with its connection refuses everything until its rollback.
-    Status ready();
-    // A statement failed with `failed`: lost with its transaction, it cuts the transaction off.
-    void noteFailure(const Status &failed, bool inTransaction);
+    // Runs `attempt` (true when it succeeded, `status` set by it otherwise) once the connection
+    // is ready; a connection lost outside a transaction is made again and the attempt runs once
+    // more.
+    bool onConnection(Status &status, const std::function<bool()> &attempt);
     // The cut transaction's rollback: the server made it when the connection went.
     void endLostTransaction() { m_cut = {}; }
     // Called after each reconnect, for what the program held on the old connection.
@@ -124,6 +123,11 @@ public:
     }
 
 private:
+    // Whether a statement may run: a lost connection outside a transaction is made again; a
+    // transaction cut off with its connection refuses everything until its rollback.
+    Status ready();
+    // A statement failed with `failed`: lost with its transaction, it cuts the transaction off.
+    void noteFailure(const Status &failed, bool inTransaction);
     // Brings a key made before its index listed rid to today's shape.
     Status listRid(Database &db, const FileDef &def, int key);
     // The catalog's shape of the file's key `key` (empty when it is missing).

@@ -12,47 +12,37 @@ OrderQueues OrderQueues::shared() {
     return {globals().ITEQ, globals().SERQ};
 }
 
+const FieldMap<OrderLineQueueEntry, ItemsOrd> &orderLineFields() {
+    using E = OrderLineQueueEntry;
+    static const FieldMap<E, ItemsOrd> map{{&E::ITENUM, ITE::IteNum},
+                                           {&E::ORDNUM, ITE::OrdNum},
+                                           {&E::PARTNUM, ITE::PartNum},
+                                           {&E::GROUP, ITE::Group},
+                                           {&E::DESCRIPTION, ITE::DESCRIPTION},
+                                           {&E::COST, ITE::COST},
+                                           {&E::QTY, ITE::QTY},
+                                           {&E::QTYDELIVERED, ITE::QTYDELIVERED},
+                                           {&E::PRICE, ITE::PRICE},
+                                           {&E::TOTAL, ITE::TOTAL},
+                                           {&E::SALESTAXABLE1, ITE::SALESTAXABLE1},
+                                           {&E::SALESTAXABLE2, ITE::SALESTAXABLE2},
+                                           {&E::BACKORDDATE, ITE::BACKORDDATE},
+                                           {&E::DUEDATE, ITE::DUEDATE},
+                                           {&E::DELIVERYDATE, ITE::DELIVERYDATE},
+                                           {&E::TRACKSERIAL, ITE::TRACKSERIAL},
+                                           {&E::MARKED, ITE::MARKED},
+                                           {&E::COMMENTS, ITE::Comments}};
+    return map;
+}
+
 void LineRecordToQueue(const ItemsOrdRecord &record, OrderLineQueueEntry &entry) {
-    entry.ITENUM = record.IteNum;
-    entry.ORDNUM = record.OrdNum;
-    entry.PARTNUM = record.PartNum.str();
-    entry.GROUP = record.Group.str();
-    entry.DESCRIPTION = record.DESCRIPTION.str();
-    entry.COST = record.COST;
-    entry.QTY = record.QTY;
-    entry.QTYDELIVERED = record.QTYDELIVERED;
-    entry.PRICE = record.PRICE;
-    entry.TOTAL = record.TOTAL;
-    entry.SALESTAXABLE1 = record.SALESTAXABLE1;
-    entry.SALESTAXABLE2 = record.SALESTAXABLE2;
-    entry.BACKORDDATE = record.BACKORDDATE;
-    entry.DUEDATE = record.DUEDATE;
-    entry.DELIVERYDATE = record.DELIVERYDATE;
-    entry.TRACKSERIAL = record.TRACKSERIAL.str();
-    entry.MARKED = record.MARKED;
-    entry.COMMENTS = record.Comments.str();
+    orderLineFields().toEntry(record, entry);
 }
 
 void LineQueueToRecord(const OrderLineQueueEntry &entry, Long ordNum, ItemsOrdRecord &record) {
     record = ItemsOrdRecord{};
-    record.IteNum = entry.ITENUM;
+    orderLineFields().toRecord(entry, record);
     record.OrdNum = ordNum;
-    record.PartNum = entry.PARTNUM.str();
-    record.Group = entry.GROUP.str();
-    record.DESCRIPTION = entry.DESCRIPTION.str();
-    record.COST = entry.COST;
-    record.QTY = entry.QTY;
-    record.QTYDELIVERED = entry.QTYDELIVERED;
-    record.PRICE = entry.PRICE;
-    record.TOTAL = entry.TOTAL;
-    record.SALESTAXABLE1 = entry.SALESTAXABLE1;
-    record.SALESTAXABLE2 = entry.SALESTAXABLE2;
-    record.BACKORDDATE = entry.BACKORDDATE;
-    record.DUEDATE = entry.DUEDATE;
-    record.DELIVERYDATE = entry.DELIVERYDATE;
-    record.TRACKSERIAL = entry.TRACKSERIAL.str();
-    record.MARKED = entry.MARKED;
-    record.Comments = entry.COMMENTS.str();
 }
 
 Status LoadOrderLines(ThreadContext &ctx, Long ordNum, const OrderQueues &queues) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/framework/fieldmap.h"
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
@@ -43,6 +44,9 @@ std::optional<vtrgl::Status> walkKey(vtrgl::File<F> &file, int key, Same sameGro
             return failed;
     }
 }
+
+// The members of a line in ITEQ and the fields of ItemsOrd they are kept in.
+const vtrgl::FieldMap<vtrgl::OrderLineQueueEntry, vtrgl::ItemsOrd> &orderLineFields();
 
 // The line as the form holds it; only the first 1000 characters of the notes come along.
 void LineRecordToQueue(const vtrgl::ItemsOrdRecord &record, vtrgl::OrderLineQueueEntry &entry);

@@ -87,6 +87,22 @@ QCoro::Task<Outcome> convertToQuote(ThreadContext &ctx) {
     co_return ConvertInvoiceToQuote(ctx) ? Outcome::Completes : Outcome::Stays;
 }
 
+// The lines of the invoice numbered ctx.OrdNum.
+ListDescription invoiceLines(ThreadContext &ctx) {
+    auto lines = ListDescription::of<ItemsOrd>(u"InvoiceForm1"_s);
+    lines.sortOrders = {ListSortOrder{.key = ItemsOrd::byOrdNum, .thumbStops = false}.filtered(
+        [&ctx] { return Filter().where(ITE::OrdNum, Filter::Compare::Equal, ctx.OrdNum); })};
+    lines.columns = {
+        {.title = Tr::tr("Part#"), .field = ITE::PartNum, .width = 20},
+        {.title = Tr::tr("Description"), .field = ITE::DESCRIPTION, .width = 30},
+        {.title = Tr::tr("Qty"), .field = ITE::QTY, .width = 9, .picture = u"n-9.2"_s},
+        {.title = Tr::tr("Price"), .field = ITE::PRICE, .width = 13, .picture = u"n$-13.4"_s},
+        {.title = Tr::tr("Total"), .field = ITE::TOTAL, .width = 13, .picture = moneyPicture}};
+    lines.carried = {ITE::IteNum, ITE::OrdNum};
+    lines.updates = false;
+    return lines;
+}
+
 } // namespace
 
 QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
@@ -99,17 +115,7 @@ QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
     ctx.OrdNum = ctx.file<Orders>().rec().OrdNum;
 
     // The lines follow Glo:OrdNum of this thread, so the descriptions live in this frame.
-    auto lines = ListDescription::of<ItemsOrd>(u"InvoiceForm1"_s);
-    lines.sortOrders = {ListSortOrder{.key = ItemsOrd::byOrdNum, .thumbStops = false}.filtered(
-        [&ctx] { return Filter().where(ITE::OrdNum, Filter::Compare::Equal, ctx.OrdNum); })};
-    lines.columns = {
-        {.title = Tr::tr("Part#"), .field = ITE::PartNum, .width = 20},
-        {.title = Tr::tr("Description"), .field = ITE::DESCRIPTION, .width = 30},
-        {.title = Tr::tr("Qty"), .field = ITE::QTY, .width = 9, .picture = u"n-9.2"_s},
-        {.title = Tr::tr("Price"), .field = ITE::PRICE, .width = 13, .picture = u"n$-13.4"_s},
-        {.title = Tr::tr("Total"), .field = ITE::TOTAL, .width = 13, .picture = moneyPicture}};
-    lines.carried = {ITE::IteNum, ITE::OrdNum};
-    lines.updates = false;
+    const ListDescription lines = invoiceLines(ctx);
 
     auto form = FormDescription::of<Orders>(u"InvoiceForm1"_s);
     form.useFiles = [](FileUse &files) -> RecordFile & {

@@ -6,6 +6,7 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/ordertotals.h"
 #include "vtrgl/ui/form/fieldbinding.h"
+#include "vtrgl/ui/form/rowstable.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/windowplacement.h"
@@ -87,20 +88,27 @@ QCoro::Task<Outcome> convertToQuote(ThreadContext &ctx) {
     co_return ConvertInvoiceToQuote(ctx) ? Outcome::Completes : Outcome::Stays;
 }
 
-// The lines of the invoice numbered ctx.OrdNum.
-ListDescription invoiceLines(ThreadContext &ctx) {
-    auto lines = ListDescription::of<ItemsOrd>(u"InvoiceForm1"_s);
-    lines.sortOrders = {ListSortOrder{.key = ItemsOrd::byOrdNum, .thumbStops = false}.filtered(
-        [&ctx] { return Filter().where(ITE::OrdNum, Filter::Compare::Equal, ctx.OrdNum); })};
-    lines.columns = {
-        {.title = Tr::tr("Part#"), .field = ITE::PartNum, .width = 20},
-        {.title = Tr::tr("Description"), .field = ITE::DESCRIPTION, .width = 30},
-        {.title = Tr::tr("Qty"), .field = ITE::QTY, .width = 9, .picture = u"n-9.2"_s},
-        {.title = Tr::tr("Price"), .field = ITE::PRICE, .width = 13, .picture = u"n$-13.4"_s},
-        {.title = Tr::tr("Total"), .field = ITE::TOTAL, .width = 13, .picture = moneyPicture}};
-    lines.carried = {ITE::IteNum, ITE::OrdNum};
-    lines.updates = false;
-    return lines;
+// The invoice's lines as they were read when the view opened: a closed invoice never changes.
+RowsDescription<OrderLineQueueEntry> invoiceLines() {
+    using Line = OrderLineQueueEntry;
+    RowsDescription<Line> d;
+    d.columns = {{Tr::tr("Part#"), &Line::PARTNUM, 20},
+                 {Tr::tr("Description"), &Line::DESCRIPTION, 30},
+                 {Tr::tr("Qty"), &Line::QTY, 9, u"n-9.2"_s},
+                 {Tr::tr("Price"), &Line::PRICE, 13, u"n$-13.4"_s},
+                 {Tr::tr("Total"), &Line::TOTAL, 13, moneyPicture}};
+    return d;
+}
+
+// False when they could not be read (and the user was told).
+bool readLines(ThreadContext &ctx, QList<OrderLineQueueEntry> &lines) {
+    QList<SerialQueueEntry> serials;
+    const Status loaded = LoadOrderLines(ctx, ctx.OrdNum, {lines, serials});
+    if (loaded.ok())
+        return true;
+    ctx.setLastError(loaded);
+    static_cast<void>(ctx.warning(Warning::RecordRetrievalError, u"ItemsOrd"_s));
+    return false;
 }
 
 } // namespace
@@ -114,8 +122,12 @@ QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
     }
     ctx.OrdNum = ctx.file<Orders>().rec().OrdNum;
 
-    // The lines follow Glo:OrdNum of this thread, so the descriptions live in this frame.
-    const ListDescription lines = invoiceLines(ctx);
+    QList<OrderLineQueueEntry> lineRows;
+    if (!readLines(ctx, lineRows)) {
+        ctx.setResponse(Response::Cancelled);
+        co_return;
+    }
+    RowsModelOf<OrderLineQueueEntry> lines(invoiceLines(), lineRows);
 
     auto form = FormDescription::of<Orders>(u"InvoiceForm1"_s);
     form.useFiles = [](FileUse &files) -> RecordFile & {
@@ -175,7 +187,7 @@ QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
                 f.display(ORD::TOTAL, Tr::tr("Total:"), moneyPicture);
             });
         });
-        f.list(lines);
+        rowsTable(f, lines);
     });
     co_await runForm(ctx, form);
 }

@@ -207,8 +207,8 @@ void TstOrderWindows::closedInvoiceShownAndConverted() {
     QVERIFY(!form->okButton()->isVisible());
     QCOMPARE(form->cancelButton()->text(), "Close");
     QVERIFY(!form->formButton(3)->isEnabled()); // the build ticket
-    QCOMPARE(form->panels().size(), 1u);
-    QTRY_COMPARE(form->panels().front()->controller().model().rowCount(), 2);
+    QCOMPARE(form->findChildren<QTableView *>().size(), 1);
+    QTRY_COMPARE(form->findChild<QTableView *>()->model()->rowCount(), 2);
 
     // No changes nothing.
     const QString before = dumpTables(f.data.db());

@@ -526,6 +526,29 @@ private Q_SLOTS:
         QCOMPARE(f.rows<Orders>([](const OrdersRecord &o) { return o.CustName.str(); }), "");
         QCOMPARE(f.serials(), "");
     }
+
+    // Every field a line keeps travels to its own member and back; the reserved ones stay.
+    void lineFieldsTravelBothWays() {
+        const FileDef &def = ItemsOrd::def();
+        ItemsOrdRecord record;
+        QStringList unmapped;
+        for (int i = 0; i < def.fields.size(); ++i) {
+            const FieldDef &field = def.fields.at(i);
+            if (!orderLineFields().maps(i)) {
+                unmapped.append(field.name);
+                continue;
+            }
+            // A value of its own per field, so that two crossed fields show.
+            field.set(&record, field.isText() ? QVariant(QString("T%1").arg(i)) : QVariant(i + 1));
+        }
+        QCOMPARE(unmapped, (QStringList{"FLAG1", "FLAG2", "FLAG3", "FLAG4", "VALUE1", "VALUE2"}));
+        OrderLineQueueEntry entry;
+        LineRecordToQueue(record, entry);
+        QCOMPARE(entry.COST.scaled(), def.fields.at(ITE::COST.index).get(&record).toLongLong());
+        ItemsOrdRecord back;
+        LineQueueToRecord(entry, record.OrdNum, back);
+        QCOMPARE(back, record);
+    }
 };
 
 QTEST_MAIN(TstQuoteForm)

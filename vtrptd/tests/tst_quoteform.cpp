@@ -527,6 +527,59 @@ private Q_SLOTS:
         QCOMPARE(f.serials(), "");
     }
 
+    // The lines' keys reach the highlighted line; the second line is highlighted.
+    void lineKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("Enter changes it") << int(Qt::Key_Return) << "Order Item"
+                                          << "G-2";
+        QTest::newRow("Insert adds one") << int(Qt::Key_Insert) << "Order Item"
+                                         << "";
+        QTest::newRow("F7 its serial numbers") << int(Qt::Key_F7) << "Serial Numbers"
+                                               << "";
+        QTest::newRow("Delete asks first") << int(Qt::Key_Delete) << ""
+                                           << "";
+    }
+    void lineKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        QFETCH(QString, part);
+        Fixture f;
+        f.addOrder(5, "Q", 0);
+        f.addLine(1, 5, "W-1", "1.00");
+        f.addLine(2, 5, "G-2", "2.00");
+        f.ctx.file<Orders>().rec() = f.order(5);
+        f.task.emplace(f.run(QuoteForm1, Request::Change));
+        UpdateForm *quote = waitFor<UpdateForm>("Quotation Form");
+        QVERIFY(quote);
+        QTRY_COMPARE(column(quote, 0), QStringList({"W-1", "G-2"}));
+        // The form highlights the first line once it stands.
+        QTRY_COMPARE(linesOf(quote)->currentIndex().row(), 0);
+        highlightRow(quote, 1);
+        if (key == Qt::Key_F7)
+            highlightRow(quote, 0);
+        if (key == Qt::Key_Delete)
+            f.answers.answer(Button::Cancel, "Delete Line ITem");
+        quote->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(quote));
+        QTest::keyClick(linesOf(quote), Qt::Key(key));
+        if (opens.isEmpty()) {
+            QTRY_VERIFY(f.answers.messages().size() == 1);
+            QCOMPARE(column(quote, 0), QStringList({"W-1", "G-2"}));
+            return;
+        }
+        UpdateForm *window = waitFor<UpdateForm>(opens);
+        QVERIFY(window);
+        if (opens == "Order Item")
+            QCOMPARE(dynamic_cast<LookupEntry *>(window->binding(ITE::PartNum))->lineEdit()->text(),
+                     part);
+        window->cancel();
+        QVERIFY(gone(opens));
+        QCOMPARE(column(quote, 0), QStringList({"W-1", "G-2"}));
+        QTRY_COMPARE(linesOf(quote)->currentIndex().row(), key == Qt::Key_F7 ? 0 : 1);
+    }
+
     // Every field a line keeps travels to its own member and back; the reserved ones stay.
     void lineFieldsTravelBothWays() {
         const FileDef &def = ItemsOrd::def();

@@ -49,7 +49,7 @@ template <class Row> struct RowColumn {
 template <class Row> struct RowButton {
     QString text = {};
     int key = 0;
-    std::function<QCoro::Task<>(ThreadContext &, const Row &)> action = {};
+    std::function<QCoro::Task<>(ThreadContext &, const Row &)> action{};
 };
 
 // What Delete asks before it removes the highlighted row; Ok removes it.

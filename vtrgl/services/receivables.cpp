@@ -8,6 +8,7 @@
 #include "vtrgl/records/customer.h"
 #include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/integrityengine.h"
+#include "vtrgl/services/keywalk.h"
 
 #include "vtrgl/core/tr.h"
 #include <optional>
@@ -37,7 +38,6 @@ Fault faultOf(Fault::Op op, const RecordFile &file) {
     return {op, &file.def(), file.status()};
 }
 
-// A list on the thread may have narrowed the file; the ledger's walks must see every row.
 // The Applied rows of one charge or of one payment.
 struct Side {
     int key;
@@ -57,22 +57,14 @@ template <class F> constexpr const Side &sideOf() {
 // Calls visit(row) for each Applied row of `id`, in key order; visit may delete the row.
 template <class Visit>
 Step walkApplied(File<Applied> &applied, const Side &side, Long id, Visit visit) {
-    const Unfiltered plain(applied);
-    applied.clear();
-    applied.rec().*side.link = id;
-    if (applied.setAt(side.key) != Condition::Ok)
+    Step failed;
+    const Status read = walkTogether(applied, side.key, {id}, [&](File<Applied> &row) {
+        failed = visit(row);
+        return !failed;
+    });
+    if (!read.ok())
         return faultOf(Fault::Read, applied);
-    for (;;) {
-        const Condition c = applied.next();
-        if (c == Condition::NoRecord)
-            return std::nullopt;
-        if (c != Condition::Ok)
-            return faultOf(Fault::Read, applied);
-        if (applied.rec().*side.link != id)
-            return std::nullopt;
-        if (Step failed = visit(applied))
-            return failed;
-    }
+    return failed;
 }
 
 Step sumApplied(File<Applied> &applied, const Side &side, Long id, Decimal &sum) {
@@ -275,22 +267,14 @@ Step leftToApply(LedgerFiles &f, Decimal &left) {
 // The ids of the customer's unpaid charges and credits, oldest first. Collected before any is
 // written: marking one paid moves it within the key being read.
 Step unpaidCharges(File<Charges> &charges, const QString &customer, QList<Long> &ids) {
-    const Unfiltered plain(charges);
-    charges.clear();
-    charges.rec().Customer = customer;
-    if (charges.setAt(Charges::byCustPaidDate) != Condition::Ok)
+    const Status read = walkTogether(charges, Charges::byCustPaidDate, {customer, 0},
+                                     [&ids](File<Charges> &charge) {
+                                         ids.append(charge.rec().Id);
+                                         return true;
+                                     });
+    if (!read.ok())
         return faultOf(Fault::Read, charges);
-    for (;;) {
-        const Condition c = charges.next();
-        if (c == Condition::NoRecord)
-            return std::nullopt;
-        if (c != Condition::Ok)
-            return faultOf(Fault::Read, charges);
-        if (!sameTextIgnoringCase(charges.rec().Customer.str(), customer) ||
-            charges.rec().Paid != 0)
-            return std::nullopt;
-        ids.append(charges.rec().Id);
-    }
+    return std::nullopt;
 }
 
 template <class F> Decimal appliedTo(ThreadContext &ctx, Long id) {

@@ -4,6 +4,7 @@
 
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/store/database.h"
 #include "vtrptd/tr.h"
@@ -177,37 +178,24 @@ bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
                 invoiced = orders.rec().InvoiceNum;
             else if (read != Condition::Ok || orders.remove() != Condition::Ok)
                 fail(orders);
-            lines.clear();
-            lines.rec().OrdNum = ordNum;
-            const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
             if (!failure && !invoiced) {
-                const std::optional<Status> failed =
-                    walkKey(lines, ItemsOrd::byOrdNum, ofOrder,
-                            [&](File<ItemsOrd> &line) -> std::optional<Status> {
-                                const Long iteNum = line.rec().IteNum;
-                                serials.clear();
-                                serials.rec().IteNum = iteNum;
-                                const auto ofLine = [iteNum](const SerialsRecord &r) {
-                                    return r.IteNum == iteNum;
-                                };
-                                const std::optional<Status> serialFailed =
-                                    walkKey(serials, Serials::byIteNum, ofLine,
-                                            [&](File<Serials> &serial) -> std::optional<Status> {
-                                                if (serial.remove() != Condition::Ok)
-                                                    return fail(serial);
-                                                return std::nullopt;
-                                            });
-                                if (serialFailed) {
-                                    if (!failure)
-                                        failure = {*serialFailed, serials.def().label};
-                                    return serialFailed;
-                                }
-                                if (line.remove() != Condition::Ok)
-                                    return fail(line);
-                                return std::nullopt;
+                const Status linesRead =
+                    walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
+                        const Status serialsRead = walkTogether(
+                            serials, Serials::byIteNum, {line.rec().IteNum}, [&](auto &serial) {
+                                if (serial.remove() == Condition::Ok)
+                                    return true;
+                                fail(serial);
+                                return false;
                             });
-                if (failed && !failure)
-                    failure = {*failed, lines.def().label};
+                        if (!serialsRead.ok() && !failure)
+                            failure = {serialsRead, serials.def().label};
+                        if (!failure && line.remove() != Condition::Ok)
+                            fail(line);
+                        return !failure;
+                    });
+                if (!linesRead.ok() && !failure)
+                    failure = {linesRead, lines.def().label};
             }
             if (!failure && !invoiced) {
                 const Status committed = t.commit();

@@ -12,6 +12,7 @@
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/globals.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrptd/tr.h"
@@ -91,35 +92,24 @@ struct Save {
 
     // Deletes the stored lines of the order with their serial numbers.
     Attempt removeOldLines(Long ordNum) {
-        lines.clear();
-        lines.rec().OrdNum = ordNum;
+        const QString linesFailed =
+            vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database.");
         std::optional<Failure> failure;
-        const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
-        const std::optional<Status> broken =
-            walkKey(lines, ItemsOrd::byOrdNum, ofOrder, [&](File<ItemsOrd> &line) {
-                const Long iteNum = line.rec().IteNum;
-                serials.clear();
-                serials.rec().IteNum = iteNum;
-                const auto ofLine = [iteNum](const SerialsRecord &r) { return r.IteNum == iteNum; };
-                std::optional<Status> failed = walkKey(
-                    serials, Serials::byIteNum, ofLine,
-                    [&](File<Serials> &serial) -> std::optional<Status> {
-                        if (serial.remove() == Condition::Ok)
-                            return std::nullopt;
-                        failure = refused(vtrptd::Tr::tr("Error deleting Serial Numbers in "
-                                                         "Serials.tps.  Please repair database."));
-                        return serial.status();
-                    });
-                if (!failed && line.remove() != Condition::Ok)
-                    failed = line.status();
-                if (failed && !failure)
-                    failure = refused(vtrptd::Tr::tr(
-                        "Error deleting items in ItemsOrd.tps.  Please repair database."));
-                return failed;
-            });
-        if (broken && !failure)
-            failure = refused(
-                vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database."));
+        const Status read = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
+            const Status serialsRead =
+                walkTogether(serials, Serials::byIteNum, {line.rec().IteNum}, [&](auto &serial) {
+                    if (serial.remove() == Condition::Ok)
+                        return true;
+                    failure = refused(vtrptd::Tr::tr("Error deleting Serial Numbers in "
+                                                     "Serials.tps.  Please repair database."));
+                    return false;
+                });
+            if (!failure && (!serialsRead.ok() || line.remove() != Condition::Ok))
+                failure = refused(linesFailed);
+            return !failure;
+        });
+        if (!read.ok() && !failure)
+            failure = refused(linesFailed);
         return failure;
     }
 

@@ -26,9 +26,6 @@ namespace vtrptd {
 
 namespace {
 
-constexpr Long completed = 1;
-constexpr Long notCompleted = 2;
-
 Decimal zero() {
     return Decimal::fromScaled(0, 2);
 }
@@ -76,7 +73,7 @@ struct Save {
     ThreadContext &ctx;
     SaveOrderDialogs &dialogs;
     bool invoice;
-    Long request;
+    Request request;
     File<Orders> &orders;
     File<ItemsOrd> &lines;
     File<IteRef> &otherLines;
@@ -130,7 +127,7 @@ struct Save {
     Attempt writeOrder() {
         OrdersRecord &order = orders.rec();
         order.LASTMODDATE = DateTime::today();
-        if (request == 1) {
+        if (request == Request::Insert) {
             Long ordNum = 0;
             if (!NextOrderNumber(ctx, ordNum).ok())
                 return orderWriteFailed(ctx.file<OrderRef>());
@@ -401,127 +398,168 @@ bool creditLimitAllows(ThreadContext &ctx, const OrdersRecord &order, const Deci
 
 SaveOrderDialogs::~SaveOrderDialogs() = default;
 
-QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool invoice,
-                            Long request, OrderQueues queues) {
+namespace {
+
+// The initial payment entered in this save; a retry with the same amount takes it again.
+struct InitialPayment {
+    PaymentsRecord record;
+    bool entered = false;
+};
+
+enum class Round { Completed, NotCompleted, AnotherInvoiceNumber };
+
+// One save of the order in the buffer: the invoice's windows, then the write with its retries.
+struct OrderSave {
+    ThreadContext &ctx;
+    SaveOrderDialogs &dialogs;
+    bool invoice;
+    Request request;
+    OrderQueues queues;
+    File<Orders> &orders;
+    const DefaultsRecord &company;
+    QString policy;
+    InitialPayment payment;
+    bool proposalKept = false;
+
+    // The invoice's number, date and initial payment, and the credit limit; false when the
+    // invoice does not go on.
+    QCoro::Task<bool> askInvoice() {
+        dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
+        Long invoiceNum = 0;
+        const Status numbered = NextInvoiceNumber(ctx, invoiceNum);
+        if (!numbered.ok()) {
+            ctx.setLastError(numbered);
+            static_cast<void>(ctx.warning(Warning::RecordRetrievalError, Orders::def().label));
+            co_return false;
+        }
+        orders.rec().InvoiceNum = invoiceNum;
+        InvoiceDetails details = invoiceDetailsOf(orders.rec());
+        details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
+        details.date = DateTime::today();
+        if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
+            invalidInvoiceField(details) != InvoiceField::None)
+            co_return false;
+        proposalKept = details.invoiceNum == invoiceNum;
+        applyInvoiceDetails(details, orders.rec());
+        orders.rec().Status = QStringLiteral("I");
+
+        const Decimal downPayment = orders.rec().DOWNPAYMENT;
+        if (!downPayment.isZero() && !(payment.entered && payment.record.AMOUNT == downPayment)) {
+            payment.record = PaymentsRecord{};
+            payment.record.Customer = orders.rec().CustName.str();
+            payment.record.Date = orders.rec().OrdDate;
+            payment.record.AMOUNT = downPayment;
+            payment.record.Method = QStringLiteral("Cash");
+            payment.entered = false;
+            if (!co_await dialogs.PostInvoicePayment(ctx, payment.record) ||
+                invalidPaymentField(payment.record) != PaymentField::None)
+                co_return false;
+            payment.entered = true;
+        }
+        // Only a payment taken for this invoice lowers what it adds to the account.
+        const Decimal taken = downPayment.isZero() ? zero() : downPayment;
+        co_return creditLimitAllows(ctx, orders.rec(), taken, policy, globals().BalanceDue);
+    }
+
+    // The form's lines take the numbers the committed attempt gave them.
+    void numberLines(const QList<OrderLineQueueEntry> &numbered) {
+        for (OrderLineQueueEntry &entry : queues.lines) {
+            const auto it =
+                std::find_if(numbered.cbegin(), numbered.cend(), [&entry](const auto &line) {
+                    return line.POSITION == entry.POSITION;
+                });
+            if (it != numbered.cend())
+                entry.ITENUM = it->ITENUM;
+        }
+    }
+
+    // Writes the order until it commits, the user gives up or the invoice needs another number.
+    Round write() {
+        QList<OrderLineQueueEntry> ordered = queues.lines;
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
+        const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
+        for (;;) {
+            Save save{ctx,
+                      dialogs,
+                      invoice,
+                      request,
+                      orders,
+                      ctx.file<ItemsOrd>(),
+                      ctx.file<IteRef>(),
+                      ctx.file<Serials>(),
+                      ctx.file<Products>(),
+                      company,
+                      ordered,
+                      queues.serials};
+            save.initialPayment = paying ? &payment.record : nullptr;
+            save.numberTheInvoice = proposalKept;
+            const Attempt failed = save.write();
+            if (!failed) {
+                numberLines(save.numbered);
+                return Round::Completed;
+            }
+            switch (failed->kind) {
+            case Failure::CannotLock:
+                message(QString(), vtrptd::Tr::tr("Files cannot be locked"));
+                return Round::NotCompleted;
+            case Failure::Refused:
+                MessageService::current().show(errorBox(failed->text));
+                return Round::NotCompleted;
+            case Failure::DuplicateNumber:
+                break;
+            }
+            if (failed->duplicateKey == Orders::byInvoiceNum &&
+                askRetry(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry.")))
+                return Round::AnotherInvoiceNumber;
+            if (failed->duplicateKey != Orders::byOrdNum ||
+                !askRetry(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
+                return Round::NotCompleted;
+        }
+    }
+};
+
+} // namespace
+
+QCoro::Task<Response> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, OrderKind kind,
+                                Request request, OrderQueues queues) {
     FileUse files(ctx);
     File<Orders> &orders = files.use<Orders>();
-    File<ItemsOrd> &lines = files.use<ItemsOrd>();
-    File<IteRef> &otherLines = files.use<IteRef>();
-    File<Serials> &serials = files.use<Serials>();
-    File<Products> &products = files.use<Products>();
+    files.use<ItemsOrd>();
+    files.use<IteRef>();
+    files.use<Serials>();
+    files.use<Products>();
     File<Defaults> &defaults = files.use<Defaults>();
     files.use<Customer>();
     files.use<Charges>();
     files.use<Payments>();
     files.use<Applied>();
     if (!files.ok())
-        co_return notCompleted;
+        co_return Response::Cancelled;
 
     dialogs.showStep(vtrptd::Tr::tr("Saving Quote"));
     const OrdersRecord before = orders.rec();
     const RecordFile::Watch watched = orders.watch();
     const Long ordNumBefore = ctx.OrdNum;
-    const auto end = [&](Long response) {
-        if (response != completed) {
+    const auto end = [&](Round round) {
+        if (round != Round::Completed) {
             orders.rec() = before;
             orders.restoreWatch(watched);
             ctx.OrdNum = ordNumBefore;
         }
         dialogs.endSteps();
-        return response;
+        return round == Round::Completed ? Response::Completed : Response::Cancelled;
     };
 
-    const DefaultsRecord &company = defaults.rec();
-    const QString policy = company.CREDITLIMIT.str();
-    if (policy != QStringLiteral("I"))
+    OrderSave save{ctx,    dialogs,        kind == OrderKind::Invoice,       request, queues,
+                   orders, defaults.rec(), defaults.rec().CREDITLIMIT.str(), {},      false};
+    if (save.policy != QStringLiteral("I"))
         GETCUSTBALANCE(ctx, orders.rec().CustName.str());
-
-    // The initial payment entered in this save; a retry with the same amount takes it again.
-    PaymentsRecord payment;
-    bool paymentEntered = false;
-
     for (;;) {
-        bool proposalKept = false;
-        if (invoice) {
-            dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
-            Long invoiceNum = 0;
-            const Status numbered = NextInvoiceNumber(ctx, invoiceNum);
-            if (!numbered.ok()) {
-                ctx.setLastError(numbered);
-                static_cast<void>(ctx.warning(Warning::RecordRetrievalError, Orders::def().label));
-                co_return end(notCompleted);
-            }
-            orders.rec().InvoiceNum = invoiceNum;
-            InvoiceDetails details = invoiceDetailsOf(orders.rec());
-            details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
-            details.date = DateTime::today();
-            if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
-                invalidInvoiceField(details) != InvoiceField::None)
-                co_return end(notCompleted);
-            proposalKept = details.invoiceNum == invoiceNum;
-            applyInvoiceDetails(details, orders.rec());
-            orders.rec().Status = QStringLiteral("I");
-
-            const Decimal downPayment = orders.rec().DOWNPAYMENT;
-            if (!downPayment.isZero() && !(paymentEntered && payment.AMOUNT == downPayment)) {
-                payment = PaymentsRecord{};
-                payment.Customer = orders.rec().CustName.str();
-                payment.Date = orders.rec().OrdDate;
-                payment.AMOUNT = downPayment;
-                payment.Method = QStringLiteral("Cash");
-                paymentEntered = false;
-                if (!co_await dialogs.PostInvoicePayment(ctx, payment) ||
-                    invalidPaymentField(payment) != PaymentField::None)
-                    co_return end(notCompleted);
-                paymentEntered = true;
-            }
-            // Only a payment taken for this invoice lowers what it adds to the account.
-            const Decimal taken = downPayment.isZero() ? zero() : downPayment;
-            if (!creditLimitAllows(ctx, orders.rec(), taken, policy, globals().BalanceDue))
-                co_return end(notCompleted);
-        }
-
-        QList<OrderLineQueueEntry> ordered = queues.lines;
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
-        const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
-        bool anotherInvoiceNumber = false;
-        while (!anotherInvoiceNumber) {
-            Save save{ctx,        dialogs, invoice,  request, orders,  lines,
-                      otherLines, serials, products, company, ordered, queues.serials};
-            save.initialPayment = paying ? &payment : nullptr;
-            save.numberTheInvoice = proposalKept;
-            const Attempt failed = save.write();
-            if (!failed) {
-                for (OrderLineQueueEntry &entry : queues.lines) {
-                    const auto it = std::find_if(
-                        save.numbered.cbegin(), save.numbered.cend(),
-                        [&entry](const auto &line) { return line.POSITION == entry.POSITION; });
-                    if (it != save.numbered.cend())
-                        entry.ITENUM = it->ITENUM;
-                }
-                co_return end(completed);
-            }
-            switch (failed->kind) {
-            case Failure::CannotLock:
-                message(QString(), vtrptd::Tr::tr("Files cannot be locked"));
-                co_return end(notCompleted);
-            case Failure::Refused: {
-                MessageService::current().show(errorBox(failed->text));
-                co_return end(notCompleted);
-            }
-            case Failure::DuplicateNumber:
-                break;
-            }
-            if (failed->duplicateKey == Orders::byInvoiceNum &&
-                askRetry(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry."))) {
-                anotherInvoiceNumber = true;
-                continue;
-            }
-            if (failed->duplicateKey != Orders::byOrdNum ||
-                !askRetry(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
-                co_return end(notCompleted);
-        }
+        if (save.invoice && !co_await save.askInvoice())
+            co_return end(Round::NotCompleted);
+        if (const Round round = save.write(); round != Round::AnotherInvoiceNumber)
+            co_return end(round);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrptd/tr.h"
 
 #include <algorithm>
@@ -36,36 +37,21 @@ template <class F> Status highestOn(File<F> &file, int key, Long F::Record::*fie
     return c == Condition::Ok || c == Condition::NoRecord ? Status{} : file.status();
 }
 
-// Why one attempt of the transaction did not commit. The message is shown only after the
-// rollback.
-struct Failure {
-    enum Kind {
-        CannotLock,      // the transaction could not start
-        DuplicateNumber, // the order's add or write met a number in use
-        Refused,         // shown as it stands, caption "Error"
-    } kind;
-    QString text;
-    int duplicateKey = -1;
-};
-using Attempt = std::optional<Failure>;
+using Attempt = std::optional<WriteFailure>;
 
-Failure refused(const QString &text) {
-    return {Failure::Refused, text};
+WriteFailure refused(const QString &text) {
+    return WriteFailure::refused(text);
 }
 
-// The server lost the connection: nothing of the save is on file and the data are sound.
-Failure connectionLostFailure(const Status &lost) {
-    return refused(vtrptd::Tr::tr("The connection to the database server was lost, so the save "
-                                  "was not made.  Please try to save again.\n\n%1")
-                       .arg(lost.driverMessage));
+QString orderWriteError(Condition c) {
+    return vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(c));
 }
 
 // The order's own add or write failed.
-Failure orderWriteFailed(const RecordFile &orders) {
+WriteFailure orderWriteFailed(const RecordFile &orders) {
     if (orders.condition() == Condition::DuplicateKey)
-        return {Failure::DuplicateNumber, {}, orders.duplicateKey()};
-    return refused(
-        vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(orders.condition())));
+        return WriteFailure::duplicate(orders.duplicateKey());
+    return refused(orderWriteError(orders.condition()));
 }
 
 // The files and working values of one save.
@@ -91,7 +77,7 @@ struct Save {
     Attempt removeOldLines(Long ordNum) {
         const QString linesFailed =
             vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database.");
-        std::optional<Failure> failure;
+        Attempt failure;
         const Status read = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
             const Status serialsRead =
                 walkTogether(serials, Serials::byIteNum, {line.rec().IteNum}, [&](auto &serial) {
@@ -118,8 +104,7 @@ struct Save {
         if (read.ok())
             read = skipInvoiceNumbersOfCharges(ctx, orders.rec().CustName.str(), invoiceNum);
         if (!read.ok())
-            return refused(
-                vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(read.condition)));
+            return refused(orderWriteError(read.condition));
         orders.rec().InvoiceNum = invoiceNum;
         return std::nullopt;
     }
@@ -215,19 +200,13 @@ struct Save {
         charge.total = order.TOTAL;
         const ReceivablesPosting posted = postInvoiceCharge(ctx, charge, initialPayment);
         if (posted.numberTaken)
-            return Failure{Failure::DuplicateNumber, {}, Orders::byInvoiceNum};
+            return WriteFailure::duplicate(Orders::byInvoiceNum);
         if (!posted.ok())
             return refused(posted.errorText());
         return std::nullopt;
     }
 
-    // One attempt: everything is written and committed, or nothing is.
-    Attempt write() {
-        Transaction t(ctx.database());
-        if (connectionLost(t.status()))
-            return connectionLostFailure(t.status());
-        if (!t.started())
-            return Failure{Failure::CannotLock, {}};
+    Attempt writeAll() {
         Attempt failed = invoice && numberTheInvoice ? takeInvoiceNumber() : std::nullopt;
         if (!failed)
             failed = writeOrder();
@@ -235,35 +214,28 @@ struct Save {
             failed = writeLine(numbered[i]);
         if (!failed && invoice)
             failed = writeCharge();
-        if (!failed) {
-            const Status committed = t.commit();
-            if (!committed.ok())
-                failed = refused(vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1")
-                                     .arg(number(committed.condition)));
-        }
-        if (failed) {
-            if (const Status lost = ctx.database().lostTransaction(); !lost.ok())
-                failed = connectionLostFailure(lost);
-            t.rollback();
-        }
         return failed;
     }
+
+    // One attempt: everything is written and committed, or nothing is.
+    Attempt write() {
+        KeptBuffers kept;
+        kept.keep(orders);
+        return writeInOneTransaction(
+            ctx.database(), kept, LostConnection::Told, [this] { return writeAll(); },
+            [](TransactionFault fault, const Status &status) {
+                switch (fault) {
+                case TransactionFault::NotStarted:
+                    return WriteFailure::cannotLock();
+                case TransactionFault::ConnectionLost:
+                    return WriteFailure::connectionLost(status);
+                case TransactionFault::CommitFailed:
+                    break;
+                }
+                return refused(orderWriteError(status.condition));
+            });
+    }
 };
-
-Message errorBox(const QString &text) {
-    Message m;
-    m.caption = vtrptd::Tr::tr("Error");
-    m.text = text;
-    m.icon = Message::Icon::Exclamation;
-    return m;
-}
-
-bool askRetry(const QString &text) {
-    Message m = errorBox(text);
-    m.buttons = Message::Button::Ok | Message::Button::Cancel;
-    m.defaultButton = Message::Button::Ok;
-    return MessageService::current().show(m) == code(Message::Button::Ok);
-}
 
 } // namespace
 
@@ -499,21 +471,15 @@ struct OrderSave {
                 numberLines(save.numbered);
                 return Round::Completed;
             }
-            switch (failed->kind) {
-            case Failure::CannotLock:
-                message(QString(), vtrptd::Tr::tr("Files cannot be locked"));
+            if (failed->kind != WriteFailure::Kind::Duplicate) {
+                showWriteFailure(*failed);
                 return Round::NotCompleted;
-            case Failure::Refused:
-                MessageService::current().show(errorBox(failed->text));
-                return Round::NotCompleted;
-            case Failure::DuplicateNumber:
-                break;
             }
             if (failed->duplicateKey == Orders::byInvoiceNum &&
-                askRetry(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry.")))
+                askToWriteAgain(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry.")))
                 return Round::AnotherInvoiceNumber;
             if (failed->duplicateKey != Orders::byOrdNum ||
-                !askRetry(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
+                !askToWriteAgain(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
                 return Round::NotCompleted;
         }
     }
@@ -538,13 +504,12 @@ QCoro::Task<Response> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, O
         co_return Response::Cancelled;
 
     dialogs.showStep(vtrptd::Tr::tr("Saving Quote"));
-    const OrdersRecord before = orders.rec();
-    const RecordFile::Watch watched = orders.watch();
+    KeptBuffers atStart;
+    atStart.keep(orders);
     const Long ordNumBefore = ctx.OrdNum;
     const auto end = [&](Round round) {
         if (round != Round::Completed) {
-            orders.rec() = before;
-            orders.restoreWatch(watched);
+            atStart.giveBack();
             ctx.OrdNum = ordNumBefore;
         }
         dialogs.endSteps();

@@ -161,9 +161,9 @@ void rereadOrder(ThreadContext &ctx) {
 // Whether the save wrote the order.
 QCoro::Task<bool> saveWritten(ThreadContext &ctx, const QuoteState &state, bool invoice) {
     SaveOrderWindows dialogs;
-    const Long saved =
-        co_await SaveOrder(ctx, dialogs, invoice, Long(state.current), OrderQueues::shared());
-    co_return saved == 1;
+    const OrderKind kind = invoice ? OrderKind::Invoice : OrderKind::Quotation;
+    const Response saved = co_await SaveOrder(ctx, dialogs, kind, state.current);
+    co_return saved == Response::Completed;
 }
 
 QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags flags) {

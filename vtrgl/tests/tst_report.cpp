@@ -498,7 +498,7 @@ void TstReport::filterThatCannotBeSetUp() {
     addCharges(f.data.context(), "Adams", {"1.00", "2.00"});
     ScriptedAnswerer answers;
     ChargesReport report(f.ctx);
-    report.description.view = [](View &) { return false; };
+    report.description.view = [](ViewOf<Charges> &) { return false; };
     ReportRun run(f.ctx, report.description);
     QVERIFY(run.start());
     QVERIFY(!run.open());

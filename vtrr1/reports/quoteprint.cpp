@@ -135,17 +135,17 @@ void columnRules(Band &band, qreal height) {
 } // namespace
 
 QuotePrint::QuotePrint(ThreadContext &ctx)
-    : m_ctx(ctx)
+    : description(ReportDescription::of<ItemsOrd>(QStringLiteral("QUOTEPRINT")))
+    , m_ctx(ctx)
     , m_payments(Decimal::fromScaled(0, 2))
     , m_balanceDue(Decimal::fromScaled(0, 2)) {
-    ReportDescription &d = description;
-    d.procedure = QStringLiteral("QUOTEPRINT");
+    auto &d = description;
     d.recordsPerTick = 10;
     d.printerCheck = true;
     d.companyDefaultsCheck = true;
     d.closingBlankBand = true;
     d.progress = ReportDescription::Progress::Spinner;
-    d.usePrimary<ItemsOrd>([](FileUse &use) {
+    d.otherFiles = [](FileUse &use) {
         use.use<OrderRef>();
         use.use<Products>();
         use.use<Serials>();
@@ -154,13 +154,11 @@ QuotePrint::QuotePrint(ThreadContext &ctx)
         use.use<Charges>();
         use.use<Applied>();
         use.use<Payments>();
-    });
-    d.key = ItemsOrd::byOrdNum;
-    d.view = [this](View &view) {
-        const FileDef &ite = ItemsOrd::def();
-        view.setFilter(
-            Filter().where(ite.fieldIndex(u"OrdNum"), Filter::Compare::Equal, m_ctx.OrdNum));
-        view.join(m_ctx.file<Products>(), Products::byPartNum, {ite.fieldIndex(u"PartNum")});
+    };
+    d.order = ItemsOrd::byOrdNum;
+    d.view = [this](ViewOf<ItemsOrd> &view) {
+        view.where(ITE::OrdNum, Filter::Compare::Equal, m_ctx.OrdNum)
+            .join(m_ctx.file<Products>(), Products::byPartNum, ITE::PartNum);
         return true;
     };
     d.start = [this](ReportRun &run) {

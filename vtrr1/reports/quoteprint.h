@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/records/itemsord.h"
 #include "vtrgl/report/reportrun.h"
 #include "vtrr1/vtrr1_export.h"
 
@@ -20,7 +21,7 @@ public:
     QuotePrint(const QuotePrint &) = delete;
     QuotePrint &operator=(const QuotePrint &) = delete;
 
-    vtrgl::ReportDescription description;
+    vtrgl::ReportDescriptionOf<vtrgl::ItemsOrd> description;
 
 private:
     bool start();

@@ -371,7 +371,9 @@ struct Station {
         orders.rec().TOTAL = money("100.00");
         for (OrderLineQueueEntry &e : lines)
             e.ITENUM = 0;
-        if (QCoro::waitFor(vtrptd::SaveOrder(ctx, dialogs, true, 1, {lines, serials})) != 1)
+        if (QCoro::waitFor(vtrptd::SaveOrder(ctx, dialogs, vtrptd::OrderKind::Invoice,
+                                             Request::Insert, {lines, serials})) !=
+            Response::Completed)
             die("save", "the invoice was not saved");
     }
 };

@@ -8,6 +8,8 @@
 #include "vtrgl/records/customer.h"
 #include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/integrityengine.h"
+#include "vtrgl/services/keywalk.h"
+#include "vtrgl/services/writepath.h"
 
 #include "vtrgl/core/tr.h"
 #include <optional>
@@ -37,7 +39,6 @@ Fault faultOf(Fault::Op op, const RecordFile &file) {
     return {op, &file.def(), file.status()};
 }
 
-// A list on the thread may have narrowed the file; the ledger's walks must see every row.
 // The Applied rows of one charge or of one payment.
 struct Side {
     int key;
@@ -57,22 +58,14 @@ template <class F> constexpr const Side &sideOf() {
 // Calls visit(row) for each Applied row of `id`, in key order; visit may delete the row.
 template <class Visit>
 Step walkApplied(File<Applied> &applied, const Side &side, Long id, Visit visit) {
-    const Unfiltered plain(applied);
-    applied.clear();
-    applied.rec().*side.link = id;
-    if (applied.setAt(side.key) != Condition::Ok)
+    Step failed;
+    const Status read = walkTogether(applied, side.key, {id}, [&](File<Applied> &row) {
+        failed = visit(row);
+        return !failed;
+    });
+    if (!read.ok())
         return faultOf(Fault::Read, applied);
-    for (;;) {
-        const Condition c = applied.next();
-        if (c == Condition::NoRecord)
-            return std::nullopt;
-        if (c != Condition::Ok)
-            return faultOf(Fault::Read, applied);
-        if (applied.rec().*side.link != id)
-            return std::nullopt;
-        if (Step failed = visit(applied))
-            return failed;
-    }
+    return failed;
 }
 
 Step sumApplied(File<Applied> &applied, const Side &side, Long id, Decimal &sum) {
@@ -160,15 +153,12 @@ Warning warningFor(Fault::Op op) {
     return Warning::UpdateOperationError;
 }
 
-// Keeps the error, rolls back, and only then tells the user.
-RIResult report(ThreadContext &ctx, Transaction &t, Warning warning, const QString &text1,
-                const Status &error, const QString &text2 = {}) {
-    ctx.setLastError(error);
-    ctx.saveFileError();
-    t.rollback();
-    static_cast<void>(ctx.warning(warning, text1, text2));
-    return RIResult::Failed;
-}
+// What a delete that did not go tells the user after the rollback.
+struct Refusal {
+    Warning warning;
+    QString text1;
+    QString text2;
+};
 
 template <class Parent, class Other> RIResult deleteWithApplications(ThreadContext &ctx) {
     File<Parent> &parent = ctx.file<Parent>();
@@ -178,20 +168,35 @@ template <class Parent, class Other> RIResult deleteWithApplications(ThreadConte
     if (!files.ok())
         return RIResult::Failed;
     const QString label = parent.def().label;
-    Transaction t(ctx.database());
-    if (!t.started())
-        return report(ctx, t, Warning::TransactionFramingError, Tr::tr("Delete"), t.status(),
-                      label);
-    if (parent.reget() != Condition::Ok)
-        return report(ctx, t, Warning::DeleteOperationError, label, parent.status());
-    if (const Step failed = removeApplications(applied, other, sideOf<Parent>(), parent.rec().Id))
-        return report(ctx, t, warningFor(failed->op), failed->file->table, failed->status);
-    if (parent.remove() != Condition::Ok)
-        return report(ctx, t, Warning::DeleteOperationError, label, parent.status());
-    const Status committed = t.commit();
-    if (!committed.ok())
-        return report(ctx, t, Warning::DeleteOperationError, label, committed);
-    return RIResult::Done;
+    // The error is kept before the rollback can touch it.
+    const auto refuse = [&ctx](Warning warning, const QString &text1, const Status &error,
+                               const QString &text2 = {}) {
+        ctx.setLastError(error);
+        ctx.saveFileError();
+        return Refusal{warning, text1, text2};
+    };
+    const KeptBuffers nothingKept;
+    const std::optional<Refusal> refused = writeInOneTransaction(
+        ctx.database(), nothingKept, LostConnection::AsItFailed,
+        [&]() -> std::optional<Refusal> {
+            if (parent.reget() != Condition::Ok)
+                return refuse(Warning::DeleteOperationError, label, parent.status());
+            if (const Step failed =
+                    removeApplications(applied, other, sideOf<Parent>(), parent.rec().Id))
+                return refuse(warningFor(failed->op), failed->file->table, failed->status);
+            if (parent.remove() != Condition::Ok)
+                return refuse(Warning::DeleteOperationError, label, parent.status());
+            return std::nullopt;
+        },
+        [&](TransactionFault fault, const Status &status) {
+            if (fault == TransactionFault::NotStarted)
+                return refuse(Warning::TransactionFramingError, Tr::tr("Delete"), status, label);
+            return refuse(Warning::DeleteOperationError, label, status);
+        });
+    if (!refused)
+        return RIResult::Done;
+    static_cast<void>(ctx.warning(refused->warning, refused->text1, refused->text2));
+    return RIResult::Failed;
 }
 
 template <class F>
@@ -244,23 +249,23 @@ template <class Body> LedgerOutcome inLedgerTransaction(ThreadContext &ctx, Body
     LedgerFiles files{use.use<Payments>(), use.use<Charges>(), use.use<Applied>()};
     if (!use.ok())
         return {LedgerResult::FileNotOpen, {}, {}};
-    const PaymentsRecord edited = files.payments.rec();
-    const RecordFile::Watch watched = files.payments.watch();
-    Transaction t(ctx.database());
-    if (!t.started())
-        return {LedgerResult::RecordLocked, t.status(), {}};
-    LedgerOutcome outcome = body(files);
-    if (outcome.ok()) {
-        const Status committed = t.commit();
-        if (!committed.ok())
-            outcome = {LedgerResult::WriteFailed, committed, {}};
-    }
-    if (!outcome.ok()) {
-        t.rollback();
-        files.payments.rec() = edited;
-        files.payments.restoreWatch(watched);
-    }
-    return outcome;
+    KeptBuffers kept;
+    kept.keep(files.payments);
+    LedgerOutcome done;
+    const std::optional<LedgerOutcome> failed = writeInOneTransaction(
+        ctx.database(), kept, LostConnection::AsItFailed,
+        [&]() -> std::optional<LedgerOutcome> {
+            done = body(files);
+            if (done.ok())
+                return std::nullopt;
+            return done;
+        },
+        [](TransactionFault fault, const Status &status) -> LedgerOutcome {
+            if (fault == TransactionFault::NotStarted)
+                return {LedgerResult::RecordLocked, status, {}};
+            return {LedgerResult::WriteFailed, status, {}};
+        });
+    return failed.value_or(done);
 }
 
 // What is left of the payment in the buffer to apply.
@@ -275,22 +280,14 @@ Step leftToApply(LedgerFiles &f, Decimal &left) {
 // The ids of the customer's unpaid charges and credits, oldest first. Collected before any is
 // written: marking one paid moves it within the key being read.
 Step unpaidCharges(File<Charges> &charges, const QString &customer, QList<Long> &ids) {
-    const Unfiltered plain(charges);
-    charges.clear();
-    charges.rec().Customer = customer;
-    if (charges.setAt(Charges::byCustPaidDate) != Condition::Ok)
+    const Status read = walkTogether(charges, Charges::byCustPaidDate, {customer, 0},
+                                     [&ids](File<Charges> &charge) {
+                                         ids.append(charge.rec().Id);
+                                         return true;
+                                     });
+    if (!read.ok())
         return faultOf(Fault::Read, charges);
-    for (;;) {
-        const Condition c = charges.next();
-        if (c == Condition::NoRecord)
-            return std::nullopt;
-        if (c != Condition::Ok)
-            return faultOf(Fault::Read, charges);
-        if (!sameTextIgnoringCase(charges.rec().Customer.str(), customer) ||
-            charges.rec().Paid != 0)
-            return std::nullopt;
-        ids.append(charges.rec().Id);
-    }
+    return std::nullopt;
 }
 
 template <class F> Decimal appliedTo(ThreadContext &ctx, Long id) {

@@ -4,6 +4,7 @@
 #include "vtrgl/core/picture.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/globals.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/ordertotals.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
@@ -58,17 +59,12 @@ QCoro::Task<Outcome> showProfit(ThreadContext &ctx) {
     const OrdersRecord &ord = ctx.file<Orders>().rec();
     QList<ItemsOrdRecord> lines;
     File<ItemsOrd> &items = ctx.file<ItemsOrd>();
-    items.clear();
-    items.rec().OrdNum = ord.OrdNum;
-    const auto failed = walkKey(
-        items, ItemsOrd::byOrdNum,
-        [&](const ItemsOrdRecord &line) { return line.OrdNum == ord.OrdNum; },
-        [&](File<ItemsOrd> &line) -> std::optional<Status> {
-            lines.append(line.rec());
-            return std::nullopt;
-        });
-    if (failed) {
-        ctx.setLastError(*failed);
+    const Status read = walkTogether(items, ItemsOrd::byOrdNum, {ord.OrdNum}, [&](auto &line) {
+        lines.append(line.rec());
+        return true;
+    });
+    if (!read.ok()) {
+        ctx.setLastError(read);
         static_cast<void>(ctx.warning(Warning::RecordRetrievalError, items.def().label));
         co_return Outcome::Stays;
     }

@@ -10,8 +10,10 @@
 #include "vtrgl/records/payments.h"
 #include "vtrgl/records/products.h"
 #include "vtrgl/services/globals.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrptd/tr.h"
 
 #include <optional>
@@ -24,34 +26,34 @@ namespace {
 
 using Failure = std::optional<QString>;
 
-// Each line is undelivered and its quantity goes back to its product's stock.
-Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNum) {
-    const Unfiltered all(lines);
-    lines.clear();
-    lines.rec().OrdNum = ordNum;
-    Condition c = lines.setAt(ItemsOrd::byOrdNum);
-    while (c == Condition::Ok) {
-        c = lines.next();
-        if (c != Condition::Ok || lines.rec().OrdNum != ordNum)
-            break;
-        lines.rec().QTYDELIVERED = Decimal::fromScaled(0, 2);
-        if (lines.put() != Condition::Ok)
-            return vtrptd::Tr::tr("Error Updating Items Ordered File");
-        products.clear();
-        products.rec().PartNum = lines.rec().PartNum;
-        const Condition found = products.get(Products::byPartNum);
-        // A product deleted since the sale has no stock to take the quantity back.
-        if (found == Condition::NotFound || (found == Condition::Ok && !products.rec().ADJUSTSTOCK))
-            continue;
-        if (found != Condition::Ok)
-            return vtrptd::Tr::tr("Error Products File");
-        products.rec().OnHand = products.rec().OnHand.value() + lines.rec().QTY.value();
-        if (products.put() != Condition::Ok)
-            return vtrptd::Tr::tr("Error Products File");
-    }
-    if (c != Condition::Ok && c != Condition::NoRecord)
+// The line is undelivered and its quantity goes back to its product's stock.
+Failure restoreLine(File<ItemsOrd> &line, File<Products> &products) {
+    line.rec().QTYDELIVERED = Decimal::fromScaled(0, 2);
+    if (line.put() != Condition::Ok)
         return vtrptd::Tr::tr("Error Updating Items Ordered File");
+    products.clear();
+    products.rec().PartNum = line.rec().PartNum;
+    const Condition found = products.get(Products::byPartNum);
+    // A product deleted since the sale has no stock to take the quantity back.
+    if (found == Condition::NotFound || (found == Condition::Ok && !products.rec().ADJUSTSTOCK))
+        return std::nullopt;
+    if (found != Condition::Ok)
+        return vtrptd::Tr::tr("Error Products File");
+    products.rec().OnHand = products.rec().OnHand.value() + line.rec().QTY.value();
+    if (products.put() != Condition::Ok)
+        return vtrptd::Tr::tr("Error Products File");
     return std::nullopt;
+}
+
+Failure restoreLines(File<ItemsOrd> &lines, File<Products> &products, Long ordNum) {
+    Failure failed;
+    const Status read = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
+        failed = restoreLine(line, products);
+        return !failed;
+    });
+    if (!read.ok() && !failed)
+        return vtrptd::Tr::tr("Error Updating Items Ordered File");
+    return failed;
 }
 
 } // namespace
@@ -77,17 +79,8 @@ bool ConvertInvoiceToQuote(ThreadContext &ctx) {
     files.use<Applied>();
     if (!files.ok())
         return false;
-    const OrdersRecord shown = orders.rec();
-    const RecordFile::Watch shownWatch = orders.watch();
-    const auto tell = [](const QString &text) {
-        message(vtrptd::Tr::tr("ERROR"), text, Message::Icon::Exclamation);
-    };
-
-    Transaction t(ctx.database());
-    if (!t.started()) {
-        tell(vtrptd::Tr::tr("Files cannot be locked"));
-        return false;
-    }
+    KeptBuffers shown;
+    shown.keep(orders);
     const auto converted = [&]() -> Failure {
         orders.clear();
         orders.rec().OrdNum = ctx.OrdNum;
@@ -108,18 +101,18 @@ bool ConvertInvoiceToQuote(ThreadContext &ctx) {
         const ReceivablesPosting withdrawn = withdrawInvoiceCharge(ctx, globals().InvoiceNum);
         if (!withdrawn.ok())
             return withdrawn.errorText();
-        if (!t.commit().ok())
-            return vtrptd::Tr::tr("Error Updating Orders File");
         return std::nullopt;
     };
-    if (const Failure failed = converted()) {
-        t.rollback();
-        orders.rec() = shown;
-        orders.restoreWatch(shownWatch);
-        tell(*failed);
-        return false;
-    }
-    return true;
+    const Failure failed =
+        writeInOneTransaction(ctx.database(), shown, LostConnection::AsItFailed, converted,
+                              [](TransactionFault fault, const Status &) -> QString {
+                                  if (fault == TransactionFault::NotStarted)
+                                      return vtrptd::Tr::tr("Files cannot be locked");
+                                  return vtrptd::Tr::tr("Error Updating Orders File");
+                              });
+    if (failed)
+        message(vtrptd::Tr::tr("ERROR"), *failed, Message::Icon::Exclamation);
+    return !failed;
 }
 
 } // namespace vtrptd

@@ -5,8 +5,12 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrptd/tr.h"
+
+#include <optional>
 
 using namespace vtrgl;
 
@@ -19,6 +23,35 @@ Condition readOrder(ThreadContext &ctx, File<Orders> &orders) {
     orders.clear();
     orders.rec().OrdNum = ctx.OrdNum;
     return orders.get(Orders::byOrdNum);
+}
+
+// Why the copy did not go, told after the rollback: `text`, or the failed read of the order.
+struct NotCopied {
+    QString text;
+    bool orderUnread = false;
+};
+
+// Adds the order's lines to the order `newOrder` under the next line numbers.
+std::optional<NotCopied> copyLines(File<IteRef> &sourceLines, File<ItemsOrd> &lines, Long ordNum,
+                                   Long newOrder) {
+    std::optional<NotCopied> failed;
+    const Status read = walkTogether(sourceLines, IteRef::byOrdNum, {ordNum}, [&](auto &source) {
+        Long highest = 0;
+        if (highestNumber(lines, ItemsOrd::byIteNum, &ItemsOrdRecord::IteNum, highest) !=
+            Condition::Ok) {
+            failed = NotCopied{vtrptd::Tr::tr("Error getting new item number")};
+            return false;
+        }
+        lines.rec() = source.rec();
+        lines.rec().IteNum = highest + 1;
+        lines.rec().OrdNum = newOrder;
+        if (lines.add() != Condition::Ok)
+            failed = NotCopied{vtrptd::Tr::tr("Error adding new item")};
+        return !failed;
+    });
+    if (!read.ok() && !failed)
+        return NotCopied{vtrptd::Tr::tr("Error adding new item")};
+    return failed;
 }
 
 } // namespace
@@ -48,76 +81,49 @@ bool CopyOrderRecords(ThreadContext &ctx) {
     File<Orders> &orders = files.use<Orders>();
     if (!files.ok())
         return false;
-    const OrdersRecord shown = orders.rec();
-    const RecordFile::Watch shownWatch = orders.watch();
+    KeptBuffers shown;
+    shown.keep(orders);
 
-    const auto putBack = [&] {
-        orders.rec() = shown;
-        orders.restoreWatch(shownWatch);
-    };
-
-    Transaction t(ctx.database());
-    // Nothing is shown while the transaction is open: roll back first, then tell.
-    const auto fail = [&](const QString &text) {
-        t.rollback();
-        putBack();
-        message({}, text);
-        return false;
-    };
-    if (!t.started()) {
-        message({}, vtrptd::Tr::tr("Files cannot be locked"));
-        return false;
-    }
-
-    // The stored order is what is copied: the window may have shown it a while ago.
-    if (readOrder(ctx, orders) != Condition::Ok) {
-        ctx.saveFileError();
-        t.rollback();
-        putBack();
-        static_cast<void>(ctx.warning(Warning::RecordRetrievalError, orders.def().label));
-        return false;
-    }
-    const OrdersRecord source = orders.rec();
-
-    Long highest = 0;
-    if (highestNumber(orders, Orders::byOrdNum, &OrdersRecord::OrdNum, highest) != Condition::Ok)
-        return fail(vtrptd::Tr::tr("No Orders to copy"));
-    const Long newOrder = highest + 1;
-    const Long now = DateTime::today();
-    orders.rec() = source;
-    orders.rec().OrdNum = newOrder;
-    orders.rec().Status = "Q";
-    orders.rec().InvoiceNum = 0;
-    orders.rec().ENTRYDATE = now;
-    orders.rec().LASTMODDATE = now;
-    orders.rec().OrdDate = now;
-    if (orders.add() != Condition::Ok)
-        return fail(vtrptd::Tr::tr("Error adding new order"));
-
-    const Unfiltered allSourceLines(sourceLines);
-    sourceLines.clear();
-    sourceLines.rec().OrdNum = ctx.OrdNum;
-    Condition c = sourceLines.setAt(IteRef::byOrdNum);
-    while (c == Condition::Ok) {
-        c = sourceLines.next();
-        if (c != Condition::Ok || sourceLines.rec().OrdNum != ctx.OrdNum)
-            break;
-        if (highestNumber(lines, ItemsOrd::byIteNum, &ItemsOrdRecord::IteNum, highest) !=
+    const auto copy = [&]() -> std::optional<NotCopied> {
+        // The stored order is what is copied: the window may have shown it a while ago.
+        if (readOrder(ctx, orders) != Condition::Ok) {
+            ctx.saveFileError();
+            return NotCopied{{}, true};
+        }
+        const OrdersRecord source = orders.rec();
+        Long highest = 0;
+        if (highestNumber(orders, Orders::byOrdNum, &OrdersRecord::OrdNum, highest) !=
             Condition::Ok)
-            return fail(vtrptd::Tr::tr("Error getting new item number"));
-        lines.rec() = sourceLines.rec();
-        lines.rec().IteNum = highest + 1;
-        lines.rec().OrdNum = newOrder;
-        if (lines.add() != Condition::Ok)
-            return fail(vtrptd::Tr::tr("Error adding new item"));
+            return NotCopied{vtrptd::Tr::tr("No Orders to copy")};
+        const Long newOrder = highest + 1;
+        const Long now = DateTime::today();
+        orders.rec() = source;
+        orders.rec().OrdNum = newOrder;
+        orders.rec().Status = "Q";
+        orders.rec().InvoiceNum = 0;
+        orders.rec().ENTRYDATE = now;
+        orders.rec().LASTMODDATE = now;
+        orders.rec().OrdDate = now;
+        if (orders.add() != Condition::Ok)
+            return NotCopied{vtrptd::Tr::tr("Error adding new order")};
+        return copyLines(sourceLines, lines, ctx.OrdNum, newOrder);
+    };
+    const std::optional<NotCopied> failed =
+        writeInOneTransaction(ctx.database(), shown, LostConnection::AsItFailed, copy,
+                              [](TransactionFault fault, const Status &) {
+                                  if (fault == TransactionFault::NotStarted)
+                                      return NotCopied{vtrptd::Tr::tr("Files cannot be locked")};
+                                  return NotCopied{vtrptd::Tr::tr("Error adding new order")};
+                              });
+    if (!failed) {
+        message(vtrptd::Tr::tr("SUCCESS"), vtrptd::Tr::tr("Order copied successfully"));
+        return true;
     }
-    if (c != Condition::Ok && c != Condition::NoRecord)
-        return fail(vtrptd::Tr::tr("Error adding new item"));
-
-    if (!t.commit().ok())
-        return fail(vtrptd::Tr::tr("Error adding new order"));
-    message(vtrptd::Tr::tr("SUCCESS"), vtrptd::Tr::tr("Order copied successfully"));
-    return true;
+    if (failed->orderUnread)
+        static_cast<void>(ctx.warning(Warning::RecordRetrievalError, orders.def().label));
+    else
+        message({}, failed->text);
+    return false;
 }
 
 } // namespace vtrptd

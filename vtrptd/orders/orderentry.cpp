@@ -4,7 +4,9 @@
 
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrgl/store/database.h"
 #include "vtrptd/tr.h"
 
@@ -147,6 +149,43 @@ bool lineExceedsStock(QStringView lowInventoryPolicy, const ProductsRecord &prod
            line.QTY.value() > product.OnHand.value() + product.OnOrder.value();
 }
 
+namespace {
+
+// Why the quotation stays, told after the rollback: the failed operation and its file, or the
+// invoice another station made of it meanwhile.
+struct NotDeleted {
+    Status status;
+    QString file;
+    std::optional<Long> invoiced;
+};
+
+NotDeleted failedOn(const RecordFile &file) {
+    return {file.status(), file.def().label, std::nullopt};
+}
+
+std::optional<NotDeleted> removeLines(File<ItemsOrd> &lines, File<Serials> &serials, Long ordNum) {
+    std::optional<NotDeleted> failed;
+    const Status linesRead = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
+        const Status serialsRead =
+            walkTogether(serials, Serials::byIteNum, {line.rec().IteNum}, [&](auto &serial) {
+                if (serial.remove() == Condition::Ok)
+                    return true;
+                failed = failedOn(serial);
+                return false;
+            });
+        if (!serialsRead.ok() && !failed)
+            failed = NotDeleted{serialsRead, serials.def().label, std::nullopt};
+        if (!failed && line.remove() != Condition::Ok)
+            failed = failedOn(line);
+        return !failed;
+    });
+    if (!linesRead.ok() && !failed)
+        return NotDeleted{linesRead, lines.def().label, std::nullopt};
+    return failed;
+}
+
+} // namespace
+
 bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
     FileUse files(ctx);
     File<Orders> &orders = files.use<Orders>();
@@ -154,84 +193,38 @@ bool DeleteQuotation(ThreadContext &ctx, Long ordNum) {
     File<Serials> &serials = files.use<Serials>();
     if (!files.ok())
         return false;
-    const OrdersRecord kept = orders.rec();
-
-    // The error and the file it came from, kept until the rollback is done.
-    std::optional<std::pair<Status, QString>> failure;
-    std::optional<Long> invoiced; // its invoice number
-    const auto fail = [&failure](const RecordFile &file) {
-        failure = {file.status(), file.def().label};
-        return file.status();
+    KeptBuffers kept;
+    kept.keep(orders);
+    const auto remove = [&]() -> std::optional<NotDeleted> {
+        orders.clear();
+        orders.rec().OrdNum = ordNum;
+        const Condition read = orders.get(Orders::byOrdNum);
+        // Another station may have invoiced the quotation since the list read it: its stock and
+        // charge are booked, so the invoice stays.
+        if (read == Condition::Ok && !(orders.rec().Status == u"Q"_s))
+            return NotDeleted{{}, {}, orders.rec().InvoiceNum};
+        if (read != Condition::Ok || orders.remove() != Condition::Ok)
+            return failedOn(orders);
+        return removeLines(lines, serials, ordNum);
     };
-    {
-        Transaction t(ctx.database());
-        if (!t.started()) {
-            failure = {t.status(), orders.def().label};
-        } else {
-            orders.clear();
-            orders.rec().OrdNum = ordNum;
-            const Condition read = orders.get(Orders::byOrdNum);
-            // Another station may have invoiced the quotation since the list read it: its
-            // stock and charge are booked, so the invoice stays.
-            if (read == Condition::Ok && !(orders.rec().Status == u"Q"_s))
-                invoiced = orders.rec().InvoiceNum;
-            else if (read != Condition::Ok || orders.remove() != Condition::Ok)
-                fail(orders);
-            lines.clear();
-            lines.rec().OrdNum = ordNum;
-            const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
-            if (!failure && !invoiced) {
-                const std::optional<Status> failed =
-                    walkKey(lines, ItemsOrd::byOrdNum, ofOrder,
-                            [&](File<ItemsOrd> &line) -> std::optional<Status> {
-                                const Long iteNum = line.rec().IteNum;
-                                serials.clear();
-                                serials.rec().IteNum = iteNum;
-                                const auto ofLine = [iteNum](const SerialsRecord &r) {
-                                    return r.IteNum == iteNum;
-                                };
-                                const std::optional<Status> serialFailed =
-                                    walkKey(serials, Serials::byIteNum, ofLine,
-                                            [&](File<Serials> &serial) -> std::optional<Status> {
-                                                if (serial.remove() != Condition::Ok)
-                                                    return fail(serial);
-                                                return std::nullopt;
-                                            });
-                                if (serialFailed) {
-                                    if (!failure)
-                                        failure = {*serialFailed, serials.def().label};
-                                    return serialFailed;
-                                }
-                                if (line.remove() != Condition::Ok)
-                                    return fail(line);
-                                return std::nullopt;
-                            });
-                if (failed && !failure)
-                    failure = {*failed, lines.def().label};
-            }
-            if (!failure && !invoiced) {
-                const Status committed = t.commit();
-                if (!committed.ok())
-                    failure = {committed, orders.def().label};
-            }
-            if (failure || invoiced)
-                t.rollback();
-        }
-    }
-    if (!failure && !invoiced)
+    const std::optional<NotDeleted> failed =
+        writeInOneTransaction(ctx.database(), kept, LostConnection::AsItFailed, remove,
+                              [&orders](TransactionFault, const Status &status) {
+                                  return NotDeleted{status, orders.def().label, std::nullopt};
+                              });
+    if (!failed)
         return true;
-    orders.rec() = kept;
-    if (invoiced) {
+    if (failed->invoiced) {
         message(Tr::tr("Error"),
                 Tr::tr("Quote %1 has been saved as invoice %2 at another station.  The quote was "
                        "not deleted.")
                     .arg(ordNum)
-                    .arg(*invoiced),
+                    .arg(*failed->invoiced),
                 Message::Icon::Exclamation);
         return false;
     }
-    ctx.setLastError(failure->first);
-    static_cast<void>(ctx.warning(Warning::DeleteOperationError, failure->second));
+    ctx.setLastError(failed->status);
+    static_cast<void>(ctx.warning(Warning::DeleteOperationError, failed->file));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "vtrptd/orders/orderqueues.h"
 
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/keywalk.h"
 
 using namespace vtrgl;
 
@@ -64,29 +65,24 @@ Status LoadOrderLines(ThreadContext &ctx, Long ordNum, const OrderQueues &queues
     if (!files.ok())
         return lines.status();
 
-    lines.clear();
-    lines.rec().OrdNum = ordNum;
-    const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
-    std::optional<Status> failed = walkKey(lines, ItemsOrd::byOrdNum, ofOrder, [&](auto &line) {
+    Status serialsRead;
+    const Status linesRead = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
         OrderLineQueueEntry entry;
         LineRecordToQueue(line.rec(), entry);
         entry.POSITION = Long(queues.lines.size()) + 1;
         queues.lines.append(entry);
         const Long iteNum = line.rec().IteNum;
-        serials.clear();
-        serials.rec().IteNum = iteNum;
-        const auto ofLine = [iteNum](const SerialsRecord &r) { return r.IteNum == iteNum; };
-        return walkKey(serials, Serials::byIteNum, ofLine,
-                       [&](auto &serial) -> std::optional<Status> {
-                           SerialQueueEntry s;
-                           s.ITENUM = iteNum;
-                           s.SERIALNUMBER = serial.rec().SerialNumber.str();
-                           s.ITEQNUM = entry.POSITION;
-                           queues.serials.append(s);
-                           return std::nullopt;
-                       });
+        serialsRead = walkTogether(serials, Serials::byIteNum, {iteNum}, [&](auto &serial) {
+            SerialQueueEntry s;
+            s.ITENUM = iteNum;
+            s.SERIALNUMBER = serial.rec().SerialNumber.str();
+            s.ITEQNUM = entry.POSITION;
+            queues.serials.append(s);
+            return true;
+        });
+        return serialsRead.ok();
     });
-    return failed.value_or(Status{});
+    return linesRead.ok() ? serialsRead : linesRead;
 }
 
 } // namespace vtrptd

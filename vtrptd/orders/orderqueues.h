@@ -7,7 +7,6 @@
 #include "vtrgl/services/threadcontext.h"
 
 #include <QList>
-#include <optional>
 
 namespace vtrptd {
 
@@ -20,29 +19,6 @@ struct OrderQueues {
     // The process's ITEQ and SERQ.
     static OrderQueues shared();
 };
-
-using vtrgl::Unfiltered;
-
-// Reads `file` forward on `key` from the value the caller put in its buffer, calling
-// visit(file) for every record while sameGroup(record) holds. visit may delete the record and
-// stops the walk by returning a status (of its failure). A failed read is returned as well.
-template <class F, class Same, class Visit>
-std::optional<vtrgl::Status> walkKey(vtrgl::File<F> &file, int key, Same sameGroup, Visit visit) {
-    const Unfiltered plain(file);
-    if (file.setAt(key) != vtrgl::Condition::Ok)
-        return file.status();
-    for (;;) {
-        const vtrgl::Condition c = file.next();
-        if (c == vtrgl::Condition::NoRecord)
-            return std::nullopt;
-        if (c != vtrgl::Condition::Ok)
-            return file.status();
-        if (!sameGroup(file.rec()))
-            return std::nullopt;
-        if (std::optional<vtrgl::Status> failed = visit(file))
-            return failed;
-    }
-}
 
 // The line as the form holds it; only the first 1000 characters of the notes come along.
 void LineRecordToQueue(const vtrgl::ItemsOrdRecord &record, vtrgl::OrderLineQueueEntry &entry);

@@ -12,8 +12,10 @@
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/globals.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrptd/tr.h"
 
 #include <algorithm>
@@ -25,9 +27,6 @@ namespace vtrptd {
 
 namespace {
 
-constexpr Long completed = 1;
-constexpr Long notCompleted = 2;
-
 Decimal zero() {
     return Decimal::fromScaled(0, 2);
 }
@@ -38,36 +37,21 @@ template <class F> Status highestOn(File<F> &file, int key, Long F::Record::*fie
     return c == Condition::Ok || c == Condition::NoRecord ? Status{} : file.status();
 }
 
-// Why one attempt of the transaction did not commit. The message is shown only after the
-// rollback.
-struct Failure {
-    enum Kind {
-        CannotLock,      // the transaction could not start
-        DuplicateNumber, // the order's add or write met a number in use
-        Refused,         // shown as it stands, caption "Error"
-    } kind;
-    QString text;
-    int duplicateKey = -1;
-};
-using Attempt = std::optional<Failure>;
+using Attempt = std::optional<WriteFailure>;
 
-Failure refused(const QString &text) {
-    return {Failure::Refused, text};
+WriteFailure refused(const QString &text) {
+    return WriteFailure::refused(text);
 }
 
-// The server lost the connection: nothing of the save is on file and the data are sound.
-Failure connectionLostFailure(const Status &lost) {
-    return refused(vtrptd::Tr::tr("The connection to the database server was lost, so the save "
-                                  "was not made.  Please try to save again.\n\n%1")
-                       .arg(lost.driverMessage));
+QString orderWriteError(Condition c) {
+    return vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(c));
 }
 
 // The order's own add or write failed.
-Failure orderWriteFailed(const RecordFile &orders) {
+WriteFailure orderWriteFailed(const RecordFile &orders) {
     if (orders.condition() == Condition::DuplicateKey)
-        return {Failure::DuplicateNumber, {}, orders.duplicateKey()};
-    return refused(
-        vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(orders.condition())));
+        return WriteFailure::duplicate(orders.duplicateKey());
+    return refused(orderWriteError(orders.condition()));
 }
 
 // The files and working values of one save.
@@ -75,7 +59,7 @@ struct Save {
     ThreadContext &ctx;
     SaveOrderDialogs &dialogs;
     bool invoice;
-    Long request;
+    Request request;
     File<Orders> &orders;
     File<ItemsOrd> &lines;
     File<IteRef> &otherLines;
@@ -91,35 +75,24 @@ struct Save {
 
     // Deletes the stored lines of the order with their serial numbers.
     Attempt removeOldLines(Long ordNum) {
-        lines.clear();
-        lines.rec().OrdNum = ordNum;
-        std::optional<Failure> failure;
-        const auto ofOrder = [ordNum](const ItemsOrdRecord &r) { return r.OrdNum == ordNum; };
-        const std::optional<Status> broken =
-            walkKey(lines, ItemsOrd::byOrdNum, ofOrder, [&](File<ItemsOrd> &line) {
-                const Long iteNum = line.rec().IteNum;
-                serials.clear();
-                serials.rec().IteNum = iteNum;
-                const auto ofLine = [iteNum](const SerialsRecord &r) { return r.IteNum == iteNum; };
-                std::optional<Status> failed = walkKey(
-                    serials, Serials::byIteNum, ofLine,
-                    [&](File<Serials> &serial) -> std::optional<Status> {
-                        if (serial.remove() == Condition::Ok)
-                            return std::nullopt;
-                        failure = refused(vtrptd::Tr::tr("Error deleting Serial Numbers in "
-                                                         "Serials.tps.  Please repair database."));
-                        return serial.status();
-                    });
-                if (!failed && line.remove() != Condition::Ok)
-                    failed = line.status();
-                if (failed && !failure)
-                    failure = refused(vtrptd::Tr::tr(
-                        "Error deleting items in ItemsOrd.tps.  Please repair database."));
-                return failed;
-            });
-        if (broken && !failure)
-            failure = refused(
-                vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database."));
+        const QString linesFailed =
+            vtrptd::Tr::tr("Error deleting items in ItemsOrd.tps.  Please repair database.");
+        Attempt failure;
+        const Status read = walkTogether(lines, ItemsOrd::byOrdNum, {ordNum}, [&](auto &line) {
+            const Status serialsRead =
+                walkTogether(serials, Serials::byIteNum, {line.rec().IteNum}, [&](auto &serial) {
+                    if (serial.remove() == Condition::Ok)
+                        return true;
+                    failure = refused(vtrptd::Tr::tr("Error deleting Serial Numbers in "
+                                                     "Serials.tps.  Please repair database."));
+                    return false;
+                });
+            if (!failure && (!serialsRead.ok() || line.remove() != Condition::Ok))
+                failure = refused(linesFailed);
+            return !failure;
+        });
+        if (!read.ok() && !failure)
+            failure = refused(linesFailed);
         return failure;
     }
 
@@ -131,8 +104,7 @@ struct Save {
         if (read.ok())
             read = skipInvoiceNumbersOfCharges(ctx, orders.rec().CustName.str(), invoiceNum);
         if (!read.ok())
-            return refused(
-                vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1").arg(number(read.condition)));
+            return refused(orderWriteError(read.condition));
         orders.rec().InvoiceNum = invoiceNum;
         return std::nullopt;
     }
@@ -140,7 +112,7 @@ struct Save {
     Attempt writeOrder() {
         OrdersRecord &order = orders.rec();
         order.LASTMODDATE = DateTime::today();
-        if (request == 1) {
+        if (request == Request::Insert) {
             Long ordNum = 0;
             if (!NextOrderNumber(ctx, ordNum).ok())
                 return orderWriteFailed(ctx.file<OrderRef>());
@@ -228,19 +200,13 @@ struct Save {
         charge.total = order.TOTAL;
         const ReceivablesPosting posted = postInvoiceCharge(ctx, charge, initialPayment);
         if (posted.numberTaken)
-            return Failure{Failure::DuplicateNumber, {}, Orders::byInvoiceNum};
+            return WriteFailure::duplicate(Orders::byInvoiceNum);
         if (!posted.ok())
             return refused(posted.errorText());
         return std::nullopt;
     }
 
-    // One attempt: everything is written and committed, or nothing is.
-    Attempt write() {
-        Transaction t(ctx.database());
-        if (connectionLost(t.status()))
-            return connectionLostFailure(t.status());
-        if (!t.started())
-            return Failure{Failure::CannotLock, {}};
+    Attempt writeAll() {
         Attempt failed = invoice && numberTheInvoice ? takeInvoiceNumber() : std::nullopt;
         if (!failed)
             failed = writeOrder();
@@ -248,35 +214,28 @@ struct Save {
             failed = writeLine(numbered[i]);
         if (!failed && invoice)
             failed = writeCharge();
-        if (!failed) {
-            const Status committed = t.commit();
-            if (!committed.ok())
-                failed = refused(vtrptd::Tr::tr("Error adding/updating Orders.tps.:%1")
-                                     .arg(number(committed.condition)));
-        }
-        if (failed) {
-            if (const Status lost = ctx.database().lostTransaction(); !lost.ok())
-                failed = connectionLostFailure(lost);
-            t.rollback();
-        }
         return failed;
     }
+
+    // One attempt: everything is written and committed, or nothing is.
+    Attempt write() {
+        KeptBuffers kept;
+        kept.keep(orders);
+        return writeInOneTransaction(
+            ctx.database(), kept, LostConnection::Told, [this] { return writeAll(); },
+            [](TransactionFault fault, const Status &status) {
+                switch (fault) {
+                case TransactionFault::NotStarted:
+                    return WriteFailure::cannotLock();
+                case TransactionFault::ConnectionLost:
+                    return WriteFailure::connectionLost(status);
+                case TransactionFault::CommitFailed:
+                    break;
+                }
+                return refused(orderWriteError(status.condition));
+            });
+    }
 };
-
-Message errorBox(const QString &text) {
-    Message m;
-    m.caption = vtrptd::Tr::tr("Error");
-    m.text = text;
-    m.icon = Message::Icon::Exclamation;
-    return m;
-}
-
-bool askRetry(const QString &text) {
-    Message m = errorBox(text);
-    m.buttons = Message::Button::Ok | Message::Button::Cancel;
-    m.defaultButton = Message::Button::Ok;
-    return MessageService::current().show(m) == code(Message::Button::Ok);
-}
 
 } // namespace
 
@@ -411,127 +370,161 @@ bool creditLimitAllows(ThreadContext &ctx, const OrdersRecord &order, const Deci
 
 SaveOrderDialogs::~SaveOrderDialogs() = default;
 
-QCoro::Task<Long> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, bool invoice,
-                            Long request, OrderQueues queues) {
+namespace {
+
+// The initial payment entered in this save; a retry with the same amount takes it again.
+struct InitialPayment {
+    PaymentsRecord record;
+    bool entered = false;
+};
+
+enum class Round { Completed, NotCompleted, AnotherInvoiceNumber };
+
+// One save of the order in the buffer: the invoice's windows, then the write with its retries.
+struct OrderSave {
+    ThreadContext &ctx;
+    SaveOrderDialogs &dialogs;
+    bool invoice;
+    Request request;
+    OrderQueues queues;
+    File<Orders> &orders;
+    const DefaultsRecord &company;
+    QString policy;
+    InitialPayment payment;
+    bool proposalKept = false;
+
+    // The invoice's number, date and initial payment, and the credit limit; false when the
+    // invoice does not go on.
+    QCoro::Task<bool> askInvoice() {
+        dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
+        Long invoiceNum = 0;
+        const Status numbered = NextInvoiceNumber(ctx, invoiceNum);
+        if (!numbered.ok()) {
+            ctx.setLastError(numbered);
+            static_cast<void>(ctx.warning(Warning::RecordRetrievalError, Orders::def().label));
+            co_return false;
+        }
+        orders.rec().InvoiceNum = invoiceNum;
+        InvoiceDetails details = invoiceDetailsOf(orders.rec());
+        details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
+        details.date = DateTime::today();
+        if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
+            invalidInvoiceField(details) != InvoiceField::None)
+            co_return false;
+        proposalKept = details.invoiceNum == invoiceNum;
+        applyInvoiceDetails(details, orders.rec());
+        orders.rec().Status = QStringLiteral("I");
+
+        const Decimal downPayment = orders.rec().DOWNPAYMENT;
+        if (!downPayment.isZero() && !(payment.entered && payment.record.AMOUNT == downPayment)) {
+            payment.record = PaymentsRecord{};
+            payment.record.Customer = orders.rec().CustName.str();
+            payment.record.Date = orders.rec().OrdDate;
+            payment.record.AMOUNT = downPayment;
+            payment.record.Method = QStringLiteral("Cash");
+            payment.entered = false;
+            if (!co_await dialogs.PostInvoicePayment(ctx, payment.record) ||
+                invalidPaymentField(payment.record) != PaymentField::None)
+                co_return false;
+            payment.entered = true;
+        }
+        // Only a payment taken for this invoice lowers what it adds to the account.
+        const Decimal taken = downPayment.isZero() ? zero() : downPayment;
+        co_return creditLimitAllows(ctx, orders.rec(), taken, policy, globals().BalanceDue);
+    }
+
+    // The form's lines take the numbers the committed attempt gave them.
+    void numberLines(const QList<OrderLineQueueEntry> &numbered) {
+        for (OrderLineQueueEntry &entry : queues.lines) {
+            const auto it =
+                std::find_if(numbered.cbegin(), numbered.cend(), [&entry](const auto &line) {
+                    return line.POSITION == entry.POSITION;
+                });
+            if (it != numbered.cend())
+                entry.ITENUM = it->ITENUM;
+        }
+    }
+
+    // Writes the order until it commits, the user gives up or the invoice needs another number.
+    Round write() {
+        QList<OrderLineQueueEntry> ordered = queues.lines;
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
+        const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
+        for (;;) {
+            Save save{ctx,
+                      dialogs,
+                      invoice,
+                      request,
+                      orders,
+                      ctx.file<ItemsOrd>(),
+                      ctx.file<IteRef>(),
+                      ctx.file<Serials>(),
+                      ctx.file<Products>(),
+                      company,
+                      ordered,
+                      queues.serials};
+            save.initialPayment = paying ? &payment.record : nullptr;
+            save.numberTheInvoice = proposalKept;
+            const Attempt failed = save.write();
+            if (!failed) {
+                numberLines(save.numbered);
+                return Round::Completed;
+            }
+            if (failed->kind != WriteFailure::Kind::Duplicate) {
+                showWriteFailure(*failed);
+                return Round::NotCompleted;
+            }
+            if (failed->duplicateKey == Orders::byInvoiceNum &&
+                askToWriteAgain(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry.")))
+                return Round::AnotherInvoiceNumber;
+            if (failed->duplicateKey != Orders::byOrdNum ||
+                !askToWriteAgain(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
+                return Round::NotCompleted;
+        }
+    }
+};
+
+} // namespace
+
+QCoro::Task<Response> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, OrderKind kind,
+                                Request request, OrderQueues queues) {
     FileUse files(ctx);
     File<Orders> &orders = files.use<Orders>();
-    File<ItemsOrd> &lines = files.use<ItemsOrd>();
-    File<IteRef> &otherLines = files.use<IteRef>();
-    File<Serials> &serials = files.use<Serials>();
-    File<Products> &products = files.use<Products>();
+    files.use<ItemsOrd>();
+    files.use<IteRef>();
+    files.use<Serials>();
+    files.use<Products>();
     File<Defaults> &defaults = files.use<Defaults>();
     files.use<Customer>();
     files.use<Charges>();
     files.use<Payments>();
     files.use<Applied>();
     if (!files.ok())
-        co_return notCompleted;
+        co_return Response::Cancelled;
 
     dialogs.showStep(vtrptd::Tr::tr("Saving Quote"));
-    const OrdersRecord before = orders.rec();
-    const RecordFile::Watch watched = orders.watch();
+    KeptBuffers atStart;
+    atStart.keep(orders);
     const Long ordNumBefore = ctx.OrdNum;
-    const auto end = [&](Long response) {
-        if (response != completed) {
-            orders.rec() = before;
-            orders.restoreWatch(watched);
+    const auto end = [&](Round round) {
+        if (round != Round::Completed) {
+            atStart.giveBack();
             ctx.OrdNum = ordNumBefore;
         }
         dialogs.endSteps();
-        return response;
+        return round == Round::Completed ? Response::Completed : Response::Cancelled;
     };
 
-    const DefaultsRecord &company = defaults.rec();
-    const QString policy = company.CREDITLIMIT.str();
-    if (policy != QStringLiteral("I"))
+    OrderSave save{ctx,    dialogs,        kind == OrderKind::Invoice,       request, queues,
+                   orders, defaults.rec(), defaults.rec().CREDITLIMIT.str(), {},      false};
+    if (save.policy != QStringLiteral("I"))
         GETCUSTBALANCE(ctx, orders.rec().CustName.str());
-
-    // The initial payment entered in this save; a retry with the same amount takes it again.
-    PaymentsRecord payment;
-    bool paymentEntered = false;
-
     for (;;) {
-        bool proposalKept = false;
-        if (invoice) {
-            dialogs.showStep(vtrptd::Tr::tr("Getting Next Invoice Number"));
-            Long invoiceNum = 0;
-            const Status numbered = NextInvoiceNumber(ctx, invoiceNum);
-            if (!numbered.ok()) {
-                ctx.setLastError(numbered);
-                static_cast<void>(ctx.warning(Warning::RecordRetrievalError, Orders::def().label));
-                co_return end(notCompleted);
-            }
-            orders.rec().InvoiceNum = invoiceNum;
-            InvoiceDetails details = invoiceDetailsOf(orders.rec());
-            details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
-            details.date = DateTime::today();
-            if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
-                invalidInvoiceField(details) != InvoiceField::None)
-                co_return end(notCompleted);
-            proposalKept = details.invoiceNum == invoiceNum;
-            applyInvoiceDetails(details, orders.rec());
-            orders.rec().Status = QStringLiteral("I");
-
-            const Decimal downPayment = orders.rec().DOWNPAYMENT;
-            if (!downPayment.isZero() && !(paymentEntered && payment.AMOUNT == downPayment)) {
-                payment = PaymentsRecord{};
-                payment.Customer = orders.rec().CustName.str();
-                payment.Date = orders.rec().OrdDate;
-                payment.AMOUNT = downPayment;
-                payment.Method = QStringLiteral("Cash");
-                paymentEntered = false;
-                if (!co_await dialogs.PostInvoicePayment(ctx, payment) ||
-                    invalidPaymentField(payment) != PaymentField::None)
-                    co_return end(notCompleted);
-                paymentEntered = true;
-            }
-            // Only a payment taken for this invoice lowers what it adds to the account.
-            const Decimal taken = downPayment.isZero() ? zero() : downPayment;
-            if (!creditLimitAllows(ctx, orders.rec(), taken, policy, globals().BalanceDue))
-                co_return end(notCompleted);
-        }
-
-        QList<OrderLineQueueEntry> ordered = queues.lines;
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
-        const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
-        bool anotherInvoiceNumber = false;
-        while (!anotherInvoiceNumber) {
-            Save save{ctx,        dialogs, invoice,  request, orders,  lines,
-                      otherLines, serials, products, company, ordered, queues.serials};
-            save.initialPayment = paying ? &payment : nullptr;
-            save.numberTheInvoice = proposalKept;
-            const Attempt failed = save.write();
-            if (!failed) {
-                for (OrderLineQueueEntry &entry : queues.lines) {
-                    const auto it = std::find_if(
-                        save.numbered.cbegin(), save.numbered.cend(),
-                        [&entry](const auto &line) { return line.POSITION == entry.POSITION; });
-                    if (it != save.numbered.cend())
-                        entry.ITENUM = it->ITENUM;
-                }
-                co_return end(completed);
-            }
-            switch (failed->kind) {
-            case Failure::CannotLock:
-                message(QString(), vtrptd::Tr::tr("Files cannot be locked"));
-                co_return end(notCompleted);
-            case Failure::Refused: {
-                MessageService::current().show(errorBox(failed->text));
-                co_return end(notCompleted);
-            }
-            case Failure::DuplicateNumber:
-                break;
-            }
-            if (failed->duplicateKey == Orders::byInvoiceNum &&
-                askRetry(vtrptd::Tr::tr("Duplicate Invoice Number.  Press OK to Retry."))) {
-                anotherInvoiceNumber = true;
-                continue;
-            }
-            if (failed->duplicateKey != Orders::byOrdNum ||
-                !askRetry(vtrptd::Tr::tr("Duplicate Order Number.  Press OK to Retry.")))
-                co_return end(notCompleted);
-        }
+        if (save.invoice && !co_await save.askInvoice())
+            co_return end(Round::NotCompleted);
+        if (const Round round = save.write(); round != Round::AnotherInvoiceNumber)
+            co_return end(round);
     }
 }
 

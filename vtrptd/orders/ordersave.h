@@ -95,16 +95,19 @@ bool creditLimitAllows(vtrgl::ThreadContext &ctx, const vtrgl::OrdersRecord &ord
                        const vtrgl::Decimal &paymentTaken, const QString &policy,
                        const vtrgl::Decimal &balanceDue);
 
+enum class OrderKind { Quotation, Invoice };
+
 // Writes the order in the thread's Orders buffer with the lines and serial numbers of
-// `queues`, as a quotation or as an invoice, in one transaction; request is 1 for a new order,
-// 2 for a changed one. The thread's Defaults buffer holds the company record. Answers 1 when
-// the save completed: ctx.OrdNum and the Orders buffer then hold the saved order and every
-// line carries its line number. Otherwise 2, with the order buffer, ctx.OrdNum and the queues
-// as they were and nothing written; every failure has been shown after the rollback.
+// `queues`, as a quotation or as an invoice, in one transaction; request is Insert for a new
+// order, Change for a changed one. The thread's Defaults buffer holds the company record.
+// Answers Completed when the save completed: ctx.OrdNum and the Orders buffer then hold the
+// saved order and every line carries its line number. Otherwise Cancelled, with the order
+// buffer, ctx.OrdNum and the queues as they were and nothing written; every failure has been
+// shown after the rollback.
 // An invoice number left as the dialog proposed it is replaced by the next free one inside the
 // transaction; only a number the user typed can meet "Duplicate Invoice Number".
-QCoro::Task<vtrgl::Long> SaveOrder(vtrgl::ThreadContext &ctx, SaveOrderDialogs &dialogs,
-                                   bool invoice, vtrgl::Long request,
-                                   OrderQueues queues = OrderQueues::shared());
+QCoro::Task<vtrgl::Response> SaveOrder(vtrgl::ThreadContext &ctx, SaveOrderDialogs &dialogs,
+                                       OrderKind kind, vtrgl::Request request,
+                                       OrderQueues queues = OrderQueues::shared());
 
 } // namespace vtrptd

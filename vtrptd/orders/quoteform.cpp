@@ -756,10 +756,10 @@ QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags 
     static_cast<void>(GETCOMPANYDEFAULTS(ctx, 1));
     state.entry.recompute();
     SaveOrderWindows dialogs;
-    const Long saved =
-        co_await SaveOrder(ctx, dialogs, flags.invoice, Long(state.current), OrderQueues::shared());
+    const OrderKind kind = flags.invoice ? OrderKind::Invoice : OrderKind::Quotation;
+    const Response saved = co_await SaveOrder(ctx, dialogs, kind, state.current);
     state.saving = false;
-    if (saved != 1) {
+    if (saved != Response::Completed) {
         state.refresh();
         co_return Outcome::Stays;
     }

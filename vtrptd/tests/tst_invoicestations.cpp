@@ -135,8 +135,8 @@ int runStation(const QString &folder) {
                 orders.rec().Status = "Q";
                 orders.rec().CustName = customer;
                 orders.rec().TOTAL = money("10.00");
-                const Long saved =
-                    QCoro::waitFor(SaveOrder(*ctx, clerk, true, 1, {lines, serials}));
+                const Long saved = Long(QCoro::waitFor(
+                    SaveOrder(*ctx, clerk, OrderKind::Invoice, Request::Insert, {lines, serials})));
                 ++(saved == 1 ? completed : notCompleted);
                 if (saved == 1 && orders.rec().InvoiceNum != clerk.proposed)
                     ++renumbered;

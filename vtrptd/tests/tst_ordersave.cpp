@@ -148,7 +148,9 @@ struct Station {
         QVERIFY(LoadOrderLines(ctx, ordNum, {lines, serials}).ok());
     }
     Long save(bool invoice, Long request) {
-        return QCoro::waitFor(SaveOrder(ctx, dialogs, invoice, request, {lines, serials}));
+        const OrderKind kind = invoice ? OrderKind::Invoice : OrderKind::Quotation;
+        return Long(
+            QCoro::waitFor(SaveOrder(ctx, dialogs, kind, Request(request), {lines, serials})));
     }
     QList<Long> lineNumbers() const {
         QList<Long> out;

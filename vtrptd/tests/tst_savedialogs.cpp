@@ -99,7 +99,9 @@ struct Shop : SalesData {
         line.TOTAL = money("80.00");
         line.POSITION = 1;
         lines.append(line);
-        QCOMPARE(QCoro::waitFor(SaveOrder(ctx, windows, false, 1, {lines, serials})), 1);
+        QCOMPARE(QCoro::waitFor(SaveOrder(ctx, windows, OrderKind::Quotation, Request::Insert,
+                                          {lines, serials})),
+                 Response::Completed);
     }
     ~Shop() {
         const bool closed = QTest::qWaitFor([this] {
@@ -119,7 +121,10 @@ struct Shop : SalesData {
         task.emplace(run());
         return waitFor<UpdateForm>(invoiceTitle);
     }
-    QCoro::Task<> run() { response = co_await SaveOrder(ctx, windows, true, 2, {lines, serials}); }
+    QCoro::Task<> run() {
+        response = Long(co_await SaveOrder(ctx, windows, OrderKind::Invoice, Request::Change,
+                                           {lines, serials}));
+    }
     bool saved() {
         return QTest::qWaitFor([this] { return task->isReady(); });
     }

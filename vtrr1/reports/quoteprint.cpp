@@ -11,6 +11,7 @@
 #include "vtrgl/records/payments.h"
 #include "vtrgl/records/products.h"
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/store/installation.h"
@@ -108,18 +109,13 @@ QString paymentLine(const PaymentsRecord &pay) {
     return line.left(paymentLineWidth);
 }
 
-// Calls `each` for the records at the start of `key` whose `field` is `value`, in key order.
-// A filter left on the thread's instance would hide records, so the walk reads without it.
-template <class F, class Each>
-void forEachLinked(File<F> &file, int key, Long F::Record::*field, Long value, Each each) {
-    const Filter callerFilter = file.filter();
-    file.setFilter({});
-    file.clear();
-    file.rec().*field = value;
-    if (file.setAt(key) == Condition::Ok)
-        while (file.next() == Condition::Ok && file.rec().*field == value)
-            each(file.rec());
-    file.setFilter(callerFilter);
+// Calls `each` for the records whose first component of `key` is `value`, in key order. A read
+// that fails ends the walk as the group's end does: the print shows what it read.
+template <class F, class Each> void forEachLinked(File<F> &file, int key, Long value, Each each) {
+    static_cast<void>(walkTogether(file, key, {value}, [&](File<F> &linked) {
+        each(linked.rec());
+        return true;
+    }));
 }
 
 } // namespace
@@ -350,7 +346,7 @@ void QuotePrint::line(ReportRun &run) {
     const ItemsOrdRecord &ite = m_ctx.file<ItemsOrd>().rec();
     m_lines.printDetail(run);
     comment(run, m_ctx.file<Products>().rec().Comments);
-    forEachLinked(m_ctx.file<Serials>(), Serials::byIteNum, &SerialsRecord::IteNum, ite.IteNum,
+    forEachLinked(m_ctx.file<Serials>(), Serials::byIteNum, ite.IteNum,
                   [&](const SerialsRecord &ser) { serialNumber(run, ser.SerialNumber); });
     comment(run, ite.Comments);
 
@@ -399,7 +395,7 @@ void QuotePrint::orderFooter(ReportRun &run) {
         charges.rec().InvoiceNum = order.InvoiceNum;
         if (charges.get(Charges::byInvoiceNum) == Condition::Ok) {
             chargeId = charges.rec().Id;
-            forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
+            forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, chargeId,
                           [this](const AppliedRecord &app) { m_payments += app.AMOUNT; });
         }
     }
@@ -410,33 +406,32 @@ void QuotePrint::orderFooter(ReportRun &run) {
         bool headingPrinted = false;
         const qreal amountX = m_lines.edge(ExtendedColumn);
         auto &payments = m_ctx.file<Payments>();
-        forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
-                      [&](const AppliedRecord &app) {
-                          payments.clear();
-                          payments.rec().Id = app.PayId;
-                          // An application whose payment is gone counts in the total but prints
-                          // nothing.
-                          if (payments.get(Payments::byId) != Condition::Ok)
-                              return;
-                          if (!headingPrinted) {
-                              Band heading = run.band(0);
-                              heading.font(font(9, true));
-                              heading.text(0, 100, 5000, Tr::tr("Payment Information"));
-                              heading.text(amountX, 100, rightX - amountX, Tr::tr("Amount"),
-                                           Qt::AlignRight);
-                              const qreal ruleY = 100 + heading.lineHeight() + ruleSpace;
-                              heading.line(0, ruleY, rightX, ruleY);
-                              heading.setHeight(ruleY + ruleSpace);
-                              run.print(heading);
-                              headingPrinted = true;
-                          }
-                          Band payment = run.band(0);
-                          payment.font(ReportFont());
-                          payment.text(0, 0, 6000, paymentLine(payments.rec()));
-                          payment.field(amountX, 0, rightX - amountX, app.AMOUNT.value(), money);
-                          payment.setHeight(payment.lineHeight());
-                          run.print(payment);
-                      });
+        forEachLinked(
+            m_ctx.file<Applied>(), Applied::byChgId, chargeId, [&](const AppliedRecord &app) {
+                payments.clear();
+                payments.rec().Id = app.PayId;
+                // An application whose payment is gone counts in the total but prints
+                // nothing.
+                if (payments.get(Payments::byId) != Condition::Ok)
+                    return;
+                if (!headingPrinted) {
+                    Band heading = run.band(0);
+                    heading.font(font(9, true));
+                    heading.text(0, 100, 5000, Tr::tr("Payment Information"));
+                    heading.text(amountX, 100, rightX - amountX, Tr::tr("Amount"), Qt::AlignRight);
+                    const qreal ruleY = 100 + heading.lineHeight() + ruleSpace;
+                    heading.line(0, ruleY, rightX, ruleY);
+                    heading.setHeight(ruleY + ruleSpace);
+                    run.print(heading);
+                    headingPrinted = true;
+                }
+                Band payment = run.band(0);
+                payment.font(ReportFont());
+                payment.text(0, 0, 6000, paymentLine(payments.rec()));
+                payment.field(amountX, 0, rightX - amountX, app.AMOUNT.value(), money);
+                payment.setHeight(payment.lineHeight());
+                run.print(payment);
+            });
     }
 
     const QString invoiceText = m_ctx.file<Defaults>().rec().InvComments;

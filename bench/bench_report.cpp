@@ -64,7 +64,7 @@ Store &storeOf(int records) {
 qint64 walk(ThreadContext &ctx) {
     FileUse files(ctx);
     auto &chg = files.use<Charges>();
-    View view(chg, Charges::byCustomer);
+    ViewOf<Charges> view(chg, Charges::byCustomer);
     view.set();
     qint64 n = 0;
     Decimal sum = Decimal::fromInt(0);

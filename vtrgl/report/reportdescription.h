@@ -11,6 +11,8 @@
 
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vtrgl {
 
@@ -24,11 +26,15 @@ struct ReportGroup {
     std::function<void(ReportRun &)> footer;
 };
 
+template <class F> struct ReportDescriptionOf;
+
 // What a concrete report says; the run does the rest. The hooks read the record buffers of the
 // run's thread context (the view fills the primary and joined files) and keep the report's own
-// totals; a description outlives its run.
+// totals; a description outlives its run. Start from ReportDescription::of<PrimaryFile>().
 struct VTRGL_EXPORT ReportDescription {
     enum class Progress { Bar, Spinner };
+
+    virtual ~ReportDescription() = default;
 
     QString procedure; // the report's name
     int recordsPerTick = 25;
@@ -40,12 +46,6 @@ struct VTRGL_EXPORT ReportDescription {
     QSizeF pageSize{8500, 11000};      // report units
     QMarginsF margins{500, 500, 500, 500};
 
-    // Opens the report's files through the run's use and returns the primary file, which
-    // gives the progress its base and the view its records.
-    std::function<RecordFile &(FileUse &)> files;
-    int key = -1; // the view's order: a key of the primary file, -1 the physical order
-    // Joins, filter terms and predicate of the view; false when the filter cannot be set up.
-    std::function<bool(View &)> view;
     // Whether a record the view delivered is in the report; null takes every record.
     std::function<bool()> pick;
     // The report's own start, after the run's checks and before reading; false ends the run.
@@ -58,15 +58,50 @@ struct VTRGL_EXPORT ReportDescription {
     std::function<void(Band &, ReportRun &)> pageHeader;
     std::function<void(Band &, ReportRun &)> pageFooter;
 
-    template <class F> void usePrimary(std::function<void(FileUse &)> others = {}) {
-        files = [others = std::move(others)](FileUse &use) -> RecordFile & {
-            RecordFile &primary = use.use<F>();
-            if (others)
-                others(use);
-            return primary;
-        };
+    // Opens the report's files through the run's use and returns the primary file, which
+    // gives the progress its base and the view its records.
+    virtual RecordFile &openFiles(FileUse &use) const = 0;
+    // The view over the primary file with its joins, filter terms and predicate; null when the
+    // filter cannot be set up.
+    virtual std::unique_ptr<View> openView(ThreadContext &ctx) const = 0;
+
+    template <class F> static ReportDescriptionOf<F> of(const QString &procedure);
+};
+
+// A report description typed by its primary file F: the view's order is one of F's keys, and
+// its terms and joins name F's fields.
+//   auto d = ReportDescription::of<ItemsOrd>(u"QUOTEPRINT"_s);
+//   d.order = ItemsOrd::byOrdNum;
+//   d.view = [](ViewOf<ItemsOrd> &v) { v.where(ITE::OrdNum, Filter::Compare::Equal, 7); ...
+template <class F> struct ReportDescriptionOf final : ReportDescription {
+    // The view's order; none reads in physical order.
+    std::optional<typename F::Key> order;
+    // The report's other files, opened after the primary one.
+    std::function<void(FileUse &)> otherFiles;
+    // Joins, filter terms and predicate of the view; false when the filter cannot be set up.
+    std::function<bool(ViewOf<F> &)> view;
+
+    RecordFile &openFiles(FileUse &use) const override {
+        RecordFile &primary = use.use<F>();
+        if (otherFiles)
+            otherFiles(use);
+        return primary;
+    }
+    std::unique_ptr<View> openView(ThreadContext &ctx) const override {
+        File<F> &primary = ctx.file<F>();
+        auto made = order ? std::make_unique<ViewOf<F>>(primary, *order)
+                          : std::make_unique<ViewOf<F>>(primary);
+        if (view && !view(*made))
+            return nullptr;
+        return made;
     }
 };
+
+template <class F> ReportDescriptionOf<F> ReportDescription::of(const QString &procedure) {
+    ReportDescriptionOf<F> description;
+    description.procedure = procedure;
+    return description;
+}
 
 // The pick test of one pick list: true when the list does not restrict the report (its in-use
 // count is 0) or when the row whose key equals `value` is marked. A value without a row counts

@@ -87,7 +87,7 @@ bool ReportRun::start() {
     m_ctx.GlobalResponse = 0;
 
     m_files.emplace(m_ctx);
-    m_primary = &m_description.files(*m_files);
+    m_primary = &m_description.openFiles(*m_files);
     if (m_description.companyDefaultsCheck)
         m_files->use<Defaults>();
     if (!m_files->ok())
@@ -112,9 +112,9 @@ bool ReportRun::start() {
 bool ReportRun::open() {
     if (!reading())
         return false;
-    m_view = std::make_unique<View>(*m_primary, m_description.key);
+    m_view = m_description.openView(m_ctx);
     // A filter that cannot be set up ends the run: a report never runs unfiltered.
-    bool viewOpen = !m_description.view || m_description.view(*m_view);
+    bool viewOpen = m_view != nullptr;
     if (viewOpen)
         viewOpen = m_view->set() == Condition::Ok;
     const Condition first =

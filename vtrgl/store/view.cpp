@@ -14,7 +14,7 @@ View::~View() {
     m_primary.setFilter(m_savedFilter);
 }
 
-void View::join(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner) {
+void View::addJoin(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner) {
     Q_ASSERT(primaryFields.size() == other.def().keys.at(otherKey).components.size());
     m_joins.append({&other, otherKey, primaryFields, inner});
 }

@@ -11,20 +11,16 @@ namespace vtrgl {
 
 // A read over one file in the order of one of its keys (or physical order), limited by a
 // filter, optionally joined to other files by key: each record read fills the primary buffer
-// and the buffers of the joined files, as the system's reports and lists expect.
+// and the buffers of the joined files, as the system's reports and lists expect. Made as a
+// ViewOf<File>, whose filter terms and joins take the files' own fields and keys.
 class VTRGL_EXPORT View {
 public:
-    View(RecordFile &primary, int key); // key -1: physical order
     ~View();
+    View(const View &) = delete;
+    View &operator=(const View &) = delete;
 
-    // Terms narrowing the primary file, run by the store.
-    void setFilter(const Filter &filter) { m_filter = filter; }
     // A test over the filled buffers (primary and joined), for what terms cannot say.
     void setPredicate(std::function<bool()> predicate) { m_predicate = std::move(predicate); }
-    // Joins `other` by its key `otherKey`: its components take, in order, the values of
-    // `primaryFields` of the primary record (one per component). An inner join skips primary
-    // records without a match; otherwise the joined buffer is cleared when there is none.
-    void join(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner = false);
 
     Condition set();   // from the start of the key
     Condition setAt(); // from the primary buffer's key value
@@ -32,6 +28,13 @@ public:
     Condition previous();
     Condition condition() const { return m_condition; }
     const Status &status() const;
+
+protected:
+    View(RecordFile &primary, int key); // key -1: physical order
+    void addTerm(int field, Filter::Compare compare, const QVariant &value) {
+        m_filter.where(field, compare, value);
+    }
+    void addJoin(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner);
 
 private:
     struct Join {
@@ -50,6 +53,38 @@ private:
     std::function<bool()> m_predicate;
     QList<Join> m_joins;
     Condition m_condition = Condition::Ok;
+};
+
+// A view whose primary file is F.
+//   ViewOf<ItemsOrd> view(ctx.file<ItemsOrd>(), ItemsOrd::byOrdNum);
+//   view.where(ITE::OrdNum, Filter::Compare::Equal, 7).join(prd, Products::byPartNum,
+//   ITE::PartNum);
+template <class F> class ViewOf : public View {
+public:
+    explicit ViewOf(File<F> &primary) // physical order
+        : View(primary, -1) {}
+    ViewOf(File<F> &primary, typename F::Key key)
+        : View(primary, key) {}
+
+    // A term narrowing the primary file, run by the store.
+    template <class T>
+    ViewOf &where(FieldId<F, T> field, Filter::Compare compare, const QVariant &value) {
+        addTerm(field.index, compare, value);
+        return *this;
+    }
+    // Joins `other` by its key `key`: the key's components take, in order, the values of
+    // `fields` of the primary record. The joined buffer is cleared when there is no match.
+    template <class O, class... T>
+    ViewOf &join(File<O> &other, typename O::Key key, FieldId<F, T>... fields) {
+        addJoin(other, key, {fields.index...}, false);
+        return *this;
+    }
+    // The same, skipping primary records without a match.
+    template <class O, class... T>
+    ViewOf &innerJoin(File<O> &other, typename O::Key key, FieldId<F, T>... fields) {
+        addJoin(other, key, {fields.index...}, true);
+        return *this;
+    }
 };
 
 } // namespace vtrgl

@@ -4,6 +4,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/defaults.h"
+#include "vtrgl/report/columntable.h"
 #include "vtrgl/report/pagerenderer.h"
 #include "vtrgl/report/reportrun.h"
 #include "vtrgl/services/globals.h"
@@ -62,6 +63,46 @@ QString pdfText(const PageModel &pages, const QString &file) {
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// Charges by customer in three columns declared once: a group per customer with its total, the
+// grand total, and zero amounts left blank.
+struct ColumnCharges {
+    ReportDescriptionOf<Charges> d = ReportDescription::of<Charges>("ColumnCharges");
+    ColumnTable table;
+    Decimal customerTotal;
+    Decimal total = Decimal::fromScaled(0, 2);
+
+    explicit ColumnCharges(File<Charges> &chg)
+        : table({{"Date", 1500, fieldValue(chg, CHG::Date), "d2"},
+                 {"Reason", 5000, fieldValue(chg, CHG::REASON), "s40"},
+                 {"Amount", 7500, fieldValue(chg, CHG::AMOUNT), "n$-13.2", true}},
+                {.columnRules = false}) {
+        d.order = Charges::byCustomer;
+        d.pageHeader = [this](Band &band, ReportRun &) { band.setHeight(table.heading(band, 0)); };
+        d.groups.append(ReportGroup{
+            [&chg] { return QVariant(chg.rec().Customer.str()); },
+            [this, &chg](ReportRun &run) {
+                customerTotal = Decimal::fromScaled(0, 2);
+                Band band = run.band(250);
+                band.text(0, 0, 5000, "Customer: " + chg.rec().Customer);
+                run.print(band);
+            },
+            [this](ReportRun &run) { printTotal(run, "Customer total:", customerTotal); }});
+        d.detail = [this, &chg](ReportRun &run) {
+            table.printDetail(run);
+            customerTotal += chg.rec().AMOUNT;
+            total += chg.rec().AMOUNT;
+        };
+        d.totals = [this](ReportRun &run) { printTotal(run, "Grand total:", total); };
+    }
+    void printTotal(ReportRun &run, const QString &label, const Decimal &amount) const {
+        Band band = run.band(0);
+        ValueStack stack(
+            band, {.labelX = 1550, .labelWidth = 3400, .valueX = 5050, .valueWidth = 2450}, 0);
+        band.setHeight(stack.value(label, amount, u"n$-13.2").bottom());
+        run.print(band);
+    }
+};
+
 QString runLine() {
     return "Charges by Customer  Run: " + QDate::currentDate().toString("M/dd/yyyy");
 }
@@ -78,6 +119,7 @@ private Q_SLOTS:
     void wrappedText();
     void bandsKeepTheirOwnItems();
     void fewRecords();
+    void columnTableReport();
     void pagesBreakAboveFooter();
     void emptyRun_data();
     void emptyRun();
@@ -303,6 +345,45 @@ void TstReport::fewRecords() {
     QCOMPARE(f.ctx.used(Charges::def()), 0);
 }
 
+void TstReport::columnTableReport() {
+    Fixture f;
+    addCharges(f.data.context(), "Baker", {"10.00", "2.50"});
+    addCharges(f.data.context(), "Adams", {"1234.56", "-4.00", "0.00"});
+    ScriptedAnswerer answers;
+    ColumnCharges report(f.ctx.file<Charges>());
+    ReportRun run(f.ctx, report.d);
+    QCOMPARE(run.runToEnd(), Output::Preview);
+    QVERIFY(answers.messages().isEmpty());
+
+    const QStringList expected = {
+        "Date  Reason  Amount",
+        "Customer: Adams",
+        "1/09/2020  Charge 3  $1,234.56",
+        "1/10/2020  Charge 4  $-4.00",
+        "1/11/2020  Charge 5",
+        "Customer total:  $1,230.56",
+        "Customer: Baker",
+        "1/09/2020  Charge 1  $10.00",
+        "1/10/2020  Charge 2  $2.50",
+        "Customer total:  $12.50",
+        "Grand total:  $1,243.06",
+    };
+    QCOMPARE(run.pages().pages().at(0).lines(), expected);
+
+    // The inner edges keep the pad, the outer ones not; numbers stand right in their cells.
+    QStringList cells;
+    for (const PageItem &item : run.pages().pages().at(0).items)
+        if (item.text == "Amount" || item.text == "Charge 1" || item.text == "$10.00")
+            cells.append(QStringLiteral("%1 %2-%3 %4")
+                             .arg(item.text)
+                             .arg(item.rect.left() - report.d.margins.left())
+                             .arg(item.rect.right() - report.d.margins.left())
+                             .arg(item.align & Qt::AlignRight ? "right" : "left"));
+    QCOMPARE(cells, (QStringList{"Amount 5050-7500 right", "Charge 1 1550-4950 left",
+                                 "$10.00 5050-7500 right"}));
+    run.close(false);
+}
+
 void TstReport::pagesBreakAboveFooter() {
     Fixture f;
     addCharges(f.data.context(), "Adams", repeated("1.00", 120));
@@ -498,7 +579,7 @@ void TstReport::filterThatCannotBeSetUp() {
     addCharges(f.data.context(), "Adams", {"1.00", "2.00"});
     ScriptedAnswerer answers;
     ChargesReport report(f.ctx);
-    report.description.view = [](View &) { return false; };
+    report.description.view = [](ViewOf<Charges> &) { return false; };
     ReportRun run(f.ctx, report.description);
     QVERIFY(run.start());
     QVERIFY(!run.open());

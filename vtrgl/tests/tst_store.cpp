@@ -857,11 +857,9 @@ void TstStore::joinedView() {
     }
     const auto description = [&] { return prd.rec().Description.str(); };
     {
-        View view(ite, ItemsOrd::byOrdNum);
-        Filter f;
-        f.where(ite.def().fieldIndex(u"OrdNum"), Filter::Compare::Equal, 7);
-        view.setFilter(f);
-        view.join(prd, Products::byPartNum, {ite.def().fieldIndex(u"PartNum")});
+        ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+        view.where(ITE::OrdNum, Filter::Compare::Equal, 7);
+        view.join(prd, Products::byPartNum, ITE::PartNum);
         QStringList seen;
         view.set();
         while (view.next() == Condition::Ok)
@@ -869,8 +867,8 @@ void TstStore::joinedView() {
         QCOMPARE(seen, (QStringList{"1:Desc P-2", "3:", "4:Desc P-1"}));
     }
     {
-        View view(ite, ItemsOrd::byOrdNum);
-        view.join(prd, Products::byPartNum, {ite.def().fieldIndex(u"PartNum")}, true);
+        ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+        view.innerJoin(prd, Products::byPartNum, ITE::PartNum);
         view.setPredicate([&] { return prd.rec().PartNum.str() == "P-1"; });
         QStringList seen;
         view.set();

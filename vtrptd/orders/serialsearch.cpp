@@ -14,7 +14,7 @@ InvoiceSerialRows::InvoiceSerialRows(ThreadContext &ctx)
     , m_lines(m_files.use<ItemsOrd>())
     , m_orders(m_files.use<Orders>())
     , m_view(m_serials, Serials::bySerialIte) {
-    m_view.join(m_lines, ItemsOrd::byIteNum, {SER::IteNum.index}, true);
+    m_view.innerJoin(m_lines, ItemsOrd::byIteNum, SER::IteNum);
     // The order hangs off the line, one join further than the view reaches; a serial number
     // whose line or order is missing, or whose order is a quotation, is no row.
     m_view.setPredicate([this] { return readInvoiceOfLine(m_lines, m_orders); });

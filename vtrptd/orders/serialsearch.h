@@ -35,7 +35,7 @@ private:
     vtrgl::File<vtrgl::Serials> &m_serials;
     vtrgl::File<vtrgl::ItemsOrd> &m_lines;
     vtrgl::File<vtrgl::Orders> &m_orders;
-    vtrgl::View m_view;
+    vtrgl::ViewOf<vtrgl::Serials> m_view;
 };
 
 // Reads the order of the line in the ItemsOrd buffer into the Orders buffer: false when it is

@@ -11,6 +11,7 @@
 #include "vtrgl/records/payments.h"
 #include "vtrgl/records/products.h"
 #include "vtrgl/records/serials.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/store/installation.h"
@@ -20,6 +21,7 @@
 namespace vtrr1 {
 
 using namespace vtrgl;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,15 +32,10 @@ constexpr int blockWidth = 35;
 constexpr int commentLength = 1000;
 constexpr int paymentLineWidth = 75;
 
-// Column edges of the lines, in report units across the 7.5-inch body; the rules stand at
-// the inner edges.
-constexpr qreal partX = 800;
-constexpr qreal descriptionX = 2300;
-constexpr qreal priceX = 5300;
-constexpr qreal extendedX = 6400;
+// The body's width in report units: 7.5 inches.
 constexpr qreal rightX = 7500;
-constexpr qreal pad = 50;
 constexpr qreal ruleSpace = 30;
+enum LineColumn { QtyColumn, PartColumn, DescriptionColumn, PriceColumn, ExtendedColumn };
 
 const QString money = QStringLiteral("n$-13.2");
 const QString wideMoney = QStringLiteral("n$-15.2");
@@ -112,40 +109,37 @@ QString paymentLine(const PaymentsRecord &pay) {
     return line.left(paymentLineWidth);
 }
 
-// Calls `each` for the records at the start of `key` whose `field` is `value`, in key order.
-// A filter left on the thread's instance would hide records, so the walk reads without it.
-template <class F, class Each>
-void forEachLinked(File<F> &file, int key, Long F::Record::*field, Long value, Each each) {
-    const Filter callerFilter = file.filter();
-    file.setFilter({});
-    file.clear();
-    file.rec().*field = value;
-    if (file.setAt(key) == Condition::Ok)
-        while (file.next() == Condition::Ok && file.rec().*field == value)
-            each(file.rec());
-    file.setFilter(callerFilter);
-}
-
-// Four column rules from the band's top to `height`.
-void columnRules(Band &band, qreal height) {
-    for (const qreal x : {partX, descriptionX, priceX, extendedX})
-        band.line(x, 0, x, height);
+// Calls `each` for the records whose first component of `key` is `value`, in key order. A read
+// that fails ends the walk as the group's end does: the print shows what it read.
+template <class F, class Each> void forEachLinked(File<F> &file, int key, Long value, Each each) {
+    static_cast<void>(walkTogether(file, key, {value}, [&](File<F> &linked) {
+        each(linked.rec());
+        return true;
+    }));
 }
 
 } // namespace
 
 QuotePrint::QuotePrint(ThreadContext &ctx)
-    : m_ctx(ctx)
+    : description(ReportDescription::of<ItemsOrd>(QStringLiteral("QUOTEPRINT")))
+    , m_ctx(ctx)
+    , m_lines(
+          {{Tr::tr("Qty."), 800, fieldValue(ctx.file<ItemsOrd>(), ITE::QTY), u"n-10.2"_s},
+           {Tr::tr("Part#"), 2300, fieldValue(ctx.file<ItemsOrd>(), ITE::PartNum), u"s20"_s},
+           {Tr::tr("Description"), 5300, fieldValue(ctx.file<ItemsOrd>(), ITE::DESCRIPTION),
+            u"s35"_s},
+           {Tr::tr("Unit Price"), 6400, fieldValue(ctx.file<ItemsOrd>(), ITE::PRICE), u"n$-14.2"_s},
+           {Tr::tr("Ext."), rightX, fieldValue(ctx.file<ItemsOrd>(), ITE::TOTAL), money}},
+          {.ruleSpace = ruleSpace})
     , m_payments(Decimal::fromScaled(0, 2))
     , m_balanceDue(Decimal::fromScaled(0, 2)) {
-    ReportDescription &d = description;
-    d.procedure = QStringLiteral("QUOTEPRINT");
+    auto &d = description;
     d.recordsPerTick = 10;
     d.printerCheck = true;
     d.companyDefaultsCheck = true;
     d.closingBlankBand = true;
     d.progress = ReportDescription::Progress::Spinner;
-    d.usePrimary<ItemsOrd>([](FileUse &use) {
+    d.otherFiles = [](FileUse &use) {
         use.use<OrderRef>();
         use.use<Products>();
         use.use<Serials>();
@@ -154,13 +148,11 @@ QuotePrint::QuotePrint(ThreadContext &ctx)
         use.use<Charges>();
         use.use<Applied>();
         use.use<Payments>();
-    });
-    d.key = ItemsOrd::byOrdNum;
-    d.view = [this](View &view) {
-        const FileDef &ite = ItemsOrd::def();
-        view.setFilter(
-            Filter().where(ite.fieldIndex(u"OrdNum"), Filter::Compare::Equal, m_ctx.OrdNum));
-        view.join(m_ctx.file<Products>(), Products::byPartNum, {ite.fieldIndex(u"PartNum")});
+    };
+    d.order = ItemsOrd::byOrdNum;
+    d.view = [this](ViewOf<ItemsOrd> &view) {
+        view.where(ITE::OrdNum, Filter::Compare::Equal, m_ctx.OrdNum)
+            .join(m_ctx.file<Products>(), Products::byPartNum, ITE::PartNum);
         return true;
     };
     d.start = [this](ReportRun &run) {
@@ -222,8 +214,9 @@ bool QuotePrint::start() {
         letterhead(def.WEBADR);
 
     const QString rounding = def.ROUNDPC.str();
-    m_pricePicture = rounding == u"D" || rounding == u"C" ? QStringLiteral("n$-14.2")
-                                                          : QStringLiteral("n$-14.4");
+    m_lines.setPicture(PriceColumn, rounding == u"D" || rounding == u"C"
+                                        ? QStringLiteral("n$-14.2")
+                                        : QStringLiteral("n$-14.4"));
 
     m_referral = QStringList(2);
     if (def.INVOICEAD != 0) {
@@ -346,48 +339,15 @@ void QuotePrint::orderHeader(ReportRun &run) const {
     address.setHeight(ruleY + 100);
     run.print(address);
 
-    Band headings = run.band(0);
-    headings.font(font(9, true));
-    headings.text(0, 0, partX - pad, Tr::tr("Qty."), Qt::AlignRight);
-    headings.text(partX + pad, 0, descriptionX - partX - 2 * pad, Tr::tr("Part#"));
-    headings.text(descriptionX + pad, 0, priceX - descriptionX - 2 * pad, Tr::tr("Description"));
-    headings.text(priceX + pad, 0, extendedX - priceX - 2 * pad, Tr::tr("Unit Price"),
-                  Qt::AlignRight);
-    headings.text(extendedX + pad, 0, rightX - extendedX - pad, Tr::tr("Ext."), Qt::AlignRight);
-    const qreal headingsRule = headings.lineHeight() + ruleSpace;
-    headings.line(0, headingsRule, rightX, headingsRule);
-    headings.setHeight(headingsRule + ruleSpace);
-    run.print(headings);
+    m_lines.printHeading(run);
 }
 
 void QuotePrint::line(ReportRun &run) {
     const ItemsOrdRecord &ite = m_ctx.file<ItemsOrd>().rec();
-    Band band = run.band(0);
-    band.font(ReportFont());
-    const qreal height = band.lineHeight() + ruleSpace;
-    band.field(0, 0, partX - pad, ite.QTY.value(), u"n-10.2");
-    band.field(partX + pad, 0, descriptionX - partX - 2 * pad, ite.PartNum.str(), u"s20");
-    band.field(descriptionX + pad, 0, priceX - descriptionX - 2 * pad, ite.DESCRIPTION.str(),
-               u"s35");
-    band.field(priceX + pad, 0, extendedX - priceX - 2 * pad, ite.PRICE.value(), m_pricePicture);
-    band.field(extendedX + pad, 0, rightX - extendedX - pad, ite.TOTAL.value(), money);
-    columnRules(band, height);
-    band.setHeight(height);
-    run.print(band);
-
+    m_lines.printDetail(run);
     comment(run, m_ctx.file<Products>().rec().Comments);
-    forEachLinked(m_ctx.file<Serials>(), Serials::byIteNum, &SerialsRecord::IteNum, ite.IteNum,
-                  [&](const SerialsRecord &ser) {
-                      Band serial = run.band(0);
-                      serial.font(ReportFont());
-                      const qreal serialHeight = serial.lineHeight() + ruleSpace;
-                      serial.text(descriptionX + pad, 0, 800, Tr::tr("Serial #:"));
-                      serial.field(descriptionX + 900, 0, priceX - descriptionX - 950,
-                                   ser.SerialNumber.str(), u"s20");
-                      columnRules(serial, serialHeight);
-                      serial.setHeight(serialHeight);
-                      run.print(serial);
-                  });
+    forEachLinked(m_ctx.file<Serials>(), Serials::byIteNum, ite.IteNum,
+                  [&](const SerialsRecord &ser) { serialNumber(run, ser.SerialNumber); });
     comment(run, ite.Comments);
 
     Band closing = run.band(ruleSpace);
@@ -400,10 +360,26 @@ void QuotePrint::comment(ReportRun &run, const QString &text) const {
         return;
     Band band = run.band(0);
     band.font(ReportFont());
-    const qreal height = band.wrapped(descriptionX + pad, 0, priceX - descriptionX - 2 * pad,
-                                      text.left(commentLength)) +
-                         ruleSpace;
-    columnRules(band, height);
+    const qreal height =
+        band.wrapped(m_lines.cellX(DescriptionColumn), 0, m_lines.cellWidth(DescriptionColumn),
+                     text.left(commentLength)) +
+        ruleSpace;
+    m_lines.rules(band, height);
+    band.setHeight(height);
+    run.print(band);
+}
+
+void QuotePrint::serialNumber(ReportRun &run, const QString &number) const {
+    constexpr qreal labelWidth = 800;
+    constexpr qreal numberOffset = 850;
+    Band band = run.band(0);
+    band.font(ReportFont());
+    const qreal height = band.lineHeight() + ruleSpace;
+    const qreal x = m_lines.cellX(DescriptionColumn);
+    band.text(x, 0, labelWidth, Tr::tr("Serial #:"));
+    band.field(x + numberOffset, 0, m_lines.cellWidth(DescriptionColumn) - numberOffset, number,
+               u"s20");
+    m_lines.rules(band, height);
     band.setHeight(height);
     run.print(band);
 }
@@ -419,7 +395,7 @@ void QuotePrint::orderFooter(ReportRun &run) {
         charges.rec().InvoiceNum = order.InvoiceNum;
         if (charges.get(Charges::byInvoiceNum) == Condition::Ok) {
             chargeId = charges.rec().Id;
-            forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
+            forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, chargeId,
                           [this](const AppliedRecord &app) { m_payments += app.AMOUNT; });
         }
     }
@@ -428,35 +404,34 @@ void QuotePrint::orderFooter(ReportRun &run) {
 
     if (chargeId != 0) {
         bool headingPrinted = false;
+        const qreal amountX = m_lines.edge(ExtendedColumn);
         auto &payments = m_ctx.file<Payments>();
-        forEachLinked(m_ctx.file<Applied>(), Applied::byChgId, &AppliedRecord::ChgId, chargeId,
-                      [&](const AppliedRecord &app) {
-                          payments.clear();
-                          payments.rec().Id = app.PayId;
-                          // An application whose payment is gone counts in the total but prints
-                          // nothing.
-                          if (payments.get(Payments::byId) != Condition::Ok)
-                              return;
-                          if (!headingPrinted) {
-                              Band heading = run.band(0);
-                              heading.font(font(9, true));
-                              heading.text(0, 100, 5000, Tr::tr("Payment Information"));
-                              heading.text(extendedX, 100, rightX - extendedX, Tr::tr("Amount"),
-                                           Qt::AlignRight);
-                              const qreal ruleY = 100 + heading.lineHeight() + ruleSpace;
-                              heading.line(0, ruleY, rightX, ruleY);
-                              heading.setHeight(ruleY + ruleSpace);
-                              run.print(heading);
-                              headingPrinted = true;
-                          }
-                          Band payment = run.band(0);
-                          payment.font(ReportFont());
-                          payment.text(0, 0, 6000, paymentLine(payments.rec()));
-                          payment.field(extendedX, 0, rightX - extendedX, app.AMOUNT.value(),
-                                        money);
-                          payment.setHeight(payment.lineHeight());
-                          run.print(payment);
-                      });
+        forEachLinked(
+            m_ctx.file<Applied>(), Applied::byChgId, chargeId, [&](const AppliedRecord &app) {
+                payments.clear();
+                payments.rec().Id = app.PayId;
+                // An application whose payment is gone counts in the total but prints
+                // nothing.
+                if (payments.get(Payments::byId) != Condition::Ok)
+                    return;
+                if (!headingPrinted) {
+                    Band heading = run.band(0);
+                    heading.font(font(9, true));
+                    heading.text(0, 100, 5000, Tr::tr("Payment Information"));
+                    heading.text(amountX, 100, rightX - amountX, Tr::tr("Amount"), Qt::AlignRight);
+                    const qreal ruleY = 100 + heading.lineHeight() + ruleSpace;
+                    heading.line(0, ruleY, rightX, ruleY);
+                    heading.setHeight(ruleY + ruleSpace);
+                    run.print(heading);
+                    headingPrinted = true;
+                }
+                Band payment = run.band(0);
+                payment.font(ReportFont());
+                payment.text(0, 0, 6000, paymentLine(payments.rec()));
+                payment.field(amountX, 0, rightX - amountX, app.AMOUNT.value(), money);
+                payment.setHeight(payment.lineHeight());
+                run.print(payment);
+            });
     }
 
     const QString invoiceText = m_ctx.file<Defaults>().rec().InvComments;
@@ -474,60 +449,43 @@ void QuotePrint::totals(ReportRun &run, bool invoice) const {
     const OrdersRecord &order = m_ctx.file<OrderRef>().rec();
     Band band = run.band(0);
     band.font(ReportFont());
-    const qreal lineHeight = band.lineHeight();
     constexpr qreal top = 100;
+    ValueStack info(band, {.labelWidth = 1300, .valueX = 1350, .valueWidth = 2500}, top);
+    info.text(Tr::tr("Shipped Via:"), order.SHIPVIA)
+        .text(Tr::tr("Shipment Track#:"), order.SHIPTRAK)
+        .text(Tr::tr("Terms:"), order.TERMS)
+        .text(Tr::tr("Purchase Order#:"), order.PONUM)
+        .wrapped(Tr::tr("Comments:"), order.Notes);
 
-    constexpr qreal infoLabelWidth = 1300;
-    constexpr qreal infoX = 1350;
-    constexpr qreal infoWidth = 2500;
-    qreal left = top;
-    const auto info = [&](const QString &label, const QString &value) {
-        band.text(0, left, infoLabelWidth, label);
-        band.text(infoX, left, infoWidth, value);
-        left += lineHeight;
-    };
-    info(Tr::tr("Shipped Via:"), order.SHIPVIA);
-    info(Tr::tr("Shipment Track#:"), order.SHIPTRAK);
-    info(Tr::tr("Terms:"), order.TERMS);
-    info(Tr::tr("Purchase Order#:"), order.PONUM);
-    band.text(0, left, infoLabelWidth, Tr::tr("Comments:"));
-    left += band.wrapped(infoX, left, infoWidth, order.Notes);
-
-    constexpr qreal labelX = 4000;
-    constexpr qreal labelWidth = 1200;
-    constexpr qreal percentX = 5200;
-    constexpr qreal percentWidth = 900;
-    constexpr qreal amountX = 6100;
-    constexpr qreal amountWidth = rightX - amountX;
-    qreal right = top;
-    const auto amount = [&](const QString &label, const Decimal &value, const QString &picture,
-                            const QString &percent = {}) {
-        band.text(labelX, right, labelWidth, label);
-        if (!percent.isEmpty())
-            band.text(percentX, right, percentWidth, percent, Qt::AlignRight);
-        band.field(amountX, right, amountWidth, value, picture);
-        right += lineHeight;
-    };
+    ValueStack amounts(band,
+                       {.labelX = 4000,
+                        .labelWidth = 1200,
+                        .valueX = 6100,
+                        .valueWidth = rightX - 6100,
+                        .noteX = 5200,
+                        .noteWidth = 900},
+                       top);
     const auto percent = [](const Decimal &value, QStringView picture) {
         return ReportPicture::format(value, picture).trimmed();
     };
-    amount(Tr::tr("Sub Total:"), order.LISTSUB, money);
-    amount(Tr::tr("Shipping:"), order.SHIPPING, money);
-    amount(Tr::tr("Handling:"), order.HANDLING, money);
-    amount(Tr::tr("COD:"), order.COD, money);
-    amount(Tr::tr("Discount:"), order.DISCOUNT, money, percent(order.DISCOUNTPCT, u"n-7.2~%~"));
-    amount(Tr::tr("Surcharge:"), order.SURCHARGE, money, percent(order.SURCHARGEPCT, u"n-7.2~%~"));
-    amount(Tr::tr("Sales Tax 1:"), order.SALESTAX1, money, percent(order.SLSTAXRATE1, u"n-9.4~%~"));
-    amount(Tr::tr("Sales Tax 2:"), order.SALESTAX2, money, percent(order.SLSTAXRATE2, u"n-9.4~%~"));
-    band.line(amountX, right, rightX, right);
-    right += ruleSpace;
+    amounts.value(Tr::tr("Sub Total:"), order.LISTSUB, money)
+        .value(Tr::tr("Shipping:"), order.SHIPPING, money)
+        .value(Tr::tr("Handling:"), order.HANDLING, money)
+        .value(Tr::tr("COD:"), order.COD, money)
+        .value(Tr::tr("Discount:"), order.DISCOUNT, money, percent(order.DISCOUNTPCT, u"n-7.2~%~"))
+        .value(Tr::tr("Surcharge:"), order.SURCHARGE, money,
+               percent(order.SURCHARGEPCT, u"n-7.2~%~"))
+        .value(Tr::tr("Sales Tax 1:"), order.SALESTAX1, money,
+               percent(order.SLSTAXRATE1, u"n-9.4~%~"))
+        .value(Tr::tr("Sales Tax 2:"), order.SALESTAX2, money,
+               percent(order.SLSTAXRATE2, u"n-9.4~%~"))
+        .rule(rightX, ruleSpace);
     band.font(font(9, true));
-    amount(Tr::tr("Order Total:"), order.TOTAL, wideMoney);
-    if (invoice) {
-        amount(Tr::tr("Payments:"), m_payments, wideMoney);
-        amount(Tr::tr("Balance Due:"), m_balanceDue, wideMoney);
-    }
-    band.setHeight(qMax(left, right) + 100);
+    amounts.value(Tr::tr("Order Total:"), order.TOTAL, wideMoney);
+    if (invoice)
+        amounts.value(Tr::tr("Payments:"), m_payments, wideMoney)
+            .value(Tr::tr("Balance Due:"), m_balanceDue, wideMoney);
+    band.setHeight(qMax(info.bottom(), amounts.bottom()) + 100);
     run.print(band);
 }
 

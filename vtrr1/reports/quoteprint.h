@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/records/itemsord.h"
+#include "vtrgl/report/columntable.h"
 #include "vtrgl/report/reportrun.h"
 #include "vtrr1/vtrr1_export.h"
 
@@ -20,7 +22,7 @@ public:
     QuotePrint(const QuotePrint &) = delete;
     QuotePrint &operator=(const QuotePrint &) = delete;
 
-    vtrgl::ReportDescription description;
+    vtrgl::ReportDescriptionOf<vtrgl::ItemsOrd> description;
 
 private:
     bool start();
@@ -32,11 +34,13 @@ private:
     void orderHeader(vtrgl::ReportRun &run) const;
     void line(vtrgl::ReportRun &run);
     void comment(vtrgl::ReportRun &run, const QString &text) const;
+    void serialNumber(vtrgl::ReportRun &run, const QString &number) const;
     void orderFooter(vtrgl::ReportRun &run);
     void totals(vtrgl::ReportRun &run, bool invoice) const;
     void signature(vtrgl::ReportRun &run) const;
 
     vtrgl::ThreadContext &m_ctx;
+    vtrgl::ColumnTable m_lines;
     QString m_word;   // "Invoice" or "Quote"
     QString m_number; // the invoice's or the quotation's
     QString m_title;  // with the document's number
@@ -44,7 +48,6 @@ private:
     QStringList m_shipTo;
     QStringList m_billTo;
     QString m_contact;
-    QString m_pricePicture;
     QStringList m_referral;
     vtrgl::Decimal m_payments;
     vtrgl::Decimal m_balanceDue;

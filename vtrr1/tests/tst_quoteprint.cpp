@@ -278,6 +278,7 @@ private Q_SLOTS:
     void addresses();
     void productCommentCut();
     void invoiceWithoutCharge();
+    void filtersLeftOnLinkedFiles();
     void endsWithoutPages_data();
     void endsWithoutPages();
     void fromOrderForm();
@@ -339,6 +340,23 @@ void TstQuotePrint::invoice() {
     QCOMPARE(f.data.installation().referralNumber().size(), 8);
     // The letterhead's first line is the larger one.
     QCOMPARE(pages.fonts().at(find(pages.pages().first(), "Acme Supply")->font).points, 14);
+}
+
+void TstQuotePrint::filtersLeftOnLinkedFiles() {
+    Fixture f;
+    ScriptedAnswerer answers;
+    // A list left these on the thread's files; the print reads a line's serial numbers and a
+    // charge's applications whole all the same, and gives the filters back.
+    const Filter noSerial = Filter().where(SER::IteNum, Filter::Compare::Equal, 999);
+    const Filter noApplication = Filter().where(APP::ChgId, Filter::Compare::Equal, 999);
+    f.ctx.file<Serials>().setFilter(noSerial);
+    f.ctx.file<Applied>().setFilter(noApplication);
+    const QStringList lines = f.print(answers).pages().first().lines();
+    QCOMPARE(lines.filter("Serial #:"), (QStringList{"Serial #:  SN-0001", "Serial #:  SN-0002"}));
+    QVERIFY(lines.contains("Payments:  $85.00"));
+    QCOMPARE(lines.filter("3/01/2024  Cash").size(), 2);
+    QCOMPARE(f.ctx.file<Serials>().filter(), noSerial);
+    QCOMPARE(f.ctx.file<Applied>().filter(), noApplication);
 }
 
 void TstQuotePrint::quotation() {

@@ -47,16 +47,14 @@ ReportData::~ReportData() {
     IniFile::setDefaultPathOverride({});
 }
 
-ChargesReport::ChargesReport(ThreadContext &ctx) {
+ChargesReport::ChargesReport(ThreadContext &ctx)
+    : description(ReportDescription::of<Charges>(QStringLiteral("ChargesReport"))) {
     const QString money = QStringLiteral("n$-13.2");
-    ReportDescription &d = description;
-    d.procedure = QStringLiteral("ChargesReport");
-    d.usePrimary<Charges>();
-    d.key = Charges::byCustomer;
-    d.view = [this](View &view) {
+    auto &d = description;
+    d.order = Charges::byCustomer;
+    d.view = [this](ViewOf<Charges> &view) {
         if (unpaidOnly)
-            view.setFilter(
-                Filter().where(Charges::def().fieldIndex(u"Paid"), Filter::Compare::Equal, 0));
+            view.where(CHG::Paid, Filter::Compare::Equal, 0);
         return true;
     };
     d.pick = [this, &ctx] {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/records/charges.h"
 #include "vtrgl/report/reportrun.h"
 #include "vtrgl/store/filecontext.h"
 #include "vtrgl/tests/support/fixtures.h"
@@ -36,7 +37,7 @@ public:
     ChargesReport(const ChargesReport &) = delete;
     ChargesReport &operator=(const ChargesReport &) = delete;
 
-    ReportDescription description;
+    ReportDescriptionOf<Charges> description;
     // Only unpaid charges when set.
     bool unpaidOnly = false;
     // Called for every record the view delivers, before the pick test.

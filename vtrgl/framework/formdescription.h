@@ -26,6 +26,12 @@ struct CheckedKey {
     QString text;
 };
 
+// The same of a form of file F, by one of F's keys: {.key = Terms::byTerms, .text = ...}.
+template <class F> struct CheckedKeyOf {
+    typename F::Key key = {};
+    QString text = {};
+};
+
 // A button of a form besides OK and Cancel: {.text = tr("F10 - &Reprint"), .key = Qt::Key_F10}.
 // Its action runs on the form's thread while the form takes no other input; what it answers
 // says how the form goes on.
@@ -57,10 +63,11 @@ struct VTRGL_EXPORT FormDescription {
     QSize minimumSize;     // in dialog units (a quarter of a character wide, an eighth high)
 
     // The unique keys checked after a duplicate add, in order; a duplicate on another unique
-    // key is named "PRE:keyName".
+    // key is named "PRE:keyName". Set through FormDescriptionOf<File>::setCheckedKeys().
     QList<CheckedKey> checkedKeys;
     // Numbered forms: the unique key whose only component is the record's LONG number. The
-    // record is added with the next number when the form opens for an insert.
+    // record is added with the next number when the form opens for an insert. Set through
+    // FormDescriptionOf<File>::setNumberKey().
     int numberKey = -1;
 
     // A form that finds its record itself decides its request here, once its files are open:
@@ -86,7 +93,8 @@ struct VTRGL_EXPORT FormDescription {
     bool confirmCancel = false;
     // Rows saved with the record in one transaction (a note taken from a box of the record):
     // writeWith runs inside the save's transaction before the record is written; after a
-    // rollback undoWith gives the buffer back what writeWith took from it.
+    // rollback undoWith gives the buffer back what writeWith took from it. Set through
+    // FormDescriptionOf<File>::setWriteWith() and setUndoWith().
     std::function<void(ThreadContext &, void *record)> writeWith;
     std::function<void(ThreadContext &, void *record)> undoWith;
     // A form that writes its record itself (its own numbering and messages) in place of the
@@ -112,7 +120,8 @@ struct VTRGL_EXPORT FormDescription {
     bool writesNothing = false;
     // Run on an insert or change once the accept-all pass has gone through, before any write:
     // the field whose entry takes the cursor back (the form beeps and does not complete), or a
-    // null FieldRef when OK may complete.
+    // null FieldRef when OK may complete. Set through FormDescriptionOf<File>::setFinalCheck().
+    // untyped: only until the order windows move to the typed descriptions
     std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QString okText;     // empty: "&OK"
@@ -144,6 +153,22 @@ template <class F> struct FormDescriptionOf : FormDescription {
     void setFinalCheck(std::function<FieldRef(const typename F::Record &)> check) {
         finalCheck = [check](const void *record) {
             return check(*static_cast<const typename F::Record *>(record));
+        };
+    }
+    void setCheckedKeys(const QList<CheckedKeyOf<F>> &keys) {
+        checkedKeys.clear();
+        for (const auto &k : keys)
+            checkedKeys.append({.key = int(k.key), .text = k.text});
+    }
+    void setNumberKey(typename F::Key key) { numberKey = int(key); }
+    void setWriteWith(std::function<void(ThreadContext &, typename F::Record &)> write) {
+        writeWith = [write](ThreadContext &ctx, void *record) {
+            write(ctx, *static_cast<typename F::Record *>(record));
+        };
+    }
+    void setUndoWith(std::function<void(ThreadContext &, typename F::Record &)> undo) {
+        undoWith = [undo](ThreadContext &ctx, void *record) {
+            undo(ctx, *static_cast<typename F::Record *>(record));
         };
     }
     void setFields(std::function<void(FormFields<F> &)> declare) {

@@ -71,8 +71,8 @@ const FormDescription &defaultsForm() {
         auto d = FormDescription::of<Defaults>(u"DefaultsForm"_s);
         d.insertCaption = Tr::tr("Company Defaults");
         d.changeCaption = d.insertCaption;
-        d.checkedKeys = {{.key = Defaults::byCompanyNum, .text = Tr::tr("by Company Number")}};
-        d.numberKey = Defaults::byCompanyNum;
+        d.setCheckedKeys({{.key = Defaults::byCompanyNum, .text = Tr::tr("by Company Number")}});
+        d.setNumberKey(Defaults::byCompanyNum);
         d.chooseRequest = firstRecord;
         d.useIntegrity();
         d.setPriming(PrimeCompanyDefaults);

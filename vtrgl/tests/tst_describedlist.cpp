@@ -93,6 +93,12 @@ void TstDescribedList::insertsAndChanges() {
     typeInto(form, VEN::STATE, "CO");
     typeInto(form, VEN::ZIPCODE, "80202");
     typeInto(form, VEN::EMAIL, "ann@acme.test");
+    // A refused number is blanked and keeps the cursor; the refusal is not left behind as the
+    // thread's answer.
+    typeInto(form, VEN::PHONE1, "555-12");
+    typeInto(form, VEN::EMAIL, "ann@acme.test");
+    QCOMPARE(form->focusWidget(), form->binding(VEN::PHONE1)->control());
+    QCOMPARE(run.ctx.response(), Response::None);
     typeInto(form, VEN::PHONE1, "8005551234");
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(run.formClosed());

@@ -10,14 +10,12 @@
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/names.h"
-#include "vtrgl/services/phone.h"
+#include "vtrgl/ui/form/contactfields.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/links.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -181,20 +179,6 @@ void CustomerCall::declare(FormFields<Customer> &f) {
         }
         return true;
     };
-    const auto phone = [this](auto field) {
-        return [this, field](UpdateForm &w) {
-            auto &cus = w.record<Customer>();
-            QString typed = Customer::def().value(field.index, &cus).toString();
-            const QString formatted = FORMATPHONE(m_ctx, typed);
-            const bool accepted = m_ctx.response() != Response::Cancelled;
-            m_ctx.setResponse(Response::None);
-            Customer::def().setValue(field.index, &cus, accepted ? formatted : QString());
-            w.redisplay(field);
-            if (!accepted)
-                QApplication::beep();
-            return accepted;
-        };
-    };
     const auto exempt1 = [](UpdateForm &w) { return w.record<Customer>().TAX1EXEMPT != 0; };
     const auto exempt2 = [](UpdateForm &w) { return w.record<Customer>().TAX2EXEMPT != 0; };
 
@@ -217,9 +201,9 @@ void CustomerCall::declare(FormFields<Customer> &f) {
     });
     f.row([&] {
         f.column([&] {
-            f.text(CUS::PHONE1, Tr::tr(" Phone:")).onAccept(phone(CUS::PHONE1));
-            f.text(CUS::PHONE2, Tr::tr(" Phone 2:")).onAccept(phone(CUS::PHONE2));
-            f.text(CUS::FAX, Tr::tr("Fax:")).onAccept(phone(CUS::FAX));
+            f.text(CUS::PHONE1, Tr::tr(" Phone:")).onAccept(formatsPhone(CUS::PHONE1));
+            f.text(CUS::PHONE2, Tr::tr(" Phone 2:")).onAccept(formatsPhone(CUS::PHONE2));
+            f.text(CUS::FAX, Tr::tr("Fax:")).onAccept(formatsPhone(CUS::FAX));
         });
         f.column([&] {
             f.number(CUS::CREDITLIMIT, Tr::tr("Credit Limit:"), u"n$-15.2b"_s);
@@ -246,17 +230,7 @@ void CustomerCall::declare(FormFields<Customer> &f) {
         f.text(CUS::TAXLIC2, Tr::tr("Tax#2:")).shownWhen(exempt2);
         f.number(CUS::SALESTAX2, QString(), u"n9.4b"_s).hint(Tr::tr("Sales Tax #2 %"));
     });
-    TextEntry &email = f.text(CUS::EMAIL, Tr::tr("eMail:"));
-    QLineEdit *emailEdit = email.lineEdit();
-    watchEvents(emailEdit, [this, emailEdit](QEvent *event) {
-        if (event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        auto &cus = customer();
-        cus.EMAIL = emailEdit->text();
-        if (!cus.EMAIL.isBlank())
-            SENDEMAIL(m_ctx, emailEdit->window(), cus.EMAIL);
-        return true;
-    });
+    f.text(CUS::EMAIL, Tr::tr("eMail:")).onDoubleClick(sendsEmail(CUS::EMAIL));
 
     f.tab(Tr::tr("&Comments"));
     f.memo(CUS::Comments, Tr::tr("Comments:"), 8);

@@ -62,21 +62,11 @@ struct VTRGL_EXPORT FormDescription {
     QString changeCaption; // "Changing a Terms Record"
     QSize minimumSize;     // in dialog units (a quarter of a character wide, an eighth high)
 
-    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
-    // key is named "PRE:keyName". Set through FormDescriptionOf<File>::setCheckedKeys().
-    QList<CheckedKey> checkedKeys;
-    // Numbered forms: the unique key whose only component is the record's LONG number. The
-    // record is added with the next number when the form opens for an insert. Set through
-    // FormDescriptionOf<File>::setNumberKey().
-    int numberKey = -1;
-
     // A form that finds its record itself decides its request here, once its files are open:
     // GlobalRequest is then cleared and ignored. It leaves the record to change in the buffer,
     // or a clear buffer for an insert; nullopt ends the form (it has told the user why).
     std::function<std::optional<Request>(ThreadContext &, RecordFile &)> chooseRequest;
 
-    // Priming of a new record (none for most forms).
-    std::function<void(void *record)> prime;
     // Runs once the files are open, before the snapshot, for every request: false ends the
     // form without a window, cancelled (the check has told the user why). Most forms have none.
     std::function<bool(ThreadContext &)> entryCheck;
@@ -91,12 +81,6 @@ struct VTRGL_EXPORT FormDescription {
     // Cancel and the close box first ask warning 23 while an insert or change differs from
     // its snapshot; No keeps the form open.
     bool confirmCancel = false;
-    // Rows saved with the record in one transaction (a note taken from a box of the record):
-    // writeWith runs inside the save's transaction before the record is written; after a
-    // rollback undoWith gives the buffer back what writeWith took from it. Set through
-    // FormDescriptionOf<File>::setWriteWith() and setUndoWith().
-    std::function<void(ThreadContext &, void *record)> writeWith;
-    std::function<void(ThreadContext &, void *record)> undoWith;
     // A form that writes its record itself (its own numbering and messages) in place of the
     // save of an insert or change: it ends the form with a response, or keeps it open with
     // the cursor on a field (null: the first entry).
@@ -132,6 +116,25 @@ struct VTRGL_EXPORT FormDescription {
     std::function<void(FormBuilder &)> fields;
 
     template <class F> static FormDescriptionOf<F> of(const QString &procedure);
+
+protected:
+    // Set through FormDescriptionOf<File>, which types them by the file; only the framework
+    // reads them.
+    friend class FormController;
+
+    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
+    // key is named "PRE:keyName".
+    QList<CheckedKey> checkedKeys;
+    // Numbered forms: the unique key whose only component is the record's LONG number. The
+    // record is added with the next number when the form opens for an insert.
+    int numberKey = -1;
+    // Priming of a new record (none for most forms).
+    std::function<void(void *record)> prime;
+    // Rows saved with the record in one transaction (a note taken from a box of the record):
+    // writeWith runs inside the save's transaction before the record is written; after a
+    // rollback undoWith gives the buffer back what writeWith took from it.
+    std::function<void(ThreadContext &, void *record)> writeWith;
+    std::function<void(ThreadContext &, void *record)> undoWith;
 };
 
 // A form description while it is declared, typed by its file: the fields and the priming

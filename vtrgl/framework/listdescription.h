@@ -22,7 +22,8 @@ using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
 // None: typing on the list moves nothing.
 enum class LocatorKind { Step, Incremental, None };
 
-// One column of a list, by name: {.title = tr("Name"), .field = SP::Name, .width = 35}.
+// One column of a list as the list window holds it; a list declares ListColumnOf<File>.
+// untyped: only until the order windows move to the typed descriptions
 struct ListColumn {
     QString title = {};
     FieldRef field = {};  // a field of the list's file; null for a computed column
@@ -33,8 +34,10 @@ struct ListColumn {
     std::function<QString(const RecordFile &)> compute = {};
 };
 
-// One sort order, shown as a tab: {.tab = tr("by &Name"), .key = Salesmen::byName}. The order
-// field is the key's last component: the locator sets it and the thumb places itself by it.
+// One sort order, shown as a tab, as the list window holds it; a list declares
+// ListSortOrderOf<File>. The order field is the key's last component: the locator sets it and
+// the thumb places itself by it.
+// untyped: only until the order windows move to the typed descriptions
 struct ListSortOrder {
     QString tab = {};
     int key = 0;

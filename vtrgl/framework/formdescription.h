@@ -26,6 +26,12 @@ struct CheckedKey {
     QString text;
 };
 
+// The same of a form of file F, by one of F's keys: {.key = Terms::byTerms, .text = ...}.
+template <class F> struct CheckedKeyOf {
+    typename F::Key key = {};
+    QString text = {};
+};
+
 // A button of a form besides OK and Cancel: {.text = tr("F10 - &Reprint"), .key = Qt::Key_F10}.
 // Its action runs on the form's thread while the form takes no other input; what it answers
 // says how the form goes on.
@@ -56,20 +62,11 @@ struct VTRGL_EXPORT FormDescription {
     QString changeCaption; // "Changing a Terms Record"
     QSize minimumSize;     // in dialog units (a quarter of a character wide, an eighth high)
 
-    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
-    // key is named "PRE:keyName".
-    QList<CheckedKey> checkedKeys;
-    // Numbered forms: the unique key whose only component is the record's LONG number. The
-    // record is added with the next number when the form opens for an insert.
-    int numberKey = -1;
-
     // A form that finds its record itself decides its request here, once its files are open:
     // GlobalRequest is then cleared and ignored. It leaves the record to change in the buffer,
     // or a clear buffer for an insert; nullopt ends the form (it has told the user why).
     std::function<std::optional<Request>(ThreadContext &, RecordFile &)> chooseRequest;
 
-    // Priming of a new record (none for most forms).
-    std::function<void(void *record)> prime;
     // Runs once the files are open, before the snapshot, for every request: false ends the
     // form without a window, cancelled (the check has told the user why). Most forms have none.
     std::function<bool(ThreadContext &)> entryCheck;
@@ -84,11 +81,6 @@ struct VTRGL_EXPORT FormDescription {
     // Cancel and the close box first ask warning 23 while an insert or change differs from
     // its snapshot; No keeps the form open.
     bool confirmCancel = false;
-    // Rows saved with the record in one transaction (a note taken from a box of the record):
-    // writeWith runs inside the save's transaction before the record is written; after a
-    // rollback undoWith gives the buffer back what writeWith took from it.
-    std::function<void(ThreadContext &, void *record)> writeWith;
-    std::function<void(ThreadContext &, void *record)> undoWith;
     // A form that writes its record itself (its own numbering and messages) in place of the
     // save of an insert or change: it ends the form with a response, or keeps it open with
     // the cursor on a field (null: the first entry).
@@ -112,7 +104,8 @@ struct VTRGL_EXPORT FormDescription {
     bool writesNothing = false;
     // Run on an insert or change once the accept-all pass has gone through, before any write:
     // the field whose entry takes the cursor back (the form beeps and does not complete), or a
-    // null FieldRef when OK may complete.
+    // null FieldRef when OK may complete. Set through FormDescriptionOf<File>::setFinalCheck().
+    // untyped: only until the order windows move to the typed descriptions
     std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QString okText;     // empty: "&OK"
@@ -123,6 +116,25 @@ struct VTRGL_EXPORT FormDescription {
     std::function<void(FormBuilder &)> fields;
 
     template <class F> static FormDescriptionOf<F> of(const QString &procedure);
+
+protected:
+    // Set through FormDescriptionOf<File>, which types them by the file; only the framework
+    // reads them.
+    friend class FormController;
+
+    // The unique keys checked after a duplicate add, in order; a duplicate on another unique
+    // key is named "PRE:keyName".
+    QList<CheckedKey> checkedKeys;
+    // Numbered forms: the unique key whose only component is the record's LONG number. The
+    // record is added with the next number when the form opens for an insert.
+    int numberKey = -1;
+    // Priming of a new record (none for most forms).
+    std::function<void(void *record)> prime;
+    // Rows saved with the record in one transaction (a note taken from a box of the record):
+    // writeWith runs inside the save's transaction before the record is written; after a
+    // rollback undoWith gives the buffer back what writeWith took from it.
+    std::function<void(ThreadContext &, void *record)> writeWith;
+    std::function<void(ThreadContext &, void *record)> undoWith;
 };
 
 // A form description while it is declared, typed by its file: the fields and the priming
@@ -144,6 +156,22 @@ template <class F> struct FormDescriptionOf : FormDescription {
     void setFinalCheck(std::function<FieldRef(const typename F::Record &)> check) {
         finalCheck = [check](const void *record) {
             return check(*static_cast<const typename F::Record *>(record));
+        };
+    }
+    void setCheckedKeys(const QList<CheckedKeyOf<F>> &keys) {
+        checkedKeys.clear();
+        for (const auto &k : keys)
+            checkedKeys.append({.key = int(k.key), .text = k.text});
+    }
+    void setNumberKey(typename F::Key key) { numberKey = int(key); }
+    void setWriteWith(std::function<void(ThreadContext &, typename F::Record &)> write) {
+        writeWith = [write](ThreadContext &ctx, void *record) {
+            write(ctx, *static_cast<typename F::Record *>(record));
+        };
+    }
+    void setUndoWith(std::function<void(ThreadContext &, typename F::Record &)> undo) {
+        undoWith = [undo](ThreadContext &ctx, void *record) {
+            undo(ctx, *static_cast<typename F::Record *>(record));
         };
     }
     void setFields(std::function<void(FormFields<F> &)> declare) {

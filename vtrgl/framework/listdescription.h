@@ -22,7 +22,8 @@ using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
 // None: typing on the list moves nothing.
 enum class LocatorKind { Step, Incremental, None };
 
-// One column of a list, by name: {.title = tr("Name"), .field = SP::Name, .width = 35}.
+// One column of a list as the list window holds it; a list declares ListColumnOf<File>.
+// untyped: only until the order windows move to the typed descriptions
 struct ListColumn {
     QString title = {};
     FieldRef field = {};  // a field of the list's file; null for a computed column
@@ -33,8 +34,10 @@ struct ListColumn {
     std::function<QString(const RecordFile &)> compute = {};
 };
 
-// One sort order, shown as a tab: {.tab = tr("by &Name"), .key = Salesmen::byName}. The order
-// field is the key's last component: the locator sets it and the thumb places itself by it.
+// One sort order, shown as a tab, as the list window holds it; a list declares
+// ListSortOrderOf<File>. The order field is the key's last component: the locator sets it and
+// the thumb places itself by it.
+// untyped: only until the order windows move to the typed descriptions
 struct ListSortOrder {
     QString tab = {};
     int key = 0;
@@ -81,6 +84,94 @@ template <class F> const typename F::Record *recordOf(const RecordFile &file) {
     return static_cast<const typename F::Record *>(file.buffer());
 }
 
+// A text computed from a record of file F. A class of its own, with its special members
+// spelt out, because GCC 12 fails on a member initializer of a std::function over a template
+// parameter.
+template <class F> class RecordText {
+public:
+    RecordText() noexcept {}
+    ~RecordText() noexcept {} // NOLINT(modernize-use-equals-default): see above
+    RecordText(const RecordText &other)
+        : m_compute(other.m_compute) {}
+    RecordText &operator=(const RecordText &other) {
+        m_compute = other.m_compute;
+        return *this;
+    }
+    template <class Fn>
+    requires std::is_invocable_r_v<QString, const Fn &, const typename F::Record &>
+    RecordText(Fn compute) // NOLINT(google-explicit-constructor): a lambda in a description
+        : m_compute(std::move(compute)) {}
+    explicit operator bool() const { return bool(m_compute); }
+    QString operator()(const typename F::Record &record) const { return m_compute(record); }
+
+private:
+    std::function<QString(const typename F::Record &)> m_compute;
+};
+
+// A column of a list of file F: {.title = tr("Name"), .field = SP::Name, .width = 35}. A field
+// of another file does not build.
+template <class F> struct ListColumnOf {
+    QString title = {};
+    FieldOf<F> field = {}; // null for a computed column
+    int width = 10;
+    QString picture = {};
+    // A value not stored in the record; never copied back into the buffer.
+    RecordText<F> compute = {};
+
+    ListColumn erased() const {
+        ListColumn c{.title = title, .field = field, .width = width, .picture = picture};
+        if (compute)
+            c.compute = [compute = compute](const RecordFile &file) {
+                const auto *record = recordOf<F>(file);
+                return record ? compute(*record) : QString();
+            };
+        return c;
+    }
+};
+
+// A sort order of a list of file F, by one of F's keys: {.tab = tr("by &Name"), .key =
+// Salesmen::byName}. The members are those of ListSortOrder.
+template <class F> struct ListSortOrderOf {
+    QString tab = {};
+    typename F::Key key = {};
+    LocatorKind locator = LocatorKind::Step;
+    int stopClasses = TextStops::Letters;
+    bool thumbStops = true;
+    FieldOf<F> orderField = {}; // null: the key's last component
+    std::function<Filter()> filter = {};
+    std::function<void()> prime = {};
+    std::function<bool()> visible = {};
+
+    ListSortOrderOf &filtered(std::function<Filter()> terms) {
+        filter = std::move(terms);
+        return *this;
+    }
+    ListSortOrderOf &primed(std::function<void()> keyStart) {
+        prime = std::move(keyStart);
+        return *this;
+    }
+    ListSortOrderOf &shownWhen(std::function<bool()> shown) {
+        visible = std::move(shown);
+        return *this;
+    }
+    ListSortOrderOf &withStops(int classes, bool enabled = true) {
+        stopClasses = classes;
+        thumbStops = enabled;
+        return *this;
+    }
+    ListSortOrder erased() const {
+        return {.tab = tab,
+                .key = int(key),
+                .locator = locator,
+                .stopClasses = stopClasses,
+                .thumbStops = thumbStops,
+                .orderField = orderField.index,
+                .filter = filter,
+                .prime = prime,
+                .visible = visible};
+    }
+};
+
 // A button of a list besides the usual five: {.text = tr("F4 - Copy"), .key = Qt::Key_F4}. Its
 // action runs on the list's thread with the highlighted row read again into the buffer (the
 // buffer as it stands when the list is empty) and answers in GlobalResponse: on 1 the list
@@ -99,7 +190,10 @@ struct ListCheckBox {
     Byte *value = nullptr;
 };
 
-// What a concrete list says; the list window does the rest.
+template <class F> struct ListDescriptionOf;
+
+// What a concrete list says; the list window does the rest. Start from ListDescription::of<File>(),
+// whose setters take the file's own columns and keys.
 struct VTRGL_EXPORT ListDescription {
     enum class Button { Insert, Change, Delete, Select, Close };
 
@@ -108,6 +202,7 @@ struct VTRGL_EXPORT ListDescription {
     QSize minimumSize;      // in dialog units
     QString singleInstance; // name in ThreadQueue; empty for none
     std::function<RecordFile &(FileUse &)> file;
+    // untyped: only until the order windows move to the typed descriptions
     QList<ListSortOrder> sortOrders;
     QList<ListColumn> columns;
     QList<FieldRef> carried; // fields copied back with a row besides the shown ones
@@ -130,13 +225,8 @@ struct VTRGL_EXPORT ListDescription {
     // Texts of the buttons, repeated by the right-button menu; empty ones take the usual text.
     QString insertText, changeText, deleteText, selectText, closeText;
 
-    // A list of file F; the rest is set member by member.
-    template <class F> static ListDescription of(const QString &procedure) {
-        ListDescription d;
-        d.procedure = procedure;
-        d.useFile<F>();
-        return d;
-    }
+    // A list of file F; the rest is set member by member, columns and keys through the setters.
+    template <class F> static ListDescriptionOf<F> of(const QString &procedure);
     template <class F> void useFile() {
         file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
     }
@@ -144,5 +234,37 @@ struct VTRGL_EXPORT ListDescription {
     bool isHidden(Button button) const { return hiddenButtons.contains(button); }
     bool menuHasUpdates() const { return updates && updatesInMenu; }
 };
+
+// A list description while it is declared, typed by its file: its columns, sort keys, carried
+// fields and details are the file's own. It adds no members, so it is kept as ListDescription.
+template <class F> struct ListDescriptionOf : ListDescription {
+    void setSortOrders(const QList<ListSortOrderOf<F>> &orders) {
+        sortOrders.clear();
+        for (const auto &order : orders)
+            sortOrders.append(order.erased());
+    }
+    void setColumns(const QList<ListColumnOf<F>> &shown) { columns = erasedAll(shown); }
+    void setDetails(const QList<ListColumnOf<F>> &shown) { details = erasedAll(shown); }
+    void setCarried(const QList<FieldOf<F>> &fields) {
+        carried.clear();
+        for (const auto &field : fields)
+            carried.append(field);
+    }
+
+private:
+    static QList<ListColumn> erasedAll(const QList<ListColumnOf<F>> &typed) {
+        QList<ListColumn> result;
+        for (const auto &column : typed)
+            result.append(column.erased());
+        return result;
+    }
+};
+
+template <class F> ListDescriptionOf<F> ListDescription::of(const QString &procedure) {
+    ListDescriptionOf<F> d;
+    d.procedure = procedure;
+    d.template useFile<F>();
+    return d;
+}
 
 } // namespace vtrgl

@@ -30,10 +30,11 @@ struct VTRGL_EXPORT LookupSource {
     std::function<Filter()> filter;
 
     template <class F, int N>
-    static LookupSource of(FieldId<F, Text<N>> field, int key, ThreadProcedure list = {}) {
+    static LookupSource of(FieldId<F, Text<N>> field, typename F::Key key,
+                           ThreadProcedure list = {}) {
         LookupSource s;
         s.file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
-        s.key = key;
+        s.key = int(key);
         s.field = field.index;
         s.list = std::move(list);
         return s;

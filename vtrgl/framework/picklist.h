@@ -97,9 +97,9 @@ struct VTRGL_EXPORT PickListDescription {
     // The shared queue.
     std::function<std::unique_ptr<PickRows>()> rows;
 
-    template <class F> void useFile(int byKey) {
+    template <class F> void useFile(typename F::Key byKey) {
         file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
-        key = byKey;
+        key = int(byKey);
     }
 };
 

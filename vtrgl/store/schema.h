@@ -111,6 +111,19 @@ template <class F, class T> struct FieldId {
     static const FileDef &def() { return F::def(); }
 };
 
+// Any field of record file F, whatever its type: what a list shows or carries. A field of
+// another file does not convert.
+template <class F> struct FieldOf {
+    int index; // into F::def().fields; -1 for none
+    // Not defaulted: GCC 12 fails on a defaulted one in a member initializer of a template.
+    constexpr FieldOf() noexcept
+        : index(-1) {}
+    template <class T>
+    constexpr FieldOf(FieldId<F, T> field) noexcept // NOLINT(google-explicit-constructor)
+        : index(field.index) {}
+    bool isNull() const { return index < 0; }
+};
+
 // The type of a GROUP OVER member's identifier: a read-only slice of a text.
 struct OverlayText {};
 
@@ -123,6 +136,10 @@ struct FieldRef {
     template <class F, class T>
     FieldRef(FieldId<F, T> field) // NOLINT(google-explicit-constructor): names the same field
         : file(&fileDefOf<F>)
+        , index(field.index) {}
+    template <class F>
+    FieldRef(FieldOf<F> field) // NOLINT(google-explicit-constructor): names the same field
+        : file(field.isNull() ? nullptr : &fileDefOf<F>)
         , index(field.index) {}
     bool isNull() const { return file == nullptr; }
     const FileDef *def() const { return file ? file() : nullptr; }

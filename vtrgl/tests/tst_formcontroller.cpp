@@ -17,8 +17,8 @@ namespace {
 
 FormDescription venProdsDescription(const QString &procedure) {
     auto d = FormDescription::of<VenProds>(procedure);
-    d.numberKey = VenProds::byVPRId;
-    d.checkedKeys = {{VenProds::byPartNumVen, "by Part Number and Vendor"}};
+    d.setNumberKey(VenProds::byVPRId);
+    d.setCheckedKeys({{VenProds::byPartNumVen, "by Part Number and Vendor"}});
     return d;
 }
 
@@ -26,7 +26,7 @@ FormDescription venProdsDescription(const QString &procedure) {
 const FormDescription &groupForm() {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Groups>("TstGroupForm");
-        d.checkedKeys = {{Groups::byGroup, "by &Group"}};
+        d.setCheckedKeys({{Groups::byGroup, "by &Group"}});
         d.setPriming([](GroupsRecord &grp) { grp.ACTIVE = 1; });
         d.riSnap = RISnapGroups;
         d.riUpdate = RIUpdateGroups;

@@ -32,10 +32,10 @@ int lookups = 0;
 const ListDescription &notesList() {
     static const ListDescription list = [] {
         auto d = ListDescription::of<Comments>("CustomerNotes");
-        d.sortOrders = {{.tab = "by Date", .key = Comments::ByCustomer}};
-        d.columns = {{.title = "Date", .field = CMT::CMTDATE, .width = 10, .picture = "d2"},
-                     {.title = "Time", .field = CMT::CMTTIME, .width = 8, .picture = "t7"},
-                     {.title = "Subject", .field = CMT::SUBJECT, .width = 30}};
+        d.setSortOrders({{.tab = "by Date", .key = Comments::ByCustomer}});
+        d.setColumns({{.title = "Date", .field = CMT::CMTDATE, .width = 10, .picture = "d2"},
+                      {.title = "Time", .field = CMT::CMTTIME, .width = 8, .picture = "t7"},
+                      {.title = "Subject", .field = CMT::SUBJECT, .width = 30}});
         return d;
     }();
     return list;

@@ -15,16 +15,16 @@ using namespace vtrgl::test;
 
 namespace {
 
-ListDescription salespeople() {
-    ListDescription d;
+ListDescriptionOf<Salesmen> salespeople() {
+    ListDescriptionOf<Salesmen> d;
     d.useFile<Salesmen>();
-    d.sortOrders = {{.tab = "by &Initials", .key = Salesmen::byInitials},
-                    {.tab = "by &Name", .key = Salesmen::byName}};
-    d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
-                 {.title = "Name", .field = SP::Name, .width = 35},
-                 {.title = "Length", .width = 3, .compute = [](const RecordFile &file) {
-                      return QString::number(recordOf<Salesmen>(file)->Name.str().size());
-                  }}};
+    d.setSortOrders({{.tab = "by &Initials", .key = Salesmen::byInitials},
+                     {.tab = "by &Name", .key = Salesmen::byName}});
+    d.setColumns({{.title = "Initials", .field = SP::Initials, .width = 5},
+                  {.title = "Name", .field = SP::Name, .width = 35},
+                  {.title = "Length", .width = 3, .compute = [](const SalesmenRecord &sp) {
+                       return QString::number(sp.Name.str().size());
+                   }}});
     return d;
 }
 
@@ -201,9 +201,9 @@ void TstListPage::changedFilterReadsFromTop() {
     File<Salesmen> &sp = files.use<Salesmen>();
     addSalespeople(sp, {"Ames", "Bell", "Cruz", "Dorn", "Eads"});
     QString from = "B";
-    ListDescription d = salespeople();
-    d.sortOrders = {ListSortOrder{.tab = "by &Name", .key = Salesmen::byName}.filtered(
-        [&] { return Filter().where(SP::Name, Filter::Compare::GreaterEqual, from); })};
+    auto d = salespeople();
+    d.setSortOrders({ListSortOrderOf<Salesmen>{.tab = "by &Name", .key = Salesmen::byName}.filtered(
+        [&] { return Filter().where(SP::Name, Filter::Compare::GreaterEqual, from); })});
     ListController list(ctx, sp, d, false);
     list.setPageSize(2);
     list.display(0);

@@ -34,7 +34,7 @@ struct Fixture {
     TempData data;
     ThreadContext ctx{data.db()};
     ScriptedAnswerer answers;
-    ListDescription d;
+    ListDescriptionOf<Salesmen> d;
     QList<int> requests; // what the form was asked
     bool formCompletes = true;
     QString formName = "Changed";
@@ -48,15 +48,15 @@ struct Fixture {
         d.minimumSize = {260, 190};
         d.singleInstance = "SalespeopleList";
         d.useFile<Salesmen>();
-        d.sortOrders = {
-            {.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
-            {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
-            {.tab = "by &First Name of Salesperson",
-             .key = Salesmen::byFirstName,
-             .locator = locator}};
-        d.columns = {{.title = "Initials", .field = SP::Initials, .width = 5},
-                     {.title = "Name", .field = SP::Name, .width = 35},
-                     {.title = "First Name", .field = SP::FirstName, .width = 15}};
+        d.setSortOrders(
+            {{.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
+             {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
+             {.tab = "by &First Name of Salesperson",
+              .key = Salesmen::byFirstName,
+              .locator = locator}});
+        d.setColumns({{.title = "Initials", .field = SP::Initials, .width = 5},
+                      {.title = "Name", .field = SP::Name, .width = 35},
+                      {.title = "First Name", .field = SP::FirstName, .width = 15}});
         d.form = [this](ThreadContext &c) -> QCoro::Task<> {
             const Long request = c.GlobalRequest;
             c.GlobalRequest = 0;
@@ -684,15 +684,15 @@ void TstListWindow::filterFromCheckBox() {
     const auto onlyActive = [&] {
         return Filter().where(SP::ACTIVE, Filter::Compare::Equal, int(active));
     };
-    const auto byInitials = [](int key) {
-        return ListSortOrder{
+    const auto byInitials = [](Salesmen::Key key) {
+        return ListSortOrderOf<Salesmen>{
             .tab = "by &Initials", .key = key, .locator = LocatorKind::Incremental};
     };
-    f.d.sortOrders = {byInitials(Salesmen::byInitials).shownWhen([&] { return active == 0; }),
-                      byInitials(Salesmen::ByActiveInitials)
-                          .filtered(onlyActive)
-                          .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
-                          .shownWhen([&] { return active != 0; })};
+    f.d.setSortOrders({byInitials(Salesmen::byInitials).shownWhen([&] { return active == 0; }),
+                       byInitials(Salesmen::ByActiveInitials)
+                           .filtered(onlyActive)
+                           .primed([&] { f.ctx.file<Salesmen>().rec().ACTIVE = active; })
+                           .shownWhen([&] { return active != 0; })});
     f.d.checkBoxes = {{"&Active", &active}};
     QVERIFY(f.open());
     QVERIFY(f.window()->tabs()->isTabVisible(0));

@@ -33,7 +33,7 @@ FormDescriptionOf<Terms> termsDescription(const QString &procedure, bool checksK
     d.changeCaption = "Changing a Terms Record";
     d.minimumSize = {150, 50};
     if (checksKey)
-        d.checkedKeys = {{Terms::byTerms, "TER:byTerms"}};
+        d.setCheckedKeys({{Terms::byTerms, "TER:byTerms"}});
     d.setFields([](FormFields<Terms> &f) { f.text(TER::Terms, "&Terms:").hint("Payment Terms"); });
     return d;
 }
@@ -67,8 +67,8 @@ const FormDescription &venProdsForm() {
         auto d = FormDescription::of<VenProds>("TstVenProdsForm");
         d.insertCaption = "Adding a VenProds Record";
         d.changeCaption = "Changing a VenProds Record";
-        d.numberKey = VenProds::byVPRId;
-        d.checkedKeys = {{VenProds::byPartNumVen, "by Part Number and Vendor"}};
+        d.setNumberKey(VenProds::byVPRId);
+        d.setCheckedKeys({{VenProds::byPartNumVen, "by Part Number and Vendor"}});
         d.setFields([](FormFields<VenProds> &f) {
             f.display(VPR::VPRId, "Number:", "n_7");
             f.text(VPR::PartNum, "&Part Number:").upper();
@@ -101,7 +101,7 @@ const FormDescription &salesmenForm() {
     static const FormDescription form = [] {
         auto d = FormDescription::of<Salesmen>("TstSalesmenForm");
         d.insertCaption = "Adding a Salesmen Record";
-        d.checkedKeys = {{Salesmen::byInitials, "by Salesperson Initials"}};
+        d.setCheckedKeys({{Salesmen::byInitials, "by Salesperson Initials"}});
         const auto compose = [](UpdateForm &window) {
             auto &sp = window.record<Salesmen>();
             const QString last = sp.LASTNAME, first = sp.FirstName;

@@ -211,33 +211,33 @@ QCoro::Task<> ScheduleBrowse(ThreadContext &ctx) {
         d.singleInstance = u"ScheduleList"_s;
         d.minimumSize = {320, 180};
         d.transientWindow = false;
-        d.sortOrders = {ListSortOrder{.tab = Tr::tr("By &Date / Time"),
-                                      .key = Schedule::ByUsrAlarmDtTm,
-                                      .locator = LocatorKind::None}
-                            .withStops(0, false)
-                            .filtered([] {
-                                return Filter().where(SCH::UserID, Filter::Compare::Equal,
-                                                      globals().UserID.str());
-                            })};
-        d.columns = {
-            {.title = Tr::tr("ID"), .field = SCH::SchID, .width = 6},
-            {.title = Tr::tr("Action"), .field = SCH::ACTION, .width = 30},
-            {.title = Tr::tr("Alarm Date"),
-             .field = SCH::ALARMDATE,
-             .width = 10,
-             .picture = u"d2b"_s},
-            {.title = Tr::tr("Time"), .field = SCH::ALARMTIME, .width = 8, .picture = u"t7b"_s},
-            {.title = Tr::tr("Completed Date"),
-             .field = SCH::COMPLETEDDATE,
-             .width = 10,
-             .picture = u"d2b"_s},
-            {.title = Tr::tr("Time"),
-             .field = SCH::COMPLETEDTIME,
-             .width = 8,
-             .picture = u"t7b"_s}};
-        d.details = {{.title = Tr::tr("Customer:"), .field = SCH::Customer},
-                     {.title = Tr::tr("Vendor:"), .field = SCH::VENDOR},
-                     {.title = Tr::tr("Product:"), .field = SCH::PRODUCT}};
+        d.setSortOrders({ListSortOrderOf<Schedule>{.tab = Tr::tr("By &Date / Time"),
+                                                   .key = Schedule::ByUsrAlarmDtTm,
+                                                   .locator = LocatorKind::None}
+                             .withStops(0, false)
+                             .filtered([] {
+                                 return Filter().where(SCH::UserID, Filter::Compare::Equal,
+                                                       globals().UserID.str());
+                             })});
+        d.setColumns(
+            {{.title = Tr::tr("ID"), .field = SCH::SchID, .width = 6},
+             {.title = Tr::tr("Action"), .field = SCH::ACTION, .width = 30},
+             {.title = Tr::tr("Alarm Date"),
+              .field = SCH::ALARMDATE,
+              .width = 10,
+              .picture = u"d2b"_s},
+             {.title = Tr::tr("Time"), .field = SCH::ALARMTIME, .width = 8, .picture = u"t7b"_s},
+             {.title = Tr::tr("Completed Date"),
+              .field = SCH::COMPLETEDDATE,
+              .width = 10,
+              .picture = u"d2b"_s},
+             {.title = Tr::tr("Time"),
+              .field = SCH::COMPLETEDTIME,
+              .width = 8,
+              .picture = u"t7b"_s}});
+        d.setDetails({{.title = Tr::tr("Customer:"), .field = SCH::Customer},
+                      {.title = Tr::tr("Vendor:"), .field = SCH::VENDOR},
+                      {.title = Tr::tr("Product:"), .field = SCH::PRODUCT}});
         d.form = [](ThreadContext &c) { return ScheduleForm(c, c.file<Schedule>().rec().SchID); };
         return d;
     }();

@@ -25,9 +25,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -588,8 +588,8 @@ void TstFrame::closeWhileAFormFinishes() {
     d.title = "Terms List";
     d.minimumSize = {200, 180};
     d.singleInstance = "FinishingList";
-    d.sortOrders = {{.tab = "by &Terms", .key = Terms::byTerms}};
-    d.columns = {{.title = "Terms", .field = TER::Terms, .width = 15}};
+    d.setSortOrders({{.tab = "by &Terms", .key = Terms::byTerms}});
+    d.setColumns({{.title = "Terms", .field = TER::Terms, .width = 15}});
     d.form = [&](ThreadContext &c) -> QCoro::Task<> {
         auto *window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 
 // Built by the compile_* tests: the well-formed binding must build, each faulty one must not.
 #include "vtrgl/framework/formdescription.h"
+#include "vtrgl/framework/lookupfield.h"
 #include "vtrgl/records/salesmen.h"
 #include "vtrgl/records/terms.h"
 #include "vtrgl/ui/form/fieldbinding.h"
@@ -23,4 +24,12 @@ void declareSalespersonFields() {
         f.check(SP::ACTIVE, QString());
 #endif
     });
+#if defined(VTR_CASE_CHECKED_KEY_OTHER_FILE)
+    d.setCheckedKeys({{.key = Terms::byTerms, .text = QString()}});
+#elif defined(VTR_CASE_LOOKUP_KEY_OTHER_FILE)
+    static_cast<void>(LookupSource::of(SP::Initials, Terms::byTerms));
+#else
+    d.setCheckedKeys({{.key = Salesmen::byInitials, .text = QString()}});
+    static_cast<void>(LookupSource::of(SP::Initials, Salesmen::byInitials));
+#endif
 }

@@ -38,6 +38,8 @@ FieldBinding::Rule formatsPhone(const FieldRef &field) {
         ThreadContext &ctx = form.context();
         const QString formatted = FORMATPHONE(ctx, textOf(form, field));
         const bool accepted = ctx.response() != Response::Cancelled;
+        // The answer was the rule's own: a refusal left behind would read as the form cancelled.
+        ctx.setResponse(Response::None);
         field.def()->setValue(field.index, form.record(), formatted);
         form.redisplay(field);
         if (!accepted)

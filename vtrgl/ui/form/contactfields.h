@@ -13,7 +13,7 @@
 namespace vtrgl {
 
 // The field becomes FORMATPHONE of it; a number that cannot be formatted is left blank with a
-// beep and refused, so the cursor goes back to it.
+// beep and refused, so the cursor goes back to it. The thread's response is left clear.
 VTRGL_EXPORT FieldBinding::Rule formatsPhone(const FieldRef &field);
 
 // A blank address does nothing; another goes to SENDEMAIL (OPENURL) with the form as owner.

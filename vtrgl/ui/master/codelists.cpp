@@ -22,8 +22,8 @@ QCoro::Task<> TermsBrowse(ThreadContext &ctx) {
         d.title = Tr::tr("Terms List");
         d.minimumSize = {200, 180};
         d.singleInstance = u"TermsList"_s;
-        d.sortOrders = {{.tab = Tr::tr("by &Terms"), .key = Terms::byTerms}};
-        d.columns = {{.title = Tr::tr("Terms"), .field = TER::Terms, .width = 15}};
+        d.setSortOrders({{.tab = Tr::tr("by &Terms"), .key = Terms::byTerms}});
+        d.setColumns({{.title = Tr::tr("Terms"), .field = TER::Terms, .width = 15}});
         d.form = TermsForm;
         return d;
     }();
@@ -36,8 +36,8 @@ QCoro::Task<> BrowseShipVia(ThreadContext &ctx) {
         d.title = Tr::tr("Browse Shipping Methods");
         d.minimumSize = {205, 185};
         d.singleInstance = u"ShipViaList"_s;
-        d.sortOrders = {{.tab = Tr::tr("by Ship Via"), .key = ShipMthd::byShipVia}};
-        d.columns = {{.title = Tr::tr("Ship Via"), .field = SHM::ShipVia, .width = 20}};
+        d.setSortOrders({{.tab = Tr::tr("by Ship Via"), .key = ShipMthd::byShipVia}});
+        d.setColumns({{.title = Tr::tr("Ship Via"), .field = SHM::ShipVia, .width = 20}});
         d.form = ShipViaForm;
         return d;
     }();
@@ -50,8 +50,8 @@ QCoro::Task<> GroupsBrowse(ThreadContext &ctx) {
         d.title = Tr::tr("Product Group List");
         d.minimumSize = {200, 180};
         d.singleInstance = u"GroupsList"_s;
-        d.sortOrders = {{.tab = Tr::tr("by &Group"), .key = Groups::byGroup}};
-        d.columns = {{.title = Tr::tr("Group"), .field = GRP::Group, .width = 15}};
+        d.setSortOrders({{.tab = Tr::tr("by &Group"), .key = Groups::byGroup}});
+        d.setColumns({{.title = Tr::tr("Group"), .field = GRP::Group, .width = 15}});
         d.form = GroupForm;
         return d;
     }();
@@ -65,18 +65,18 @@ QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx) {
         d.title = Tr::tr("Salesperson List");
         d.minimumSize = {260, 190};
         d.singleInstance = u"SalespeopleList"_s;
-        d.sortOrders = {{.tab = Tr::tr("by Salesperson &Initials"),
-                         .key = Salesmen::byInitials,
-                         .locator = incremental},
-                        {.tab = Tr::tr("by Salesperson &Name"),
-                         .key = Salesmen::byName,
-                         .locator = incremental},
-                        {.tab = Tr::tr("by &First Name of Salesperson"),
-                         .key = Salesmen::byFirstName,
-                         .locator = incremental}};
-        d.columns = {{.title = Tr::tr("Initials"), .field = SP::Initials, .width = 5},
-                     {.title = Tr::tr("Name"), .field = SP::Name, .width = 35},
-                     {.title = Tr::tr("First Name"), .field = SP::FirstName, .width = 15}};
+        d.setSortOrders({{.tab = Tr::tr("by Salesperson &Initials"),
+                          .key = Salesmen::byInitials,
+                          .locator = incremental},
+                         {.tab = Tr::tr("by Salesperson &Name"),
+                          .key = Salesmen::byName,
+                          .locator = incremental},
+                         {.tab = Tr::tr("by &First Name of Salesperson"),
+                          .key = Salesmen::byFirstName,
+                          .locator = incremental}});
+        d.setColumns({{.title = Tr::tr("Initials"), .field = SP::Initials, .width = 5},
+                      {.title = Tr::tr("Name"), .field = SP::Name, .width = 35},
+                      {.title = Tr::tr("First Name"), .field = SP::FirstName, .width = 15}});
         d.form = SalespersonForm;
         return d;
     }();
@@ -89,7 +89,7 @@ QCoro::Task<> TermsForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Terms Record");
         d.changeCaption = Tr::tr("Changing a Terms Record");
         d.minimumSize = {150, 50};
-        d.checkedKeys = {{.key = Terms::byTerms, .text = u"TER:byTerms"_s}};
+        d.setCheckedKeys({{.key = Terms::byTerms, .text = u"TER:byTerms"_s}});
         d.useIntegrity();
         d.setFields([](FormFields<Terms> &f) {
             f.text(TER::Terms, Tr::tr("Terms:")).hint(Tr::tr("Payment Terms"));
@@ -105,7 +105,7 @@ QCoro::Task<> ShipViaForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a ShipMthd Record");
         d.changeCaption = Tr::tr("Changing a ShipMthd Record");
         d.minimumSize = {165, 50};
-        d.checkedKeys = {{.key = ShipMthd::byShipVia, .text = u"SHM:byShipVia"_s}};
+        d.setCheckedKeys({{.key = ShipMthd::byShipVia, .text = u"SHM:byShipVia"_s}});
         d.useIntegrity();
         d.setFields([](FormFields<ShipMthd> &f) { f.text(SHM::ShipVia, Tr::tr("Ship Via:")); });
         return d;
@@ -119,7 +119,7 @@ QCoro::Task<> GroupForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Groups Record");
         d.changeCaption = Tr::tr("Changing a Groups Record");
         d.minimumSize = {185, 65};
-        d.checkedKeys = {{.key = Groups::byGroup, .text = Tr::tr("by &Group")}};
+        d.setCheckedKeys({{.key = Groups::byGroup, .text = Tr::tr("by &Group")}});
         d.useIntegrity();
         d.setPriming([](GroupsRecord &grp) { grp.ACTIVE = 1; });
         d.setFields([](FormFields<Groups> &f) {
@@ -137,7 +137,8 @@ QCoro::Task<> SalespersonForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Salesmen Record");
         d.changeCaption = Tr::tr("Changing a Salesmen Record");
         d.minimumSize = {210, 95};
-        d.checkedKeys = {{.key = Salesmen::byInitials, .text = Tr::tr("by Salesperson Initials")}};
+        d.setCheckedKeys(
+            {{.key = Salesmen::byInitials, .text = Tr::tr("by Salesperson Initials")}});
         d.useIntegrity();
         d.setFields([](FormFields<Salesmen> &f) {
             // BuildSalespersonName: the name always follows the last and first names.

@@ -5,18 +5,17 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/text.h"
 #include "vtrgl/core/tr.h"
+#include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/names.h"
-#include "vtrgl/services/phone.h"
+#include "vtrgl/ui/form/contactfields.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/links.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -30,7 +29,7 @@ constexpr auto equal = Filter::Compare::Equal;
 constexpr auto incremental = LocatorKind::Incremental;
 
 // The columns both customer lists show, of the file F (Customer or CustRef).
-template <class F> QList<ListColumn> customerColumns(int firstWidth, int lastWidth) {
+template <class F> QList<ListColumnOf<F>> customerColumns(int firstWidth, int lastWidth) {
     using Fields = typename F::Fields;
     return {{.title = Tr::tr("Name / Company"), .field = Fields::Name, .width = 35},
             {.title = Tr::tr("First Name"), .field = Fields::FNAME, .width = firstWidth},
@@ -73,8 +72,8 @@ private:
     bool m_notesUsed = false;
     QList<Long> m_addedNotes;
     QString m_movedText; // taken from the new-note box by the save under way
-    ListDescription m_history;
-    ListDescription m_schedule;
+    ListDescriptionOf<Comments> m_history;
+    ListDescriptionOf<Schedule> m_schedule;
     FormDescriptionOf<Customer> m_form;
 };
 
@@ -87,7 +86,7 @@ CustomerCall::CustomerCall(ThreadContext &ctx, Request request)
     d.insertCaption = Tr::tr("Adding a Customer Record");
     d.changeCaption = Tr::tr("Changing a Customer Record");
     d.minimumSize = {360, 160};
-    d.checkedKeys = {{.key = Customer::byName, .text = Tr::tr("by Company / &Name")}};
+    d.setCheckedKeys({{.key = Customer::byName, .text = Tr::tr("by Company / &Name")}});
     d.useIntegrity();
     d.setPriming([&ctx](CustomerRecord &cus) {
         const DefaultsRecord &def = ctx.file<Defaults>().rec();
@@ -105,53 +104,54 @@ CustomerCall::CustomerCall(ThreadContext &ctx, Request request)
             return CUS::BillTo;
         return {};
     });
-    d.writeWith = [this](ThreadContext &c, void *record) {
-        auto &cus = *static_cast<CustomerRecord *>(record);
+    d.setWriteWith([this](ThreadContext &c, CustomerRecord &cus) {
         m_movedText = cus.Comments;
         if (!fileNoteFromBox(c, cus))
             m_movedText.clear();
-    };
-    d.undoWith = [this](ThreadContext &, void *record) {
+    });
+    d.setUndoWith([this](ThreadContext &, CustomerRecord &cus) {
         if (!m_movedText.isEmpty())
-            static_cast<CustomerRecord *>(record)->Comments = m_movedText;
+            cus.Comments = m_movedText;
         m_movedText.clear();
-    };
+    });
     d.setFields([this](FormFields<Customer> &f) { declare(f); });
 }
 
 void CustomerCall::buildLists() {
     const auto byName = [this] { return Filter().where(CMT::Customer, equal, name()); };
     m_history = ListDescription::of<Comments>(u"CustomerHistory"_s);
-    m_history.sortOrders = {
-        ListSortOrder{.key = Comments::ByCustomer, .thumbStops = false}
-            .filtered([this, byName] {
-                Filter f = byName();
-                if (nameTaken()) // matches no note: numbers start at 1
-                    f.where(CMT::CmtID, equal, 0);
-                return f;
-            })
-            .primed([this] { m_ctx.file<Comments>().rec().Customer = name(); })};
-    m_history.columns = {
-        {.title = Tr::tr("Date"), .field = CMT::CMTDATE, .width = 10, .picture = u"d2"_s},
-        {.title = Tr::tr("Time"), .field = CMT::CMTTIME, .width = 8, .picture = u"t7"_s},
-        {.title = Tr::tr("Subject"), .field = CMT::SUBJECT, .width = 40}};
+    m_history.setSortOrders(
+        {ListSortOrderOf<Comments>{.key = Comments::ByCustomer, .thumbStops = false}
+             .filtered([this, byName] {
+                 Filter f = byName();
+                 if (nameTaken()) // matches no note: numbers start at 1
+                     f.where(CMT::CmtID, equal, 0);
+                 return f;
+             })
+             .primed([this] { m_ctx.file<Comments>().rec().Customer = name(); })});
+    m_history.setColumns(
+        {{.title = Tr::tr("Date"), .field = CMT::CMTDATE, .width = 10, .picture = u"d2"_s},
+         {.title = Tr::tr("Time"), .field = CMT::CMTTIME, .width = 8, .picture = u"t7"_s},
+         {.title = Tr::tr("Subject"), .field = CMT::SUBJECT, .width = 40}});
 
     m_schedule = ListDescription::of<Schedule>(u"CustomerSchedule"_s);
     m_schedule.updates = false;
-    m_schedule.sortOrders = {
-        ListSortOrder{.key = Schedule::ByCustomerComp, .thumbStops = false}
-            .filtered([this] {
-                return Filter().where(SCH::Customer, equal, name()).where(SCH::Completed, equal, 0);
-            })
-            .primed([this] {
-                auto &sch = m_ctx.file<Schedule>().rec();
-                sch.Customer = name();
-                sch.Completed = 0;
-            })};
-    m_schedule.columns = {
-        {.title = Tr::tr("Date"), .field = SCH::ALARMDATE, .width = 10, .picture = u"d2"_s},
-        {.title = Tr::tr("Time"), .field = SCH::ALARMTIME, .width = 8, .picture = u"t7"_s},
-        {.title = Tr::tr("Action"), .field = SCH::ACTION, .width = 40}};
+    m_schedule.setSortOrders(
+        {ListSortOrderOf<Schedule>{.key = Schedule::ByCustomerComp, .thumbStops = false}
+             .filtered([this] {
+                 return Filter()
+                     .where(SCH::Customer, equal, name())
+                     .where(SCH::Completed, equal, 0);
+             })
+             .primed([this] {
+                 auto &sch = m_ctx.file<Schedule>().rec();
+                 sch.Customer = name();
+                 sch.Completed = 0;
+             })});
+    m_schedule.setColumns(
+        {{.title = Tr::tr("Date"), .field = SCH::ALARMDATE, .width = 10, .picture = u"d2"_s},
+         {.title = Tr::tr("Time"), .field = SCH::ALARMTIME, .width = 8, .picture = u"t7"_s},
+         {.title = Tr::tr("Action"), .field = SCH::ACTION, .width = 40}});
 }
 
 void CustomerCall::showTabs(UpdateForm &form) const {
@@ -179,20 +179,6 @@ void CustomerCall::declare(FormFields<Customer> &f) {
         }
         return true;
     };
-    const auto phone = [this](auto field) {
-        return [this, field](UpdateForm &w) {
-            auto &cus = w.record<Customer>();
-            QString typed = Customer::def().value(field.index, &cus).toString();
-            const QString formatted = FORMATPHONE(m_ctx, typed);
-            const bool accepted = m_ctx.response() != Response::Cancelled;
-            m_ctx.setResponse(Response::None);
-            Customer::def().setValue(field.index, &cus, accepted ? formatted : QString());
-            w.redisplay(field);
-            if (!accepted)
-                QApplication::beep();
-            return accepted;
-        };
-    };
     const auto exempt1 = [](UpdateForm &w) { return w.record<Customer>().TAX1EXEMPT != 0; };
     const auto exempt2 = [](UpdateForm &w) { return w.record<Customer>().TAX2EXEMPT != 0; };
 
@@ -215,9 +201,9 @@ void CustomerCall::declare(FormFields<Customer> &f) {
     });
     f.row([&] {
         f.column([&] {
-            f.text(CUS::PHONE1, Tr::tr(" Phone:")).onAccept(phone(CUS::PHONE1));
-            f.text(CUS::PHONE2, Tr::tr(" Phone 2:")).onAccept(phone(CUS::PHONE2));
-            f.text(CUS::FAX, Tr::tr("Fax:")).onAccept(phone(CUS::FAX));
+            f.text(CUS::PHONE1, Tr::tr(" Phone:")).onAccept(formatsPhone(CUS::PHONE1));
+            f.text(CUS::PHONE2, Tr::tr(" Phone 2:")).onAccept(formatsPhone(CUS::PHONE2));
+            f.text(CUS::FAX, Tr::tr("Fax:")).onAccept(formatsPhone(CUS::FAX));
         });
         f.column([&] {
             f.number(CUS::CREDITLIMIT, Tr::tr("Credit Limit:"), u"n$-15.2b"_s);
@@ -244,17 +230,7 @@ void CustomerCall::declare(FormFields<Customer> &f) {
         f.text(CUS::TAXLIC2, Tr::tr("Tax#2:")).shownWhen(exempt2);
         f.number(CUS::SALESTAX2, QString(), u"n9.4b"_s).hint(Tr::tr("Sales Tax #2 %"));
     });
-    TextEntry &email = f.text(CUS::EMAIL, Tr::tr("eMail:"));
-    QLineEdit *emailEdit = email.lineEdit();
-    watchEvents(emailEdit, [this, emailEdit](QEvent *event) {
-        if (event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        auto &cus = customer();
-        cus.EMAIL = emailEdit->text();
-        if (!cus.EMAIL.isBlank())
-            SENDEMAIL(m_ctx, emailEdit->window(), cus.EMAIL);
-        return true;
-    });
+    f.text(CUS::EMAIL, Tr::tr("eMail:")).onDoubleClick(sendsEmail(CUS::EMAIL));
 
     f.tab(Tr::tr("&Comments"));
     f.memo(CUS::Comments, Tr::tr("Comments:"), 8);
@@ -341,40 +317,29 @@ bool fileNoteFromBox(ThreadContext &ctx, CustomerRecord &customer) {
 
 QCoro::Task<> CustomerBrowse(ThreadContext &ctx) {
     Byte active = 0; // Loc:Active
-    ListDescription d = ListDescription::of<Customer>(u"CustomerBrowse"_s);
+    const ActiveBox<Customer> box(ctx, CUS::Active, active);
+    auto d = ListDescription::of<Customer>(u"CustomerBrowse"_s);
     d.title = Tr::tr("Customer List");
     d.minimumSize = {350, 170};
     d.singleInstance = u"CustomerList"_s;
-    d.checkBoxes = {{.text = Tr::tr("&Active"), .value = &active}};
+    d.checkBoxes = {box.checkBox(Tr::tr("&Active"))};
     d.changeText = Tr::tr("Change");
-    const auto all = [&active] { return active == 0; };
-    const auto activeOnly = [&active] { return active != 0; };
-    const auto sameActive = [&active] { return Filter().where(CUS::Active, equal, active); };
-    const auto primeActive = [&ctx, &active] { ctx.file<Customer>().rec().Active = active; };
-    d.sortOrders = {
-        ListSortOrder{
-            .tab = Tr::tr("by &Name / Company"), .key = Customer::byName, .locator = incremental}
-            .shownWhen(all),
-        ListSortOrder{.tab = Tr::tr("by &First Name"), .key = Customer::byFirstName}.shownWhen(all),
-        ListSortOrder{.tab = Tr::tr("by &Last Name"), .key = Customer::byLastName}.shownWhen(all),
-        ListSortOrder{.tab = Tr::tr("by &Name / Company"),
-                      .key = Customer::byActiveName,
-                      .locator = incremental}
-            .shownWhen(activeOnly)
-            .filtered(sameActive)
-            .primed(primeActive),
-        ListSortOrder{
-            .tab = Tr::tr("by &First Name"), .key = Customer::byActiveFName, .locator = incremental}
-            .shownWhen(activeOnly)
-            .filtered(sameActive)
-            .primed(primeActive),
-        ListSortOrder{
-            .tab = Tr::tr("by &Last Name"), .key = Customer::byActiveLName, .locator = incremental}
-            .shownWhen(activeOnly)
-            .filtered(sameActive)
-            .primed(primeActive)};
-    d.columns = customerColumns<Customer>(14, 19);
-    d.carried = {CUS::Active};
+    d.setSortOrders({box.all({.tab = Tr::tr("by &Name / Company"),
+                              .key = Customer::byName,
+                              .locator = incremental}),
+                     box.all({.tab = Tr::tr("by &First Name"), .key = Customer::byFirstName}),
+                     box.all({.tab = Tr::tr("by &Last Name"), .key = Customer::byLastName}),
+                     box.active({.tab = Tr::tr("by &Name / Company"),
+                                 .key = Customer::byActiveName,
+                                 .locator = incremental}),
+                     box.active({.tab = Tr::tr("by &First Name"),
+                                 .key = Customer::byActiveFName,
+                                 .locator = incremental}),
+                     box.active({.tab = Tr::tr("by &Last Name"),
+                                 .key = Customer::byActiveLName,
+                                 .locator = incremental})});
+    d.setColumns(customerColumns<Customer>(14, 19));
+    d.setCarried({CUS::Active});
     d.form = CustomerForm;
     co_await runList(ctx, d);
 }
@@ -385,11 +350,11 @@ QCoro::Task<> CustRefBrowse(ThreadContext &ctx) {
         d.title = Tr::tr("Select Customer to Bill To");
         d.minimumSize = {350, 170};
         d.updates = false;
-        d.sortOrders = {
-            {.tab = Tr::tr("by &Name / Company"), .key = CustRef::byName, .locator = incremental},
-            {.tab = Tr::tr("by &First Name"), .key = CustRef::byFirstName, .locator = incremental},
-            {.tab = Tr::tr("by &Last Name"), .key = CustRef::byLastName, .locator = incremental}};
-        d.columns = customerColumns<CustRef>(15, 20);
+        d.setSortOrders(
+            {{.tab = Tr::tr("by &Name / Company"), .key = CustRef::byName, .locator = incremental},
+             {.tab = Tr::tr("by &First Name"), .key = CustRef::byFirstName, .locator = incremental},
+             {.tab = Tr::tr("by &Last Name"), .key = CustRef::byLastName, .locator = incremental}});
+        d.setColumns(customerColumns<CustRef>(15, 20));
         return d;
     }();
     co_await runList(ctx, list);
@@ -424,8 +389,8 @@ QCoro::Task<> CustComments(ThreadContext &ctx) {
     d.insertCaption = Tr::tr("Customer Comments");
     d.changeCaption = Tr::tr("Customer Comments");
     d.minimumSize = {300, 150};
-    d.numberKey = Comments::ByCmtID;
-    d.checkedKeys = {{.key = Comments::ByCmtID, .text = u"CMT:ByCmtID"_s}};
+    d.setNumberKey(Comments::ByCmtID);
+    d.setCheckedKeys({{.key = Comments::ByCmtID, .text = u"CMT:ByCmtID"_s}});
     d.useIntegrity();
     d.setPriming([customer](CommentsRecord &cmt) {
         cmt.Customer = customer;

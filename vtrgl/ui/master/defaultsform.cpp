@@ -5,11 +5,11 @@
 #include "vtrgl/core/tr.h"
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/services/phone.h"
+#include "vtrgl/ui/form/contactfields.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
 #include "vtrgl/ui/singleinstance.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -46,22 +46,6 @@ void PrimeCompanyDefaults(DefaultsRecord &def) {
     def.ROUNDPC = u"C"_s;
 }
 
-// A telephone entry takes the one form of every number; one that has none is blanked and
-// keeps the cursor.
-FieldBinding::Rule formattedPhone(FieldId<Defaults, Text<13>> field) {
-    return [field](UpdateForm &form) {
-        const FileDef &def = Defaults::def();
-        ThreadContext &ctx = form.context();
-        const QString typed = def.value(field.index, form.record()).toString();
-        def.setValue(field.index, form.record(), FORMATPHONE(ctx, typed));
-        form.redisplay(field);
-        if (ctx.response() != Response::Cancelled)
-            return true;
-        QApplication::beep();
-        return false;
-    };
-}
-
 bool usableAreaCode(UpdateForm &form) {
     return acceptAreaCode(form.record<Defaults>().DEFAREACODE.str());
 }
@@ -71,8 +55,8 @@ const FormDescription &defaultsForm() {
         auto d = FormDescription::of<Defaults>(u"DefaultsForm"_s);
         d.insertCaption = Tr::tr("Company Defaults");
         d.changeCaption = d.insertCaption;
-        d.checkedKeys = {{.key = Defaults::byCompanyNum, .text = Tr::tr("by Company Number")}};
-        d.numberKey = Defaults::byCompanyNum;
+        d.setCheckedKeys({{.key = Defaults::byCompanyNum, .text = Tr::tr("by Company Number")}});
+        d.setNumberKey(Defaults::byCompanyNum);
         d.chooseRequest = firstRecord;
         d.useIntegrity();
         d.setPriming(PrimeCompanyDefaults);
@@ -92,9 +76,9 @@ const FormDescription &defaultsForm() {
             });
             f.text(DEF::DEFAREACODE, Tr::tr(" Default Area Code:")).onAccept(usableAreaCode);
             f.row([&] {
-                f.text(DEF::PHONE1, Tr::tr("Phone:")).onAccept(formattedPhone(DEF::PHONE1));
-                f.text(DEF::PHONE2, Tr::tr("Phone 2:")).onAccept(formattedPhone(DEF::PHONE2));
-                f.text(DEF::FAX, Tr::tr(" Fax:")).onAccept(formattedPhone(DEF::FAX));
+                f.text(DEF::PHONE1, Tr::tr("Phone:")).onAccept(formatsPhone(DEF::PHONE1));
+                f.text(DEF::PHONE2, Tr::tr("Phone 2:")).onAccept(formatsPhone(DEF::PHONE2));
+                f.text(DEF::FAX, Tr::tr(" Fax:")).onAccept(formatsPhone(DEF::FAX));
             });
             f.text(DEF::EMAIL, Tr::tr("E-Mail:"));
             f.text(DEF::WEBADR, Tr::tr("Web Address:"));

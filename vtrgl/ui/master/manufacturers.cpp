@@ -18,8 +18,8 @@ QCoro::Task<> ManufactBrowse(ThreadContext &ctx) {
         d.title = Tr::tr("Manufacturer List");
         d.minimumSize = {200, 180};
         d.singleInstance = u"ManufacturerList"_s;
-        d.sortOrders = {{.tab = Tr::tr("by &Name"), .key = Manufact::byName}};
-        d.columns = {{.title = Tr::tr("Name"), .field = MFC::Name, .width = 35}};
+        d.setSortOrders({{.tab = Tr::tr("by &Name"), .key = Manufact::byName}});
+        d.setColumns({{.title = Tr::tr("Name"), .field = MFC::Name, .width = 35}});
         d.form = ManufactForm;
         return d;
     }();
@@ -32,7 +32,7 @@ QCoro::Task<> ManufactForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Adding a Manufact Record");
         d.changeCaption = Tr::tr("Changing a Manufact Record");
         d.minimumSize = {345, 155};
-        d.checkedKeys = {{.key = Manufact::byName, .text = Tr::tr("by &Name")}};
+        d.setCheckedKeys({{.key = Manufact::byName, .text = Tr::tr("by &Name")}});
         d.useIntegrity();
         d.setFields([](FormFields<Manufact> &f) {
             const auto phone = [&f](FieldId<Manufact, Text<13>> field, const QString &prompt) {

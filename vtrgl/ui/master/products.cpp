@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/picture.h"
 #include "vtrgl/core/tr.h"
+#include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/records/groups.h"
 #include "vtrgl/records/manufact.h"
@@ -66,19 +67,20 @@ QCoro::Task<> vendorRowForm(ThreadContext &ctx, ProductFormCall &call) {
 
 // The vendor part numbers of the product being edited: the rows whose part number is the
 // product's, in letter case or not.
-ListDescription vendorList(ProductFormCall &call) {
+ListDescriptionOf<VenProds> vendorList(ProductFormCall &call) {
     ThreadContext &ctx = call.ctx;
     const auto partNum = [&ctx] { return ctx.file<Products>().rec().PartNum.str(); };
     auto d = ListDescription::of<VenProds>(u"ProductVendors"_s);
-    d.sortOrders = {
-        ListSortOrder{.tab = Tr::tr("by Vendor"),
-                      .key = VenProds::byPartNumVen,
-                      .locator = LocatorKind::Incremental}
-            .filtered([partNum] { return Filter().where(VPR::PartNum, Compare::Equal, partNum()); })
-            .primed([&ctx, partNum] { ctx.file<VenProds>().rec().PartNum = partNum(); })};
-    d.columns = {{.title = Tr::tr("Vendor"), .field = VPR::Vendor, .width = 35},
-                 {.title = Tr::tr("Ven.Part#"), .field = VPR::VenPartNum, .width = 20}};
-    d.carried = {VPR::VPRId, VPR::PartNum};
+    d.setSortOrders(
+        {ListSortOrderOf<VenProds>{.tab = Tr::tr("by Vendor"),
+                                   .key = VenProds::byPartNumVen,
+                                   .locator = LocatorKind::Incremental}
+             .filtered(
+                 [partNum] { return Filter().where(VPR::PartNum, Compare::Equal, partNum()); })
+             .primed([&ctx, partNum] { ctx.file<VenProds>().rec().PartNum = partNum(); })});
+    d.setColumns({{.title = Tr::tr("Vendor"), .field = VPR::Vendor, .width = 35},
+                  {.title = Tr::tr("Ven.Part#"), .field = VPR::VenPartNum, .width = 20}});
+    d.setCarried({VPR::VPRId, VPR::PartNum});
     d.form = [&call](ThreadContext &c) { return vendorRowForm(c, call); };
     return d;
 }
@@ -107,7 +109,7 @@ FormDescriptionOf<Products> productForm(ProductFormCall &call, const ListDescrip
     d.insertCaption = Tr::tr("Product Form");
     d.changeCaption = d.insertCaption;
     d.minimumSize = {325, 170};
-    d.checkedKeys = {{.key = Products::byPartNum, .text = Tr::tr("by &Part#")}};
+    d.setCheckedKeys({{.key = Products::byPartNum, .text = Tr::tr("by &Part#")}});
     d.confirmCancel = true;
     d.entryCheck = readCompanyDefaults;
     d.useIntegrity();
@@ -210,21 +212,12 @@ void removeVendorRows(ThreadContext &ctx, const QList<Long> &ids) {
 QCoro::Task<> ProductBrowse(ThreadContext &ctx) {
     // LOC:Active, behind the Active box; the list opens on the active products.
     Byte active = 1;
-    const auto allProducts = [&active] { return active == 0; };
-    const auto activeOnly = [&active] { return active != 0; };
-    const auto activeFilter = [&active] {
-        return Filter().where(PRD::Active, Compare::Equal, int(active));
+    const ActiveBox<Products> box(ctx, PRD::Active, active);
+    const auto allOrder = [&box](const QString &tab, Products::Key key) {
+        return box.all({.tab = tab, .key = key, .locator = LocatorKind::Incremental});
     };
-    const auto activeKeyStart = [&ctx, &active] { ctx.file<Products>().rec().Active = active; };
-    const auto allOrder = [&](const QString &tab, int key) {
-        return ListSortOrder{.tab = tab, .key = key, .locator = LocatorKind::Incremental}.shownWhen(
-            allProducts);
-    };
-    const auto activeOrder = [&](const QString &tab, int key) {
-        return ListSortOrder{.tab = tab, .key = key, .locator = LocatorKind::Incremental}
-            .filtered(activeFilter)
-            .primed(activeKeyStart)
-            .shownWhen(activeOnly)
+    const auto activeOrder = [&box](const QString &tab, Products::Key key) {
+        return box.active({.tab = tab, .key = key, .locator = LocatorKind::Incremental})
             .withStops(TextStops::Letters, false);
     };
 
@@ -232,33 +225,30 @@ QCoro::Task<> ProductBrowse(ThreadContext &ctx) {
     d.title = Tr::tr("Product List");
     d.minimumSize = {380, 170};
     d.singleInstance = u"ProductList"_s;
-    d.sortOrders = {allOrder(Tr::tr("by &Part#"), Products::byPartNum),
-                    allOrder(Tr::tr("by &Group"), Products::byGroup),
-                    allOrder(Tr::tr("by &Description"), Products::byDescription),
-                    activeOrder(Tr::tr("by &Part#"), Products::ByActivePartNum),
-                    activeOrder(Tr::tr("by &Group"), Products::ByActiveGroup),
-                    activeOrder(Tr::tr("by &Description"), Products::ByActiveDesc)};
-    d.columns = {
-        {.title = Tr::tr("Part#"), .field = PRD::PartNum, .width = 20},
-        {.title = Tr::tr("Group"), .field = PRD::Group, .width = 15},
-        {.title = Tr::tr("Description"), .field = PRD::Description, .width = 35},
-        {.title = Tr::tr("On Hand"), .field = PRD::OnHand, .width = 13, .picture = u"n-13.2"_s},
-        {.title = Tr::tr("On Order"), .field = PRD::OnOrder, .width = 13, .picture = u"n-13.2"_s},
-        {.title = Tr::tr("Price"),
-         .width = 13,
-         .picture = u"n$-13.4"_s,
-         .compute = [](const RecordFile &file) {
-             const ProductsRecord *prd = recordOf<Products>(file);
-             // Read for every row as the page reads it: another window may change it.
-             return prd ? Picture::formatNumber(priceByCode(*prd, globals().PriceClass.str()),
-                                                u"n$-13.4")
-                        : QString();
-         }}};
-    d.carried = {PRD::MSRP,        PRD::PRICECLASS1, PRD::PRICECLASS2,
-                 PRD::PRICECLASS3, PRD::PRICECLASS4, PRD::PRICECLASS5,
-                 PRD::PRICECLASS6, PRD::COST,        PRD::Active};
+    d.setSortOrders({allOrder(Tr::tr("by &Part#"), Products::byPartNum),
+                     allOrder(Tr::tr("by &Group"), Products::byGroup),
+                     allOrder(Tr::tr("by &Description"), Products::byDescription),
+                     activeOrder(Tr::tr("by &Part#"), Products::ByActivePartNum),
+                     activeOrder(Tr::tr("by &Group"), Products::ByActiveGroup),
+                     activeOrder(Tr::tr("by &Description"), Products::ByActiveDesc)});
+    d.setColumns(
+        {{.title = Tr::tr("Part#"), .field = PRD::PartNum, .width = 20},
+         {.title = Tr::tr("Group"), .field = PRD::Group, .width = 15},
+         {.title = Tr::tr("Description"), .field = PRD::Description, .width = 35},
+         {.title = Tr::tr("On Hand"), .field = PRD::OnHand, .width = 13, .picture = u"n-13.2"_s},
+         {.title = Tr::tr("On Order"), .field = PRD::OnOrder, .width = 13, .picture = u"n-13.2"_s},
+         {.title = Tr::tr("Price"),
+          .width = 13,
+          .picture = u"n$-13.4"_s,
+          .compute = [](const ProductsRecord &prd) {
+              // Read for every row as the page reads it: another window may change it.
+              return Picture::formatNumber(priceByCode(prd, globals().PriceClass.str()),
+                                           u"n$-13.4");
+          }}});
+    d.setCarried({PRD::MSRP, PRD::PRICECLASS1, PRD::PRICECLASS2, PRD::PRICECLASS3, PRD::PRICECLASS4,
+                  PRD::PRICECLASS5, PRD::PRICECLASS6, PRD::COST, PRD::Active});
     d.selectIsDefault = false;
-    d.checkBoxes = {{Tr::tr("Active"), &active}};
+    d.checkBoxes = {box.checkBox(Tr::tr("Active"))};
     d.form = ProductForm;
     co_await runList(ctx, d);
 }
@@ -284,9 +274,9 @@ QCoro::Task<> VenProdsForm(ThreadContext &ctx) {
         d.insertCaption = Tr::tr("Record Will Be Added");
         d.changeCaption = Tr::tr("Record Will Be Changed");
         d.minimumSize = {220, 95};
-        d.numberKey = VenProds::byVPRId;
-        d.checkedKeys = {{.key = VenProds::byVPRId, .text = Tr::tr("by VPR Id")},
-                         {.key = VenProds::byPartNumVen, .text = Tr::tr("by &Part# / Vendor")}};
+        d.setNumberKey(VenProds::byVPRId);
+        d.setCheckedKeys({{.key = VenProds::byVPRId, .text = Tr::tr("by VPR Id")},
+                          {.key = VenProds::byPartNumVen, .text = Tr::tr("by &Part# / Vendor")}});
         d.useIntegrity();
         // The row belongs to the part its caller gave (the product being edited); its vendor
         // part number starts as that part number.

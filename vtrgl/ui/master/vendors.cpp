@@ -3,6 +3,7 @@
 #include "vtrgl/ui/master/vendors.h"
 
 #include "vtrgl/core/tr.h"
+#include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/vendors.h"
 #include "vtrgl/services/names.h"
 #include "vtrgl/ui/form/contactfields.h"
@@ -17,14 +18,10 @@ QCoro::Task<> VendorBrowse(ThreadContext &ctx) {
     // Loc:Active: the list opens on the active vendors. Each running list has its own, so
     // the description is built per call.
     Byte active = 1;
-    const auto onlyActive = [&active] {
-        return Filter().where(VEN::Active, Filter::Compare::Equal, int(active));
-    };
-    const auto activeRange = [&ctx, &active] { ctx.file<Vendors>().rec().Active = active; };
-    const auto allShown = [&active] { return active == 0; };
-    const auto activeShown = [&active] { return active != 0; };
-    const auto order = [](const char *tab, int key) {
-        return ListSortOrder{.tab = Tr::tr(tab), .key = key, .locator = LocatorKind::Incremental};
+    const ActiveBox<Vendors> box(ctx, VEN::Active, active);
+    const auto order = [](const char *tab, Vendors::Key key) {
+        return ListSortOrderOf<Vendors>{
+            .tab = Tr::tr(tab), .key = key, .locator = LocatorKind::Incremental};
     };
     const char *byName = QT_TRANSLATE_NOOP("vtrgl", "by &Vendor Name");
     const char *byFirst = QT_TRANSLATE_NOOP("vtrgl", "by &First Name");
@@ -34,31 +31,22 @@ QCoro::Task<> VendorBrowse(ThreadContext &ctx) {
     d.title = Tr::tr("Vendor List");
     d.minimumSize = {350, 180};
     d.singleInstance = u"VendorList"_s;
-    d.sortOrders = {
-        order(byName, Vendors::byName).shownWhen(allShown),
-        order(byFirst, Vendors::byFirstName).shownWhen(allShown),
-        order(byLast, Vendors::byLastName).shownWhen(allShown),
-        order(byName, Vendors::byActiveName)
-            .filtered(onlyActive)
-            .primed(activeRange)
-            .shownWhen(activeShown),
-        order(byFirst, Vendors::byActiveFirstName)
-            .filtered(onlyActive)
-            .primed(activeRange)
-            .shownWhen(activeShown),
-        order(byLast, Vendors::byActiveLastName)
-            .filtered(onlyActive)
-            .primed(activeRange)
-            .shownWhen(activeShown),
-    };
-    d.columns = {{.title = Tr::tr("Name / Company"), .field = VEN::Name, .width = 35},
-                 {.title = Tr::tr("First Name"), .field = VEN::FirstName, .width = 15},
-                 {.title = Tr::tr("Last Name"), .field = VEN::LastName, .width = 20},
-                 {.title = Tr::tr("City"), .field = VEN::CITY, .width = 20},
-                 {.title = Tr::tr("ST"), .field = VEN::STATE, .width = 3},
-                 {.title = Tr::tr("Zip Code"), .field = VEN::ZIP, .width = 5}};
-    d.carried = {VEN::Active};
-    d.checkBoxes = {{Tr::tr("Active"), &active}};
+    d.setSortOrders({
+        box.all(order(byName, Vendors::byName)),
+        box.all(order(byFirst, Vendors::byFirstName)),
+        box.all(order(byLast, Vendors::byLastName)),
+        box.active(order(byName, Vendors::byActiveName)),
+        box.active(order(byFirst, Vendors::byActiveFirstName)),
+        box.active(order(byLast, Vendors::byActiveLastName)),
+    });
+    d.setColumns({{.title = Tr::tr("Name / Company"), .field = VEN::Name, .width = 35},
+                  {.title = Tr::tr("First Name"), .field = VEN::FirstName, .width = 15},
+                  {.title = Tr::tr("Last Name"), .field = VEN::LastName, .width = 20},
+                  {.title = Tr::tr("City"), .field = VEN::CITY, .width = 20},
+                  {.title = Tr::tr("ST"), .field = VEN::STATE, .width = 3},
+                  {.title = Tr::tr("Zip Code"), .field = VEN::ZIP, .width = 5}});
+    d.setCarried({VEN::Active});
+    d.checkBoxes = {box.checkBox(Tr::tr("Active"))};
     d.form = VendorForm;
     co_await runList(ctx, d);
 }
@@ -68,7 +56,7 @@ QCoro::Task<> VendorForm(ThreadContext &ctx) {
         auto d = FormDescription::of<Vendors>(u"VendorForm"_s);
         d.insertCaption = Tr::tr("Adding a Vendors Record");
         d.changeCaption = Tr::tr("Changing a Vendors Record");
-        d.checkedKeys = {{.key = Vendors::byName, .text = Tr::tr("by Vendor &Name")}};
+        d.setCheckedKeys({{.key = Vendors::byName, .text = Tr::tr("by Vendor &Name")}});
         d.useIntegrity();
         d.setPriming([](VendorsRecord &ven) { ven.Active = 1; });
         d.setFields([](FormFields<Vendors> &f) {

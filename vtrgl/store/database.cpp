@@ -98,6 +98,7 @@ Status Database::openWith(const QString &folder, Installation *installation,
                           const QString &password) {
     close();
     m_sound.clear();
+    m_checked.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
@@ -358,6 +359,27 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
 }
 
 Status Database::checkFile(const FileDef &def) {
+    // A file opens each time it is used: checked whole only when its catalog changed since.
+    const Result version = exec(m_backend->catalogVersion(), {def.table});
+    if (!version.status.ok())
+        return version.status;
+    if (version.rows.isEmpty())
+        return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
+    const QVariant at = version.rows.first().value(0);
+    const auto checked = m_checked.constFind(def.table);
+    if (checked != m_checked.cend() && *checked == at)
+        return {};
+    const Status s = checkFileWhole(def);
+    if (s.ok()) {
+        m_checked.insert(def.table, at);
+        // A rollback takes the catalog back, and its version may come again for another shape.
+        if (m_inTransaction)
+            m_checkedInTransaction.append(def.table);
+    }
+    return s;
+}
+
+Status Database::checkFileWhole(const FileDef &def) {
     Result r = exec(m_backend->tableExists(), {def.table});
     if (!r.status.ok())
         return r.status;
@@ -417,6 +439,7 @@ Status Database::rebuildKeys(const FileDef &def) {
             return s;
     }
     m_sound.remove(def.table);
+    m_checked.remove(def.table);
     return {};
 }
 
@@ -444,8 +467,10 @@ Status Database::commit() {
     if (!m_inTransaction)
         return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
     Result r = exec(m_backend->commit());
-    if (r.status.ok())
+    if (r.status.ok()) {
         m_inTransaction = false;
+        m_checkedInTransaction.clear();
+    }
     return r.status;
 }
 
@@ -458,6 +483,9 @@ void Database::rollback() {
         return;
     exec(m_backend->rollback());
     m_inTransaction = false;
+    for (const QString &table : std::as_const(m_checkedInTransaction))
+        m_checked.remove(table);
+    m_checkedInTransaction.clear();
 }
 
 Transaction::Transaction(Database &db)

@@ -140,6 +140,7 @@ private:
     Status unlock(const StoreMarks &marks, Installation *installation, QString password);
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
     void renewHold();
+    Status checkFileWhole(const FileDef &def);
 
     std::unique_ptr<Backend> m_backend;
     QString m_folder;
@@ -148,6 +149,9 @@ private:
     bool m_inTransaction = false;
     // Files whose pages were found sound by this connection.
     QSet<QString> m_sound;
+    // The catalog's version at which each table was last found as declared.
+    QHash<QString, QVariant> m_checked;
+    QStringList m_checkedInTransaction;
     quint64 m_writeGeneration = 0;
     Cipher m_cipher;
     struct StatementHash {

@@ -281,6 +281,11 @@ QString SqliteBackend::tableColumns() const {
     return u"SELECT name FROM pragma_table_xinfo(?)"_s;
 }
 
+QString SqliteBackend::catalogVersion() const {
+    // The file's schema cookie: any change to any table or index moves it.
+    return u"SELECT schema_version FROM pragma_schema_version WHERE ? IS NOT NULL"_s;
+}
+
 QStringList SqliteBackend::createIndexes(const FileDef &def) const {
     return Sql::createIndexes(def, Sql::RidInKeys::Implied);
 }

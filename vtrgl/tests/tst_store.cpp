@@ -79,6 +79,7 @@ private Q_SLOTS:
     void changedByAnotherStation();
     void refusedWritesInTransaction();
     void keyDroppedBetweenOpens();
+    void reopenAsksTheCatalogOnce();
     void transactionTimeout();
     void rollbackRestoresEveryFile();
     void defaultsEncrypted();
@@ -583,6 +584,24 @@ void TstStore::keyDroppedBetweenOpens() {
     auto other = data.openStation();
     QVERIFY(other->exec(u"DROP INDEX \"Customer_byZip\""_s).status.ok());
     QCOMPARE(mine.open(), Condition::KeysDamaged);
+}
+
+void TstStore::reopenAsksTheCatalogOnce() {
+    TempData data;
+    auto &mine = data.context().file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(mine.close(), Condition::Ok);
+    if (data.db().onServer()) {
+        const PgSession &server = static_cast<PgBackend *>(data.db().backend())->session();
+        const quint64 before = server.exchanges();
+        QCOMPARE(mine.open(), Condition::Ok);
+        QCOMPARE(server.exchanges() - before, 1u);
+        QCOMPARE(mine.close(), Condition::Ok);
+    }
+    // A column another station added is still seen by the next open.
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"ALTER TABLE \"Customer\" ADD COLUMN extra INTEGER"_s).status.ok());
+    QCOMPARE(mine.open(), Condition::BadLayout);
 }
 
 void TstStore::transactionTimeout() {

@@ -34,6 +34,14 @@ StatementCache::~StatementCache() {
 }
 
 void StatementCache::clear() {
+    // Bounded: statements of filters typed once should not pile up for the connection's life.
+    constexpr size_t idleAtMost = 512;
+    for (auto &[id, kept] : m_statements) {
+        if (!m_db || !m_db->isOpen() || m_db->m_idle.size() >= idleAtMost)
+            break;
+        kept.statement->reset();
+        m_db->m_idle.emplace(std::move(kept.sql), std::move(kept.statement));
+    }
     m_statements.clear();
 }
 
@@ -42,10 +50,16 @@ Statement *StatementCache::add(quint64 id, const QString &sql, Status &status) {
         status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
         return nullptr;
     }
-    std::unique_ptr<Statement> statement = m_db->prepare(sql, status);
+    std::unique_ptr<Statement> statement;
+    if (const auto idle = m_db->m_idle.find(sql); idle != m_db->m_idle.end()) {
+        statement = std::move(idle->second);
+        m_db->m_idle.erase(idle);
+    } else {
+        statement = m_db->prepare(sql, status);
+    }
     Statement *kept = statement.get();
     if (statement)
-        m_statements.emplace(id, std::move(statement));
+        m_statements.emplace(id, Kept{sql, std::move(statement)});
     return kept;
 }
 
@@ -62,7 +76,7 @@ QString Database::storeName() const {
 }
 
 qsizetype Database::preparedStatements() const {
-    qsizetype n = qsizetype(m_statements.size());
+    qsizetype n = qsizetype(m_statements.size() + m_idle.size());
     for (const StatementCache *cache : m_caches)
         n += cache->size();
     return n;
@@ -81,6 +95,7 @@ void Database::close() {
         rollback();
     for (StatementCache *cache : m_caches)
         cache->clear();
+    m_idle.clear();
     m_statements.clear();
     m_backend.reset();
     m_open = false;

@@ -78,6 +78,9 @@ public:
     virtual QString createSettings() const = 0;
     virtual QString tableExists() const = 0;  // binds the table
     virtual QString tableColumns() const = 0; // binds the table; column names in order
+    // Binds the table: one value that changes whenever its columns or keys change, no row
+    // when it is missing.
+    virtual QString catalogVersion() const = 0;
     // 0 when the key's index is there as declared.
     virtual Status keyAsDeclared(Database &db, const FileDef &def, int key) = 0;
     // 46 when the pages of the file's keys are damaged while its records read whole.

@@ -34,6 +34,14 @@ StatementCache::~StatementCache() {
 }
 
 void StatementCache::clear() {
+    // Bounded: statements of filters typed once should not pile up for the connection's life.
+    constexpr size_t idleAtMost = 512;
+    for (auto &[id, kept] : m_statements) {
+        if (!m_db || !m_db->isOpen() || m_db->m_idle.size() >= idleAtMost)
+            break;
+        kept.statement->reset();
+        m_db->m_idle.emplace(std::move(kept.sql), std::move(kept.statement));
+    }
     m_statements.clear();
 }
 
@@ -42,10 +50,16 @@ Statement *StatementCache::add(quint64 id, const QString &sql, Status &status) {
         status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
         return nullptr;
     }
-    std::unique_ptr<Statement> statement = m_db->prepare(sql, status);
+    std::unique_ptr<Statement> statement;
+    if (const auto idle = m_db->m_idle.find(sql); idle != m_db->m_idle.end()) {
+        statement = std::move(idle->second);
+        m_db->m_idle.erase(idle);
+    } else {
+        statement = m_db->prepare(sql, status);
+    }
     Statement *kept = statement.get();
     if (statement)
-        m_statements.emplace(id, std::move(statement));
+        m_statements.emplace(id, Kept{sql, std::move(statement)});
     return kept;
 }
 
@@ -62,7 +76,7 @@ QString Database::storeName() const {
 }
 
 qsizetype Database::preparedStatements() const {
-    qsizetype n = qsizetype(m_statements.size());
+    qsizetype n = qsizetype(m_statements.size() + m_idle.size());
     for (const StatementCache *cache : m_caches)
         n += cache->size();
     return n;
@@ -81,6 +95,7 @@ void Database::close() {
         rollback();
     for (StatementCache *cache : m_caches)
         cache->clear();
+    m_idle.clear();
     m_statements.clear();
     m_backend.reset();
     m_open = false;
@@ -98,6 +113,7 @@ Status Database::openWith(const QString &folder, Installation *installation,
                           const QString &password) {
     close();
     m_sound.clear();
+    m_checked.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
@@ -358,6 +374,27 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
 }
 
 Status Database::checkFile(const FileDef &def) {
+    // A file opens each time it is used: checked whole only when its catalog changed since.
+    const Result version = exec(m_backend->catalogVersion(), {def.table});
+    if (!version.status.ok())
+        return version.status;
+    if (version.rows.isEmpty())
+        return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
+    const QVariant at = version.rows.first().value(0);
+    const auto checked = m_checked.constFind(def.table);
+    if (checked != m_checked.cend() && *checked == at)
+        return {};
+    const Status s = checkFileWhole(def);
+    if (s.ok()) {
+        m_checked.insert(def.table, at);
+        // A rollback takes the catalog back, and its version may come again for another shape.
+        if (m_inTransaction)
+            m_checkedInTransaction.append(def.table);
+    }
+    return s;
+}
+
+Status Database::checkFileWhole(const FileDef &def) {
     Result r = exec(m_backend->tableExists(), {def.table});
     if (!r.status.ok())
         return r.status;
@@ -417,6 +454,7 @@ Status Database::rebuildKeys(const FileDef &def) {
             return s;
     }
     m_sound.remove(def.table);
+    m_checked.remove(def.table);
     return {};
 }
 
@@ -444,8 +482,10 @@ Status Database::commit() {
     if (!m_inTransaction)
         return {Condition::DriverError, 0, QStringLiteral("no transaction is open")};
     Result r = exec(m_backend->commit());
-    if (r.status.ok())
+    if (r.status.ok()) {
         m_inTransaction = false;
+        m_checkedInTransaction.clear();
+    }
     return r.status;
 }
 
@@ -458,6 +498,9 @@ void Database::rollback() {
         return;
     exec(m_backend->rollback());
     m_inTransaction = false;
+    for (const QString &table : std::as_const(m_checkedInTransaction))
+        m_checked.remove(table);
+    m_checkedInTransaction.clear();
 }
 
 Transaction::Transaction(Database &db)

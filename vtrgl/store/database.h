@@ -34,16 +34,21 @@ public:
     // when it cannot be prepared.
     template <class Build> Statement *get(quint64 id, Build &&build, Status &status) {
         const auto it = m_statements.find(id);
-        return it != m_statements.end() ? it->second.get() : add(id, build(), status);
+        return it != m_statements.end() ? it->second.statement.get() : add(id, build(), status);
     }
+    // Gives the statements back to the connection, for the next cache that asks for the same.
     void clear();
     qsizetype size() const { return qsizetype(m_statements.size()); }
 
 private:
     friend class Database;
     Statement *add(quint64 id, const QString &sql, Status &status);
+    struct Kept {
+        QString sql;
+        std::unique_ptr<Statement> statement;
+    };
     Database *m_db;
-    std::unordered_map<quint64, std::unique_ptr<Statement>> m_statements;
+    std::unordered_map<quint64, Kept> m_statements;
 };
 
 // One station's connection to the data folder's records: its "vantorra.db", or the database
@@ -140,6 +145,7 @@ private:
     Status unlock(const StoreMarks &marks, Installation *installation, QString password);
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
     void renewHold();
+    Status checkFileWhole(const FileDef &def);
 
     std::unique_ptr<Backend> m_backend;
     QString m_folder;
@@ -148,6 +154,9 @@ private:
     bool m_inTransaction = false;
     // Files whose pages were found sound by this connection.
     QSet<QString> m_sound;
+    // The catalog's version at which each table was last found as declared.
+    QHash<QString, QVariant> m_checked;
+    QStringList m_checkedInTransaction;
     quint64 m_writeGeneration = 0;
     Cipher m_cipher;
     struct StatementHash {
@@ -155,6 +164,9 @@ private:
     };
     std::unordered_map<QString, std::unique_ptr<Statement>, StatementHash> m_statements;
     std::vector<StatementCache *> m_caches;
+    // The statements of caches that went (files of a finished piece of work), kept prepared:
+    // the next piece of work prepares nothing again.
+    std::unordered_multimap<QString, std::unique_ptr<Statement>, StatementHash> m_idle;
 };
 
 // Frames a multi-file write: commit explicitly; the destructor rolls back otherwise.

@@ -615,6 +615,10 @@ QString PgBackend::tableColumns() const {
     return PgSql::tableColumns();
 }
 
+QString PgBackend::catalogVersion() const {
+    return PgSql::catalogVersion();
+}
+
 static QString keyName(const FileDef &def, int key) {
     const QString name = Sql::indexName(def, key);
     return name.mid(1, name.size() - 2);

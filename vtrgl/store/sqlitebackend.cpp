@@ -242,9 +242,11 @@ Status SqliteBackend::share(Database &db) {
     if (r.rows.value(0).value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
         return {Condition::AccessDenied, 0, u"cannot write beside "_s + fileName()};
     // Links are by value and kept by the system's own integrity rules. A page cache of up to
-    // 64 MiB keeps positioning in a large file from going back to the disk for every row.
+    // 16 MiB holds the upper pages of every key of a large file, so positioning rarely goes
+    // back to the file; a bigger one only grows the program with the file (a report's walk
+    // fills it with pages it never reads again), and the system's file cache is there anyway.
     for (const QString &sql : {u"PRAGMA foreign_keys=OFF"_s, u"PRAGMA synchronous=NORMAL"_s,
-                               u"PRAGMA cache_size=-65536"_s})
+                               u"PRAGMA cache_size=-16384"_s})
         db.exec(sql);
     return {};
 }
@@ -279,6 +281,11 @@ QString SqliteBackend::tableExists() const {
 
 QString SqliteBackend::tableColumns() const {
     return u"SELECT name FROM pragma_table_xinfo(?)"_s;
+}
+
+QString SqliteBackend::catalogVersion() const {
+    // The file's schema cookie: any change to any table or index moves it.
+    return u"SELECT schema_version FROM pragma_schema_version WHERE ? IS NOT NULL"_s;
 }
 
 QStringList SqliteBackend::createIndexes(const FileDef &def) const {

@@ -32,6 +32,7 @@ public:
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;
+    QString catalogVersion() const override;
     Status keyAsDeclared(Database &db, const FileDef &def, int key) override;
     Status damagedKeys(Database &db, const FileDef &def) override;
     Status dropKeys(Database &db, const FileDef &def) override;

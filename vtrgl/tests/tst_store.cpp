@@ -79,6 +79,8 @@ private Q_SLOTS:
     void changedByAnotherStation();
     void refusedWritesInTransaction();
     void keyDroppedBetweenOpens();
+    void reopenAsksTheCatalogOnce();
+    void statementsOutliveTheirFiles();
     void transactionTimeout();
     void rollbackRestoresEveryFile();
     void defaultsEncrypted();
@@ -583,6 +585,55 @@ void TstStore::keyDroppedBetweenOpens() {
     auto other = data.openStation();
     QVERIFY(other->exec(u"DROP INDEX \"Customer_byZip\""_s).status.ok());
     QCOMPARE(mine.open(), Condition::KeysDamaged);
+}
+
+void TstStore::reopenAsksTheCatalogOnce() {
+    TempData data;
+    auto &mine = data.context().file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(mine.close(), Condition::Ok);
+    if (data.db().onServer()) {
+        const PgSession &server = static_cast<PgBackend *>(data.db().backend())->session();
+        const quint64 before = server.exchanges();
+        QCOMPARE(mine.open(), Condition::Ok);
+        QCOMPARE(server.exchanges() - before, 1u);
+        QCOMPARE(mine.close(), Condition::Ok);
+    }
+    // A column another station added is still seen by the next open.
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"ALTER TABLE \"Customer\" ADD COLUMN extra INTEGER"_s).status.ok());
+    QCOMPARE(mine.open(), Condition::BadLayout);
+}
+
+// A piece of work's files go with it; their statements stay prepared for the next piece.
+void TstStore::statementsOutliveTheirFiles() {
+    TempData data;
+    qsizetype prepared = 0;
+    const auto find = [&](const char *name) {
+        FileContext work(data.db());
+        auto &c = work.file<Customer>();
+        if (c.open() != Condition::Ok)
+            return QString();
+        c.rec().Name = name;
+        if (c.get(Customer::byName) == Condition::NotFound) {
+            c.rec().CITY = QString::fromLatin1(name) + u" City"_s;
+            c.add();
+        }
+        prepared = data.db().preparedStatements();
+        return c.get(Customer::byName) == Condition::Ok ? c.rec().CITY.str() : QString();
+    };
+    QCOMPARE(find("Acme"), u"Acme City"_s);
+    QCOMPARE(data.db().preparedStatements(), prepared);
+    PgSession *server =
+        data.db().onServer() ? &static_cast<PgBackend *>(data.db().backend())->session() : nullptr;
+    const quint64 before = server ? server->exchanges() : 0;
+    // Other values bound to the same statements.
+    QCOMPARE(find("Beta"), u"Beta City"_s);
+    QCOMPARE(find("Acme"), u"Acme City"_s);
+    QCOMPARE(data.db().preparedStatements(), prepared);
+    // Each: the catalog's version, the get, the add, the get again.
+    if (server)
+        QCOMPARE(server->exchanges() - before, 4u + 3u);
 }
 
 void TstStore::transactionTimeout() {

@@ -93,3 +93,25 @@ function(vtr_add_restart_test unit function)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VTR_PGCLUSTER=${PROJECT_SOURCE_DIR}/scripts/pgcluster;VTR_PG_CTL=${VTR_PG_CTL}"
     TIMEOUT 300)
 endfunction()
+
+# vtr_add_compile_case(<name> SOURCE <file> [CASE <case>] [LIBS ...] [EXPECT <regex>]): a test
+# that builds compile_<name> from <file> with VTR_CASE_<CASE> defined (the name by default);
+# with EXPECT the build must fail with a message matching it.
+function(vtr_add_compile_case name)
+  cmake_parse_arguments(arg "" "SOURCE;CASE;EXPECT" "LIBS" ${ARGN})
+  if(NOT arg_CASE)
+    set(arg_CASE ${name})
+  endif()
+  add_library(compile_${name} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCE})
+  if(arg_LIBS)
+    target_link_libraries(compile_${name} PRIVATE ${arg_LIBS})
+  endif()
+  string(TOUPPER ${arg_CASE} upper)
+  target_compile_definitions(compile_${name} PRIVATE VTR_CASE_${upper})
+  add_test(NAME compile_${name}
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target compile_${name})
+  set_tests_properties(compile_${name} PROPERTIES RESOURCE_LOCK build_tree TIMEOUT 300)
+  if(arg_EXPECT)
+    set_tests_properties(compile_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${arg_EXPECT}")
+  endif()
+endfunction()

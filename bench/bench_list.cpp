@@ -51,18 +51,17 @@ Store &storeOf(int records) {
             sp.add();
         }
         t.commit();
-        ListDescription &d = slot->description;
-        d.procedure = QStringLiteral("SalespeopleBrowse");
+        auto d = ListDescription::of<Salesmen>(QStringLiteral("SalespeopleBrowse"));
         d.minimumSize = {260, 190};
-        d.useFile<Salesmen>();
-        d.sortOrders = {{.tab = QStringLiteral("by &Initials"),
-                         .key = Salesmen::byInitials,
-                         .locator = LocatorKind::Incremental},
-                        {.tab = QStringLiteral("by &Name"),
-                         .key = Salesmen::byName,
-                         .locator = LocatorKind::Incremental}};
-        d.columns = {{.title = QStringLiteral("Initials"), .field = SP::Initials, .width = 5},
-                     {.title = QStringLiteral("Name"), .field = SP::Name, .width = 35}};
+        d.setSortOrders({{.tab = QStringLiteral("by &Initials"),
+                          .key = Salesmen::byInitials,
+                          .locator = LocatorKind::Incremental},
+                         {.tab = QStringLiteral("by &Name"),
+                          .key = Salesmen::byName,
+                          .locator = LocatorKind::Incremental}});
+        d.setColumns({{.title = QStringLiteral("Initials"), .field = SP::Initials, .width = 5},
+                      {.title = QStringLiteral("Name"), .field = SP::Name, .width = 35}});
+        slot->description = d;
     }
     return *slot;
 }

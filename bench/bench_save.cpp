@@ -275,12 +275,13 @@ private:
 // primed.
 class Dialogs final : public vtrptd::SaveOrderDialogs {
 public:
-    QCoro::Task<bool> SaveInvoiceForm(ThreadContext &, vtrptd::InvoiceDetails &details) override {
+    QCoro::Task<Response> SaveInvoiceForm(ThreadContext &,
+                                          vtrptd::InvoiceDetails &details) override {
         details.downPayment = money("25.00");
-        co_return true;
+        co_return Response::Completed;
     }
-    QCoro::Task<bool> PostInvoicePayment(ThreadContext &, PaymentsRecord &) override {
-        co_return true;
+    QCoro::Task<Response> PostInvoicePayment(ThreadContext &, PaymentsRecord &) override {
+        co_return Response::Completed;
     }
 };
 

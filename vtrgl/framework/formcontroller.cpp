@@ -114,6 +114,12 @@ void FormController::restoreSnapshot() {
     m_snapshot->copyTo(record());
 }
 
+FieldRef FormController::refusedField() const {
+    if (!m_form.finalCheck || (m_request != Request::Insert && m_request != Request::Change))
+        return {};
+    return m_form.finalCheck(m_file->buffer());
+}
+
 bool FormController::isChanged() const {
     return !m_snapshot->sameAs(record());
 }

@@ -60,6 +60,10 @@ public:
     // The number a numbered insert took; 0 otherwise.
     Long number() const { return m_number; }
 
+    // The field the description's final check takes the cursor back to on an insert or change;
+    // null when OK may go on to the save.
+    FieldRef refusedField() const;
+
     // The buffer or a memo differs from the snapshot.
     bool isChanged() const;
     void takeSnapshot();

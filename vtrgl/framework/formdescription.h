@@ -102,11 +102,6 @@ struct VTRGL_EXPORT FormDescription {
     // A dialog over the buffer: OK runs the accept-all pass and completes, writing nothing;
     // the caller takes what was entered from the buffer.
     bool writesNothing = false;
-    // Run on an insert or change once the accept-all pass has gone through, before any write:
-    // the field whose entry takes the cursor back (the form beeps and does not complete), or a
-    // null FieldRef when OK may complete. Set through FormDescriptionOf<File>::setFinalCheck().
-    // untyped: only until the order windows move to the typed descriptions
-    std::function<FieldRef(const void *record)> finalCheck;
     QString cancelText; // empty: "&Cancel"
     QString okText;     // empty: "&OK"
     QList<FormButton> buttons;
@@ -128,6 +123,10 @@ protected:
     // Numbered forms: the unique key whose only component is the record's LONG number. The
     // record is added with the next number when the form opens for an insert.
     int numberKey = -1;
+    // Run on an insert or change once the accept-all pass has gone through, before any write:
+    // the field whose entry takes the cursor back (the form beeps and does not complete), or a
+    // null FieldRef when OK may complete.
+    std::function<FieldRef(const void *record)> finalCheck;
     // Priming of a new record (none for most forms).
     std::function<void(void *record)> prime;
     // Rows saved with the record in one transaction (a note taken from a box of the record):

@@ -23,7 +23,6 @@ using ThreadProcedure = std::function<QCoro::Task<>(ThreadContext &)>;
 enum class LocatorKind { Step, Incremental, None };
 
 // One column of a list as the list window holds it; a list declares ListColumnOf<File>.
-// untyped: only until the order windows move to the typed descriptions
 struct ListColumn {
     QString title = {};
     FieldRef field = {};  // a field of the list's file; null for a computed column
@@ -37,7 +36,6 @@ struct ListColumn {
 // One sort order, shown as a tab, as the list window holds it; a list declares
 // ListSortOrderOf<File>. The order field is the key's last component: the locator sets it and
 // the thumb places itself by it.
-// untyped: only until the order windows move to the typed descriptions
 struct ListSortOrder {
     QString tab = {};
     int key = 0;
@@ -191,6 +189,10 @@ struct ListCheckBox {
 };
 
 template <class F> struct ListDescriptionOf;
+class ListController;
+class ListPageModel;
+class ListWindow;
+class ListPanel;
 
 // What a concrete list says; the list window does the rest. Start from ListDescription::of<File>(),
 // whose setters take the file's own columns and keys.
@@ -202,12 +204,6 @@ struct VTRGL_EXPORT ListDescription {
     QSize minimumSize;      // in dialog units
     QString singleInstance; // name in ThreadQueue; empty for none
     std::function<RecordFile &(FileUse &)> file;
-    // untyped: only until the order windows move to the typed descriptions
-    QList<ListSortOrder> sortOrders;
-    QList<ListColumn> columns;
-    QList<FieldRef> carried; // fields copied back with a row besides the shown ones
-    // Fields of the highlighted record shown under the list, each with its prompt as title.
-    QList<ListColumn> details;
     bool transientWindow = true;       // false: the list opens its window directly
     bool updates = true;               // false: a select-only list (no Insert, Change, Delete)
     bool selectIsDefault = true;       // in select mode Enter chooses
@@ -233,6 +229,21 @@ struct VTRGL_EXPORT ListDescription {
     QString buttonText(Button button) const;
     bool isHidden(Button button) const { return hiddenButtons.contains(button); }
     bool menuHasUpdates() const { return updates && updatesInMenu; }
+    bool hasSortOrders() const { return !sortOrders.isEmpty(); }
+
+protected:
+    // Set through ListDescriptionOf<File>, which types them by the file; only the list
+    // framework reads them.
+    friend class ListController;
+    friend class ListPageModel;
+    friend class ListWindow;
+    friend class ListPanel;
+
+    QList<ListSortOrder> sortOrders;
+    QList<ListColumn> columns;
+    QList<FieldRef> carried; // fields copied back with a row besides the shown ones
+    // Fields of the highlighted record shown under the list, each with its prompt as title.
+    QList<ListColumn> details;
 };
 
 // A list description while it is declared, typed by its file: its columns, sort keys, carried

@@ -14,10 +14,7 @@ ListPageModel::ListPageModel(RecordFile &file, const ListDescription &descriptio
         if (field >= 0 && !m_fields.contains(field))
             m_fields.append(field);
     };
-    // A field of another file would read the wrong member: such a column stays blank.
-    const auto own = [&file](const FieldRef &f) {
-        return !f.isNull() && VTR_CHECK(f.def() == &file.def()) ? f.index : -1;
-    };
+    const auto own = [](const FieldRef &f) { return f.isNull() ? -1 : f.index; };
     for (const ListColumn &c : description.columns) {
         m_columnField.append(own(c.field));
         carry(m_columnField.constLast());

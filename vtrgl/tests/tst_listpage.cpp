@@ -7,7 +7,6 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QAbstractItemModelTester>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace vtrgl;
@@ -64,7 +63,6 @@ private Q_SLOTS:
     void thumbAtTheEnds_data();
     void thumbAtTheEnds();
     void changedFilterReadsFromTop();
-    void columnOfAnotherFileStaysBlank();
 };
 
 void TstListPage::fillsOnePage() {
@@ -136,8 +134,8 @@ void TstListPage::thumbFollowsKeyValues() {
     FileUse files(ctx);
     File<Salesmen> &sp = files.use<Salesmen>();
     addSalespeople(sp, {"ACME", "MIDDLE", "ZETA"});
-    ListDescription d = salespeople();
-    d.sortOrders.removeFirst(); // by name
+    ListDescriptionOf<Salesmen> d = salespeople();
+    d.setSortOrders({{.tab = "by &Name", .key = Salesmen::byName}});
     ListController list(ctx, sp, d, false);
     list.setPageSize(2);
     list.display(0);
@@ -180,8 +178,8 @@ void TstListPage::thumbAtTheEnds() {
     FileUse files(ctx);
     File<Salesmen> &sp = files.use<Salesmen>();
     addSalespeople(sp, names);
-    ListDescription d = salespeople();
-    d.sortOrders.removeFirst(); // by name
+    ListDescriptionOf<Salesmen> d = salespeople();
+    d.setSortOrders({{.tab = "by &Name", .key = Salesmen::byName}});
     ListController list(ctx, sp, d, false);
     list.setPageSize(names.size());
     list.display(0);
@@ -220,23 +218,6 @@ void TstListPage::changedFilterReadsFromTop() {
     QVERIFY(list.reReadHighlighted());
     list.top();
     QCOMPARE(sp.rec().Name.str(), "Cruz");
-}
-
-// A column naming another file's field would read the wrong member: it shows nothing, the
-// mistake is logged with its place, and the list goes on.
-void TstListPage::columnOfAnotherFileStaysBlank() {
-    TempData data;
-    File<Salesmen> &sp = data.context().file<Salesmen>();
-    QCOMPARE(sp.open(), Condition::Ok);
-    addSalespeople(sp, {"Baker, Ann"});
-    ListDescription d = salespeople();
-    d.columns.append({.title = "Terms", .field = TER::Terms, .width = 15});
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("check failed: .*listpagemodel.cpp"));
-    ListPageModel model(sp, d);
-    sp.set(Salesmen::byName);
-    QCOMPARE(model.fill(true, 5).unread, 4);
-    QCOMPARE(model.index(0, 1).data().toString(), "Baker, Ann");
-    QCOMPARE(model.index(0, 3).data().toString(), "");
 }
 
 QTEST_MAIN(TstListPage)

@@ -35,7 +35,8 @@ struct Fixture {
     ThreadContext ctx{data.db()};
     ScriptedAnswerer answers;
     ListDescriptionOf<Salesmen> d;
-    QList<int> requests; // what the form was asked
+    QList<ListSortOrderOf<Salesmen>> orders; // set again on d after a test changes them
+    QList<int> requests;                     // what the form was asked
     bool formCompletes = true;
     QString formName = "Changed";
     QString formInitials = "MMMA";
@@ -48,12 +49,13 @@ struct Fixture {
         d.minimumSize = {260, 190};
         d.singleInstance = "SalespeopleList";
         d.useFile<Salesmen>();
-        d.setSortOrders(
-            {{.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
-             {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
-             {.tab = "by &First Name of Salesperson",
-              .key = Salesmen::byFirstName,
-              .locator = locator}});
+        orders = {
+            {.tab = "by Salesperson &Initials", .key = Salesmen::byInitials, .locator = locator},
+            {.tab = "by Salesperson &Name", .key = Salesmen::byName, .locator = locator},
+            {.tab = "by &First Name of Salesperson",
+             .key = Salesmen::byFirstName,
+             .locator = locator}};
+        d.setSortOrders(orders);
         d.setColumns({{.title = "Initials", .field = SP::Initials, .width = 5},
                       {.title = "Name", .field = SP::Name, .width = 35},
                       {.title = "First Name", .field = SP::FirstName, .width = 15}});
@@ -284,7 +286,8 @@ void TstListWindow::stepLocator() {
     QFETCH(QString, name);
     Fixture f(LocatorKind::Step);
     f.fillNames({"Allen", "Cole", "Adams", "Evans", "Baker", "Anders", "Eve"});
-    f.d.sortOrders.move(1, 0); // by name first
+    f.orders.move(1, 0); // by name first
+    f.d.setSortOrders(f.orders);
     QVERIFY(f.open());
     // Fewer records than the page: all shown, no thumb.
     QCOMPARE(f.list().model().size(), 7);
@@ -612,7 +615,8 @@ void TstListWindow::thumbWithoutStops() {
     QFETCH(QList<int>, thumbs);
     Fixture f;
     f.fill(records);
-    f.d.sortOrders[0].thumbStops = false;
+    f.orders[0].thumbStops = false;
+    f.d.setSortOrders(f.orders);
     QVERIFY(f.open());
     ListController &list = f.list();
     QList<int> seen{list.thumbPosition()};

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/picture.h"
+#include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/globals.h"
@@ -156,7 +157,7 @@ FieldRef LineForm::finalCheck(const ItemsOrdRecord &rec) {
 void LineForm::fields(FormFields<ItemsOrd> &f) {
     f.lookup(ITE::PartNum, Tr::tr("Part#:"))
         .over(LookupSource::of(PRD::PartNum, Products::byPartNum, ProductBrowse)
-                  .filtered(activeOnly<Products>(PRD::Active)))
+                  .filtered(activeRecordsOnly<Products>(PRD::Active)))
         .onAccept([this](UpdateForm &form) { return takeProduct(form); });
     f.display(ITE::DESCRIPTION, Tr::tr("Description:"));
     f.display(ITE::Group, Tr::tr("Group:"));

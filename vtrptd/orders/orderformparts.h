@@ -16,12 +16,6 @@ namespace vtrptd::orderforms {
 
 inline const QString moneyPicture = QStringLiteral("n$-13.2");
 
-// The lookups offer active records only.
-template <class F>
-std::function<vtrgl::Filter()> activeOnly(vtrgl::FieldId<F, vtrgl::Byte> active) {
-    return [active] { return vtrgl::Filter().where(active, vtrgl::Filter::Compare::Equal, 1); };
-}
-
 // Whether the user answered `yes` to the box.
 inline bool asked(const QString &caption, const QString &text, vtrgl::Message::Icon icon,
                   vtrgl::Message::Buttons buttons, vtrgl::Message::Button defaultButton,

@@ -34,39 +34,39 @@ ListDescription orderList(ThreadContext &ctx, const QString &procedure, const ch
     const auto prime = [&ctx, status] { ctx.file<Orders>().rec().Status = status; };
     constexpr auto incremental = LocatorKind::Incremental;
     const auto numbers = invoices ? Orders::byStatInvNum : Orders::byStatOrdNum;
-    d.sortOrders = {
-        ListSortOrder{.tab = Tr::tr("by Customer &Name"),
-                      .key = Orders::byStatCustName,
-                      .locator = incremental}
-            .filtered(filter)
-            .primed(prime),
-        ListSortOrder{.tab = invoices ? Tr::tr("by &Invoice Number") : Tr::tr("by &Quote Number"),
-                      .key = numbers,
-                      .locator = incremental}
-            .filtered(filter)
-            .primed(prime)};
-    d.columns = {
-        {.title = invoices ? Tr::tr("Invoice#") : Tr::tr("Quote#"),
-         .field = invoices ? FieldRef(ORD::InvoiceNum) : FieldRef(ORD::OrdNum),
-         .width = 10,
-         .picture = u"n_10"_s},
-        {.title = Tr::tr("Date"), .field = ORD::OrdDate, .width = 10, .picture = u"d2"_s},
-        {.title = Tr::tr("Customer Name"), .field = ORD::CustName, .width = 35},
-        {.title = Tr::tr("Reference"), .field = ORD::REFERENCE, .width = 30},
-        {.title = Tr::tr("Total"), .field = ORD::TOTAL, .width = 13, .picture = u"n$-13.2"_s}};
-    d.carried = {ORD::OrdNum, ORD::Status};
+    d.setSortOrders({ListSortOrderOf<Orders>{.tab = Tr::tr("by Customer &Name"),
+                                             .key = Orders::byStatCustName,
+                                             .locator = incremental}
+                         .filtered(filter)
+                         .primed(prime),
+                     ListSortOrderOf<Orders>{.tab = invoices ? Tr::tr("by &Invoice Number")
+                                                             : Tr::tr("by &Quote Number"),
+                                             .key = numbers,
+                                             .locator = incremental}
+                         .filtered(filter)
+                         .primed(prime)});
+    d.setColumns(
+        {{.title = invoices ? Tr::tr("Invoice#") : Tr::tr("Quote#"),
+          .field = invoices ? FieldOf<Orders>(ORD::InvoiceNum) : FieldOf<Orders>(ORD::OrdNum),
+          .width = 10,
+          .picture = u"n_10"_s},
+         {.title = Tr::tr("Date"), .field = ORD::OrdDate, .width = 10, .picture = u"d2"_s},
+         {.title = Tr::tr("Customer Name"), .field = ORD::CustName, .width = 35},
+         {.title = Tr::tr("Reference"), .field = ORD::REFERENCE, .width = 30},
+         {.title = Tr::tr("Total"), .field = ORD::TOTAL, .width = 13, .picture = u"n$-13.2"_s}});
+    d.setCarried({ORD::OrdNum, ORD::Status});
     d.primeInsert = prime;
     return d;
 }
 
-// A column of a record the row test read alongside the list's own.
+// A column of a record the row test read alongside the list's own serial number.
 template <class F, class T>
-ListColumn joinedColumn(ThreadContext &ctx, const QString &title, FieldId<F, T> field, int width,
-                        const QString &picture = {}) {
+ListColumnOf<Serials> joinedColumn(ThreadContext &ctx, const QString &title, FieldId<F, T> field,
+                                   int width, const QString &picture = {}) {
     return {.title = title,
             .width = width,
             .picture = picture,
-            .compute = [&ctx, field, picture](const RecordFile &) {
+            .compute = [&ctx, field, picture](const SerialsRecord &) {
                 return fieldText(F::def(), field.index, &ctx.file<F>().rec(), picture);
             }};
 }
@@ -111,18 +111,18 @@ QCoro::Task<> InvoiceSerialBrowse(ThreadContext &ctx) {
     };
     d.title = Tr::tr("Invoice Search by Serial Number");
     // The locator types the serial number and starts at its first line.
-    d.sortOrders = {ListSortOrder{.key = Serials::bySerialIte,
-                                  .locator = LocatorKind::Incremental,
-                                  .thumbStops = false,
-                                  .orderField = SER::SerialNumber.index}
-                        .primed([&ctx] { ctx.file<Serials>().rec().IteNum = 0; })};
+    d.setSortOrders({ListSortOrderOf<Serials>{.key = Serials::bySerialIte,
+                                              .locator = LocatorKind::Incremental,
+                                              .thumbStops = false,
+                                              .orderField = SER::SerialNumber}
+                         .primed([&ctx] { ctx.file<Serials>().rec().IteNum = 0; })});
     d.rowTest = [&ctx] { return readInvoiceOfSerial(ctx); };
-    d.columns = {{.title = Tr::tr("Serial#"), .field = SER::SerialNumber, .width = 20},
-                 joinedColumn(ctx, Tr::tr("Part#"), ITE::PartNum, 20),
-                 joinedColumn(ctx, Tr::tr("Description"), ITE::DESCRIPTION, 30),
-                 joinedColumn(ctx, Tr::tr("Invoice#"), ORD::InvoiceNum, 10, u"n_10"_s),
-                 joinedColumn(ctx, Tr::tr("Date"), ORD::OrdDate, 10, u"d2"_s),
-                 joinedColumn(ctx, Tr::tr("Cust Name"), ORD::CustName, 35)};
+    d.setColumns({{.title = Tr::tr("Serial#"), .field = SER::SerialNumber, .width = 20},
+                  joinedColumn(ctx, Tr::tr("Part#"), ITE::PartNum, 20),
+                  joinedColumn(ctx, Tr::tr("Description"), ITE::DESCRIPTION, 30),
+                  joinedColumn(ctx, Tr::tr("Invoice#"), ORD::InvoiceNum, 10, u"n_10"_s),
+                  joinedColumn(ctx, Tr::tr("Date"), ORD::OrdDate, 10, u"d2"_s),
+                  joinedColumn(ctx, Tr::tr("Cust Name"), ORD::CustName, 35)});
     d.hiddenButtons = {B::Insert, B::Delete};
     d.changeText = Tr::tr("&View");
     d.form = InvoiceForm1;

@@ -408,7 +408,7 @@ struct OrderSave {
         InvoiceDetails details = invoiceDetailsOf(orders.rec());
         details.downPayment = company.DEFAULTTOAR != 0 ? zero() : orders.rec().TOTAL.value();
         details.date = DateTime::today();
-        if (!co_await dialogs.SaveInvoiceForm(ctx, details) ||
+        if (co_await dialogs.SaveInvoiceForm(ctx, details) != Response::Completed ||
             invalidInvoiceField(details) != InvoiceField::None)
             co_return false;
         proposalKept = details.invoiceNum == invoiceNum;
@@ -423,7 +423,7 @@ struct OrderSave {
             payment.record.AMOUNT = downPayment;
             payment.record.Method = QStringLiteral("Cash");
             payment.entered = false;
-            if (!co_await dialogs.PostInvoicePayment(ctx, payment.record) ||
+            if (co_await dialogs.PostInvoicePayment(ctx, payment.record) != Response::Completed ||
                 invalidPaymentField(payment.record) != PaymentField::None)
                 co_return false;
             payment.entered = true;

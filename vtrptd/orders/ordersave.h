@@ -64,7 +64,8 @@ PaymentField invalidPaymentField(const vtrgl::PaymentsRecord &payment);
 
 // --- The save ----------------------------------------------------------------------------
 
-// The windows the save opens on the form's thread. Each returns true for OK. showStep names
+// The windows the save opens on the form's thread. Each answers Completed for OK, Cancelled
+// otherwise. showStep names
 // the step under way in the "Saving....." window, endSteps closes it.
 class SaveOrderDialogs {
 public:
@@ -73,11 +74,11 @@ public:
     SaveOrderDialogs(const SaveOrderDialogs &) = delete;
     SaveOrderDialogs &operator=(const SaveOrderDialogs &) = delete;
 
-    virtual QCoro::Task<bool> SaveInvoiceForm(vtrgl::ThreadContext &ctx,
-                                              InvoiceDetails &details) = 0;
+    virtual QCoro::Task<vtrgl::Response> SaveInvoiceForm(vtrgl::ThreadContext &ctx,
+                                                         InvoiceDetails &details) = 0;
     // Edits the payment primed with the customer, invoice date, amount and "Cash".
-    virtual QCoro::Task<bool> PostInvoicePayment(vtrgl::ThreadContext &ctx,
-                                                 vtrgl::PaymentsRecord &payment) = 0;
+    virtual QCoro::Task<vtrgl::Response> PostInvoicePayment(vtrgl::ThreadContext &ctx,
+                                                            vtrgl::PaymentsRecord &payment) = 0;
     virtual void showStep(const QString &step) { static_cast<void>(step); }
     virtual void endSteps() {}
 };

@@ -14,7 +14,7 @@
 namespace vtrptd {
 
 // The invoices (status I), single-instance "InvoiceList". Started by the frame on a thread of
-// its own; answers GlobalResponse 2.
+// its own; answers Cancelled.
 QCoro::Task<> InvoiceBrowse(vtrgl::ThreadContext &ctx);
 
 // The quotations (status Q), single-instance "QuoteList": Insert, Change and Delete open the
@@ -22,51 +22,57 @@ QCoro::Task<> InvoiceBrowse(vtrgl::ThreadContext &ctx);
 QCoro::Task<> QuoteBrowse(vtrgl::ThreadContext &ctx);
 
 // The closed invoice in the Orders buffer, shown read-only with its lines: reprint, notes,
-// profit (F6) and the conversion back into a quotation. Takes only GlobalRequest 2 (any other
-// answers 2 at once and opens nothing); answers 1 after a conversion, else 2.
+// profit (F6) and the conversion back into a quotation. Takes only Change (any other request
+// answers Cancelled at once and opens nothing); answers Completed after a conversion, else
+// Cancelled.
 QCoro::Task<> InvoiceForm1(vtrgl::ThreadContext &ctx);
 
-// The notes of the invoice in the Orders buffer; what is typed is never stored. Answers 2.
+// The notes of the invoice in the Orders buffer; what is typed is never stored. Answers
+// Cancelled.
 QCoro::Task<> InvoiceComments(vtrgl::ThreadContext &ctx);
 
 // Cost, profit, markup and margin of an order from Glo:OrdCost, Glo:ListSubTotal and
-// Glo:DiscountAmt, which the caller sets just before. Answers 2.
+// Glo:DiscountAmt, which the caller sets just before. Answers Cancelled.
 QCoro::Task<> ProfitMarginWindow(vtrgl::ThreadContext &ctx);
 
 // Copies the order numbered ctx.OrdNum into a new quotation after the user's confirmation.
-// Answers 1 when copied (the Orders buffer then holds the new quotation), else 2.
+// Answers Completed when copied (the Orders buffer then holds the new quotation), else
+// Cancelled.
 QCoro::Task<> CopyOrder(vtrgl::ThreadContext &ctx);
 
 // Every serial number sold on an invoice, by serial number, leading to the closed invoice.
-// Answers 2.
+// Answers Cancelled.
 QCoro::Task<> InvoiceSerialBrowse(vtrgl::ThreadContext &ctx);
 
 // --- Order entry ------------------------------------------------------------------------------
 // The order being written lives in the thread's Orders buffer with its lines in ITEQ and their
 // serial numbers in SERQ until a save writes it.
 
-// The order entry form "Quotation Form", called by the quotation list with GlobalRequest 1 (a
-// new quotation), 2 (the order in the Orders buffer) or 3 (delete it, with its lines and serial
-// numbers, in one transaction). Answers 1 once a save or the delete completed, else 2.
+// The order entry form "Quotation Form", called by the quotation list with Insert (a new
+// quotation), Change (the order in the Orders buffer) or Delete (it, with its lines and serial
+// numbers, in one transaction). Answers Completed once a save or the delete completed, else
+// Cancelled.
 QCoro::Task<> QuoteForm1(vtrgl::ThreadContext &ctx);
 
-// The header of the order in the Orders buffer, edited in place; 1 for OK, 2 puts it back.
+// The header of the order in the Orders buffer, edited in place; Completed for OK, Cancelled
+// puts it back.
 QCoro::Task<> QuoteDetails(vtrgl::ThreadContext &ctx);
 
 // The order's notes, edited in the Orders buffer; written by the next save.
 QCoro::Task<> QuoteComments(vtrgl::ThreadContext &ctx);
 
-// One line of the order: GlobalRequest 1 for a new (blank) line, 2 to change `line`. The line is
-// priced by the class in Glo:PriceClass as it stands when the form opens. Answers 1 with `line`
-// edited (its position kept), 2 with `line` as it was.
+// One line of the order: Insert for a new (blank) line, Change to change `line`. The line is
+// priced by the class in Glo:PriceClass as it stands when the form opens. Answers Completed with
+// `line` edited (its position kept), Cancelled with `line` as it was.
 QCoro::Task<> ItemOrdForm(vtrgl::ThreadContext &ctx, vtrgl::OrderLineQueueEntry &line);
 
 // The notes of the line in the thread's ItemsOrd buffer, while ItemOrdForm edits it.
 QCoro::Task<> ItemComments(vtrgl::ThreadContext &ctx);
 
-// The serial numbers of one line in SERQ1, with Glo:PartNum shown; 1 when saved, 2 cancelled.
+// The serial numbers of one line in SERQ1, with Glo:PartNum shown; Completed when saved,
+// Cancelled otherwise.
 QCoro::Task<> QuoteSerialList(vtrgl::ThreadContext &ctx);
-// One serial number: GlobalRequest 1 for a new one, 2 to change `serial`; 1 when saved.
+// One serial number: Insert for a new one, Change to change `serial`; Completed when saved.
 QCoro::Task<> SerialNumberForm(vtrgl::ThreadContext &ctx, vtrgl::LineSerialQueueEntry &serial);
 
 } // namespace vtrptd

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/datetime.h"
+#include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/ui/calendar.h"
@@ -89,7 +90,7 @@ void headerFields(FormFields<Orders> &f, OrderCustomer &customer) {
                 .hint(Tr::tr("MMDDYY (use 0x for year 2000 and above)"));
             f.lookup(ORD::CustName, Tr::tr("Customer:"))
                 .over(LookupSource::of(CUS::Name, Customer::byName, CustomerBrowse)
-                          .filtered(activeOnly<Customer>(CUS::Active)))
+                          .filtered(activeRecordsOnly<Customer>(CUS::Active)))
                 .required()
                 .hint(Tr::tr("Customer/Company Name"))
                 .onAccept([&customer](UpdateForm &form) { return customer.take(form); });

@@ -49,7 +49,7 @@ enum class QuoteButton {
 };
 
 struct SaveFlags {
-    bool invoice = false;
+    OrderKind kind = OrderKind::Quotation;
     bool print = false;
     bool stay = false;
 };
@@ -158,12 +158,10 @@ void rereadOrder(ThreadContext &ctx) {
     static_cast<void>(orders.get(Orders::byOrdNum));
 }
 
-// Whether the save wrote the order.
-QCoro::Task<bool> saveWritten(ThreadContext &ctx, const QuoteState &state, bool invoice) {
+// Completed when the save wrote the order.
+QCoro::Task<Response> saveWritten(ThreadContext &ctx, const QuoteState &state, OrderKind kind) {
     SaveOrderWindows dialogs;
-    const OrderKind kind = invoice ? OrderKind::Invoice : OrderKind::Quotation;
-    const Response saved = co_await SaveOrder(ctx, dialogs, kind, state.current);
-    co_return saved == Response::Completed;
+    co_return co_await SaveOrder(ctx, dialogs, kind, state.current);
 }
 
 QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags flags) {
@@ -173,9 +171,9 @@ QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags 
     UpdateForm *form = UpdateForm::of(state.view);
     static_cast<void>(GETCOMPANYDEFAULTS(ctx, 1));
     state.entry.recompute();
-    const bool written = co_await saveWritten(ctx, state, flags.invoice);
+    const Response saved = co_await saveWritten(ctx, state, flags.kind);
     state.saving = false;
-    if (!written) {
+    if (saved != Response::Completed) {
         state.refresh();
         co_return Outcome::Stays;
     }
@@ -249,7 +247,7 @@ void addQuoteButtons(FormDescription &d, QuoteState &state) {
                              .action = save({.print = true, .stay = true})});
     named.add(B::SaveInvoice, {.text = Tr::tr("F10 - Invoice / Print"),
                                .key = Qt::Key_F10,
-                               .action = save({.invoice = true, .print = true})});
+                               .action = save({.kind = OrderKind::Invoice, .print = true})});
     named.add(B::SaveStay, {.text = Tr::tr("Save"), .action = save({.stay = true})});
     named.add(B::SaveClose, {.text = Tr::tr("&Save && Close"), .action = save({})});
     named.add(B::Notes, {.text = Tr::tr("F4 - &Notes"),

@@ -159,20 +159,20 @@ const FormDescription &postInvoicePayment() {
 // Runs a dialog over the thread's buffer of F, filled from `record`; on OK the record takes
 // what was entered. The buffer is left as it was.
 template <class F>
-QCoro::Task<bool> editInBuffer(ThreadContext &ctx, const FormDescription &form,
-                               typename F::Record &record) {
+QCoro::Task<Response> editInBuffer(ThreadContext &ctx, const FormDescription &form,
+                                   typename F::Record &record) {
     FileUse files(ctx);
     File<F> &file = files.use<F>();
     if (!files.ok())
-        co_return false;
+        co_return Response::Cancelled;
     const SavedBuffer kept(file);
     file.rec() = record;
     const NormalCursor normal;
     co_await runForm(ctx, form);
     if (ctx.response() != Response::Completed)
-        co_return false;
+        co_return Response::Cancelled;
     record = file.rec();
-    co_return true;
+    co_return Response::Completed;
 }
 
 } // namespace
@@ -181,20 +181,21 @@ SaveOrderWindows::~SaveOrderWindows() {
     endSteps();
 }
 
-QCoro::Task<bool> SaveOrderWindows::SaveInvoiceForm(ThreadContext &ctx, InvoiceDetails &details) {
+QCoro::Task<Response> SaveOrderWindows::SaveInvoiceForm(ThreadContext &ctx,
+                                                        InvoiceDetails &details) {
     OrdersRecord order = ctx.file<Orders>().rec();
     order.OrdNum = details.ordNum;
     order.TOTAL = details.total;
     applyInvoiceDetails(details, order);
     stepAside();
-    if (!co_await editInBuffer<Orders>(ctx, saveInvoiceForm(), order))
-        co_return false;
+    if (co_await editInBuffer<Orders>(ctx, saveInvoiceForm(), order) != Response::Completed)
+        co_return Response::Cancelled;
     details = invoiceDetailsOf(order);
-    co_return true;
+    co_return Response::Completed;
 }
 
-QCoro::Task<bool> SaveOrderWindows::PostInvoicePayment(ThreadContext &ctx,
-                                                       PaymentsRecord &payment) {
+QCoro::Task<Response> SaveOrderWindows::PostInvoicePayment(ThreadContext &ctx,
+                                                           PaymentsRecord &payment) {
     stepAside();
     co_return co_await editInBuffer<Payments>(ctx, postInvoicePayment(), payment);
 }

@@ -22,9 +22,10 @@ public:
 
     // Edit the thread's Orders and Payments buffers as their dialogs, and leave both buffers
     // as they found them: what was entered travels in `details` and `payment`.
-    QCoro::Task<bool> SaveInvoiceForm(vtrgl::ThreadContext &ctx, InvoiceDetails &details) override;
-    QCoro::Task<bool> PostInvoicePayment(vtrgl::ThreadContext &ctx,
-                                         vtrgl::PaymentsRecord &payment) override;
+    QCoro::Task<vtrgl::Response> SaveInvoiceForm(vtrgl::ThreadContext &ctx,
+                                                 InvoiceDetails &details) override;
+    QCoro::Task<vtrgl::Response> PostInvoicePayment(vtrgl::ThreadContext &ctx,
+                                                    vtrgl::PaymentsRecord &payment) override;
     void showStep(const QString &step) override;
     void endSteps() override;
 

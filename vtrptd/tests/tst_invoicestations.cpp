@@ -46,15 +46,15 @@ class Clerk final : public SaveOrderDialogs {
 public:
     Long proposed = 0; // in the last dialog
     bool lastPaid = false;
-    QCoro::Task<bool> SaveInvoiceForm(ThreadContext &, InvoiceDetails &details) override {
+    QCoro::Task<Response> SaveInvoiceForm(ThreadContext &, InvoiceDetails &details) override {
         proposed = details.invoiceNum;
         QThread::msleep(QRandomGenerator::global()->bounded(5, 30));
         lastPaid = ++m_invoices % 3 == 0;
         details.downPayment = money(lastPaid ? "4.00" : "0.00");
-        co_return true;
+        co_return Response::Completed;
     }
-    QCoro::Task<bool> PostInvoicePayment(ThreadContext &, PaymentsRecord &) override {
-        co_return true;
+    QCoro::Task<Response> PostInvoicePayment(ThreadContext &, PaymentsRecord &) override {
+        co_return Response::Completed;
     }
 
 private:

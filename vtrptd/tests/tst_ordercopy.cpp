@@ -32,8 +32,7 @@ struct Orders5 : SalesData {
         addPayment(1, "40.00", "0.00");
         addApplied(1, 1, "40.00");
         auto &orders = list.use<Orders>();
-        orders.setFilter(
-            Filter().where(Orders::def().fieldIndex(u"Status"), Filter::Compare::Equal, "Q"));
+        orders.setFilter(Filter().where(ORD::Status, Filter::Compare::Equal, "Q"));
         ctx.OrdNum = 5;
     }
 

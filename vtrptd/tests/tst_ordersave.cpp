@@ -52,13 +52,13 @@ public:
     std::function<void(const QString &)> onStep;
     int open = 0; // the "Saving....." window
 
-    QCoro::Task<bool> SaveInvoiceForm(ThreadContext &, InvoiceDetails &details) override {
+    QCoro::Task<Response> SaveInvoiceForm(ThreadContext &, InvoiceDetails &details) override {
         invoicesShown.append(details);
-        co_return fillInvoice(details);
+        co_return fillInvoice(details) ? Response::Completed : Response::Cancelled;
     }
-    QCoro::Task<bool> PostInvoicePayment(ThreadContext &, PaymentsRecord &payment) override {
+    QCoro::Task<Response> PostInvoicePayment(ThreadContext &, PaymentsRecord &payment) override {
         paymentsShown.append(payment);
-        co_return fillPayment(payment);
+        co_return fillPayment(payment) ? Response::Completed : Response::Cancelled;
     }
     void showStep(const QString &step) override {
         if (steps.isEmpty() || steps.constLast() != step)

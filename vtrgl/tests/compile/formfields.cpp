@@ -28,6 +28,8 @@ void declareSalespersonFields() {
     d.setCheckedKeys({{.key = Terms::byTerms, .text = QString()}});
 #elif defined(VTR_CASE_LOOKUP_KEY_OTHER_FILE)
     static_cast<void>(LookupSource::of(SP::Initials, Terms::byTerms));
+#elif defined(VTR_CASE_UNTYPED_FINAL_CHECK)
+    d.finalCheck = [](const void *) { return FieldRef(TER::Terms); };
 #else
     d.setCheckedKeys({{.key = Salesmen::byInitials, .text = QString()}});
     static_cast<void>(LookupSource::of(SP::Initials, Salesmen::byInitials));

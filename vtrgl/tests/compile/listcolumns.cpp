@@ -14,6 +14,8 @@ void declareSalespersonList() {
     d.setColumns({{.title = QString(), .field = TER::Terms}});
 #elif defined(VTR_CASE_LIST_KEY_OTHER_FILE)
     d.setSortOrders({{.tab = QString(), .key = Terms::byTerms}});
+#elif defined(VTR_CASE_LIST_UNTYPED_COLUMN)
+    d.columns.append(ListColumn{.title = QString(), .field = TER::Terms});
 #else
     d.setColumns({{.title = QString(), .field = SP::Initials, .width = 5}});
     d.setSortOrders({{.tab = QString(), .key = Salesmen::byInitials}});

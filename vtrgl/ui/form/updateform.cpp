@@ -373,16 +373,13 @@ void UpdateForm::ok() {
     const Request request = m_controller.request();
     if ((request == Request::Insert || request == Request::Change) && !acceptAll())
         return;
-    if (const auto &check = m_controller.description().finalCheck;
-        check && (request == Request::Insert || request == Request::Change)) {
-        if (const FieldRef refused = check(record()); !refused.isNull()) {
-            QApplication::beep();
-            if (FieldBinding *b = binding(refused)) {
-                showPageOf(b->control());
-                b->select();
-            }
-            return;
+    if (const FieldRef refused = m_controller.refusedField(); !refused.isNull()) {
+        QApplication::beep();
+        if (FieldBinding *b = binding(refused)) {
+            showPageOf(b->control());
+            b->select();
         }
+        return;
     }
     if (m_controller.save() == FormController::SaveOutcome::Closes) {
         closeForm();

@@ -601,7 +601,7 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
     ctx.setResponse(Response::None);
     const bool selectMode = entryRequest == Request::Select;
     // A description without sort orders or file would crash the window: refused, and logged.
-    if (!VTR_CHECK(description.file && !description.sortOrders.isEmpty()) ||
+    if (!VTR_CHECK(description.file && description.hasSortOrders()) ||
         (!selectMode && !claimSingleInstance(ctx, description.singleInstance))) {
         ctx.setResponse(Response::Cancelled);
         co_return;

@@ -47,8 +47,12 @@ FrameEntry item(const char *menu, const char *text, const char *procedure) {
 }
 
 FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launcher) {
-    return {K::Procedure,           menu, nullptr, text, launcher.procedure, launcher.start,
-            launcher.singleInstance};
+    return {.kind = K::Procedure,
+            .menu = menu,
+            .text = text,
+            .procedure = launcher.procedure,
+            .start = launcher.start,
+            .singleInstance = launcher.singleInstance};
 }
 
 FrameEntry report(const char *submenu, const char *text, const char *procedure) {

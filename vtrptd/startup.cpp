@@ -11,6 +11,7 @@
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/store/stationlock.h"
+#include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/messagebox.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ static int refuseData(const vtrgl::Status &failure, const vtrgl::Installation &i
 static QCoro::Task<> startFrame(vtrgl::ThreadContext &ctx, std::optional<vtrgl::FileUse> &defaults,
                                 std::unique_ptr<MainFrame> &frame) {
     FirstRunWindows windows;
-    if (const FrameEntry *form = frameEntry(QStringLiteral("DefaultsForm")))
+    if (const FrameEntry *form = frameEntry(vtrgl::DefaultsFormLauncher.procedureName()))
         windows.defaultsForm = form->start;
     const Prepared prepared = co_await FramePrepare(ctx, defaults, windows);
     if (prepared != Prepared::Ready) {

@@ -5,6 +5,7 @@
 #include "vtrgl/core/check.h"
 #include "vtrgl/core/thumbstops.h"
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/store/recordfile.h"
 
@@ -223,6 +224,8 @@ struct VTRGL_EXPORT ListDescription {
 
     // A list of file F; the rest is set member by member, columns and keys through the setters.
     template <class F> static ListDescriptionOf<F> of(const QString &procedure);
+    // A list the frame starts, named by its launcher.
+    template <class F> static ListDescriptionOf<F> of(const Launcher &launcher);
     template <class F> void useFile() {
         file = [](FileUse &files) -> RecordFile & { return files.use<F>(); };
     }
@@ -275,6 +278,12 @@ template <class F> ListDescriptionOf<F> ListDescription::of(const QString &proce
     ListDescriptionOf<F> d;
     d.procedure = procedure;
     d.template useFile<F>();
+    return d;
+}
+
+template <class F> ListDescriptionOf<F> ListDescription::of(const Launcher &launcher) {
+    ListDescriptionOf<F> d = of<F>(launcher.procedureName());
+    d.singleInstance = launcher.singleInstanceName();
     return d;
 }
 

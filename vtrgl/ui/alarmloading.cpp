@@ -18,7 +18,7 @@ QCoro::Task<> LOADALARMQUEUE(ThreadContext &ctx) {
     AlarmQueueLoader loader(ctx);
     auto *window = new QWidget(nullptr, Qt::Dialog);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setObjectName(QStringLiteral("LOADALARMQUEUE"));
+    window->setObjectName(LOADALARMQUEUELauncher.procedureName());
     window->setWindowTitle(Tr::tr("Loading Schedule Information"));
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(new QLabel(Tr::tr("Please Wait . . . . . . . ")));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <functional>
@@ -16,7 +17,9 @@ namespace vtrgl {
 // ("Request Cancelled, Files Open" otherwise), warns, asks for the archive, and works under
 // the exclusive hold of the data with its progress shown; it tells how it ended.
 VTRGL_EXPORT QCoro::Task<> BACKUP(ThreadContext &ctx);
+inline constexpr Launcher BACKUPLauncher{.procedure = "BACKUP", .start = BACKUP};
 VTRGL_EXPORT QCoro::Task<> RESTORE(ThreadContext &ctx);
+inline constexpr Launcher RESTORELauncher{.procedure = "RESTORE", .start = RESTORE};
 
 // Asks the user for the archive to write (forBackup) or to read; empty when cancelled.
 // Tests replace it; an empty chooser brings back the file dialog. Returns the previous one.

@@ -206,9 +206,8 @@ QCoro::Task<> ScheduleForm(ThreadContext &ctx, Long eventId) {
 
 QCoro::Task<> ScheduleBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        auto d = ListDescription::of<Schedule>(u"ScheduleBrowse"_s);
+        auto d = ListDescription::of<Schedule>(ScheduleBrowseLauncher);
         d.title = Tr::tr("Events");
-        d.singleInstance = u"ScheduleList"_s;
         d.minimumSize = {320, 180};
         d.transientWindow = false;
         d.setSortOrders({ListSortOrderOf<Schedule>{.tab = Tr::tr("By &Date / Time"),

@@ -41,9 +41,18 @@ FrameEntry standard(const char *menu, const char *text, const char *action) {
     return {K::Standard, menu, nullptr, text, action, {}, nullptr};
 }
 
-FrameEntry item(const char *menu, const char *text, const char *procedure,
-                vtrgl::SystemThread::Procedure start = {}, const char *single = nullptr) {
-    return {K::Procedure, menu, nullptr, text, procedure, std::move(start), single};
+// Not built yet: only its name.
+FrameEntry item(const char *menu, const char *text, const char *procedure) {
+    return {K::Procedure, menu, nullptr, text, procedure, {}, nullptr};
+}
+
+FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launcher) {
+    return {.kind = K::Procedure,
+            .menu = menu,
+            .text = text,
+            .procedure = launcher.procedure,
+            .start = launcher.start,
+            .singleInstance = launcher.singleInstance};
 }
 
 FrameEntry report(const char *submenu, const char *text, const char *procedure) {
@@ -61,33 +70,23 @@ QList<FrameEntry> table() {
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "Cu&t"), "cut"),
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Copy"), "copy"),
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Paste"), "paste"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), "QuoteBrowse", QuoteBrowse,
-             "QuoteList"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), "InvoiceBrowse", InvoiceBrowse,
-             "InvoiceList"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), QuoteBrowseLauncher),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), InvoiceBrowseLauncher),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), "NewPOForm"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), "CustomerBrowse",
-             vtrgl::CustomerBrowse, "CustomerList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), vtrgl::CustomerBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), "ProductBrowse",
-             vtrgl::ProductBrowse, "ProductList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), vtrgl::ProductBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), "BrowseProdCounts"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), "VendorBrowse", vtrgl::VendorBrowse,
-             "VendorList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), "ManufactBrowse",
-             vtrgl::ManufactBrowse, "ManufacturerList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), "GroupsBrowse",
-             vtrgl::GroupsBrowse, "GroupsList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), "SalespeopleBrowse",
-             vtrgl::SalespeopleBrowse, "SalespeopleList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), "BrowseShipVia",
-             vtrgl::BrowseShipVia, "ShipViaList"),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), "TermsBrowse", vtrgl::TermsBrowse,
-             "TermsList"),
-        item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"), "ScheduleBrowse",
-             vtrgl::ScheduleBrowse, "ScheduleList"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), vtrgl::VendorBrowseLauncher),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), vtrgl::ManufactBrowseLauncher),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), vtrgl::GroupsBrowseLauncher),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Salespeople"), vtrgl::SalespeopleBrowseLauncher),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "S&hipping Methods"), vtrgl::BrowseShipViaLauncher),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowseLauncher),
+        item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"),
+             vtrgl::ScheduleBrowseLauncher),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),
@@ -114,8 +113,7 @@ QList<FrameEntry> table() {
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), "DefaultsForm",
-             vtrgl::DefaultsForm, "DefaultsForm"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), vtrgl::DefaultsFormLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),
              "MassUpdatePriceClasses"),
@@ -125,18 +123,17 @@ QList<FrameEntry> table() {
         separator(utilities),
         standard(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Tip Of The Day"), "TipOfDay"),
         separator(utilities),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Backup Data"), "BACKUP", vtrgl::BACKUP),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Restore Data"), "RESTORE", vtrgl::RESTORE),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Backup Data"), vtrgl::BACKUPLauncher),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Restore Data"), vtrgl::RESTORELauncher),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "T&ile"), "Tile"),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Cascade"), "Cascade"),
         standard(window, QT_TRANSLATE_NOOP("vtrptd", "&Arrange Icons"), "ArrangeIcons"),
         standard(help, QT_TRANSLATE_NOOP("vtrptd", "&Contents"), "HelpContents"),
         standard(help, QT_TRANSLATE_NOOP("vtrptd", "&Search for Help On..."), "HelpSearch"),
         standard(help, QT_TRANSLATE_NOOP("vtrptd", "&How to Use Help"), "HelpHowTo"),
-        item(help, QT_TRANSLATE_NOOP("vtrptd", "&About....."), "ProgramInfoWindow",
-             ProgramInfoWindow),
+        item(help, QT_TRANSLATE_NOOP("vtrptd", "&About....."), ProgramInfoWindowLauncher),
         // Started by the frame on its timer.
-        item(nullptr, nullptr, "LOADALARMQUEUE", vtrgl::LOADALARMQUEUE),
+        item(nullptr, nullptr, vtrgl::LOADALARMQUEUELauncher),
         item(nullptr, nullptr, "DisplayTipOfDay"),
         item(nullptr, nullptr, "ALARMWINDOW"),
     };

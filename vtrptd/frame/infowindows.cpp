@@ -96,7 +96,7 @@ bool ProgramInfo::eventFilter(QObject *watched, QEvent *event) {
 
 QCoro::Task<> ProgramInfoWindow(vtrgl::ThreadContext &ctx) {
     ProgramInfo window(ctx);
-    window.setObjectName(QStringLiteral("ProgramInfoWindow"));
+    window.setObjectName(ProgramInfoWindowLauncher.procedureName());
     co_await vtrgl::callWindow(ctx, &window);
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/ui/systemthread.h"
 
 #include <QWidget>
@@ -41,6 +42,8 @@ private:
 };
 
 QCoro::Task<> ProgramInfoWindow(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher ProgramInfoWindowLauncher{.procedure = "ProgramInfoWindow",
+                                                           .start = ProgramInfoWindow};
 
 // The product's name and version, shown by the splash and the information window.
 QWidget *productBanner(QWidget *parent);

@@ -6,6 +6,7 @@
 #include "vtrptd/frame/help.h"
 #include "vtrptd/frame/infowindows.h"
 #include "vtrptd/frame/toolwindow.h"
+#include "vtrptd/orders/orderwindows.h"
 #include "vtrptd/tr.h"
 
 #include "vtrgl/core/datetime.h"
@@ -14,6 +15,10 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/ui/alarmloading.h"
+#include "vtrgl/ui/master/customers.h"
+#include "vtrgl/ui/master/defaultsform.h"
+#include "vtrgl/ui/master/products.h"
+#include "vtrgl/ui/schedule.h"
 #include "vtrgl/ui/singleinstance.h"
 #include "vtrgl/ui/windowplacement.h"
 #include "vtrgl/ui/workspace.h"
@@ -266,7 +271,7 @@ void MainFrame::tick() {
     }
     switch (m_stage) {
     case 0:
-        startProcedure("LOADALARMQUEUE");
+        startProcedure(LOADALARMQUEUELauncher.procedure);
         m_stage = 1;
         break;
     case 1:
@@ -313,10 +318,13 @@ bool MainFrame::event(QEvent *event) {
     if (event->type() == QEvent::ShortcutOverride)
         yieldMnemonic(*static_cast<QKeyEvent *>(event));
     static const QHash<int, const char *> toolChoices = {
-        {QuotesEvent, "QuoteBrowse"},       {InvoicesEvent, "InvoiceBrowse"},
-        {CustomersEvent, "CustomerBrowse"}, {InventoryEvent, "ProductBrowse"},
-        {ReceivablesEvent, "ARBrowse"},     {ScheduleEvent, "ScheduleBrowse"},
-        {DefaultsEvent, "DefaultsForm"}};
+        {QuotesEvent, QuoteBrowseLauncher.procedure},
+        {InvoicesEvent, InvoiceBrowseLauncher.procedure},
+        {CustomersEvent, CustomerBrowseLauncher.procedure},
+        {InventoryEvent, ProductBrowseLauncher.procedure},
+        {ReceivablesEvent, "ARBrowse"},
+        {ScheduleEvent, ScheduleBrowseLauncher.procedure},
+        {DefaultsEvent, DefaultsFormLauncher.procedure}};
     if (const char *procedure = toolChoices.value(event->type())) {
         // As if the user had chosen the menu item: a disabled item does nothing.
         if (QAction *item = action(QLatin1String(procedure)); item && item->isEnabled())

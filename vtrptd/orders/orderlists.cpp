@@ -75,9 +75,9 @@ ListColumnOf<Serials> joinedColumn(ThreadContext &ctx, const QString &title, Fie
 
 QCoro::Task<> InvoiceBrowse(ThreadContext &ctx) {
     using B = ListDescription::Button;
-    ListDescription d = orderList(ctx, u"InvoiceBrowse"_s, "I");
+    ListDescription d = orderList(ctx, InvoiceBrowseLauncher.procedureName(), "I");
     d.title = Tr::tr("Invoices");
-    d.singleInstance = u"InvoiceList"_s;
+    d.singleInstance = InvoiceBrowseLauncher.singleInstanceName();
     // Invoices are made by saving quotations and leave by conversion: nothing is added or
     // deleted here.
     d.hiddenButtons = {B::Insert, B::Delete};
@@ -93,9 +93,9 @@ QCoro::Task<> InvoiceBrowse(ThreadContext &ctx) {
 }
 
 QCoro::Task<> QuoteBrowse(ThreadContext &ctx) {
-    ListDescription d = orderList(ctx, u"QuoteBrowse"_s, "Q");
+    ListDescription d = orderList(ctx, QuoteBrowseLauncher.procedureName(), "Q");
     d.title = Tr::tr("Quotations");
-    d.singleInstance = u"QuoteList"_s;
+    d.singleInstance = QuoteBrowseLauncher.singleInstanceName();
     d.form = QuoteForm1;
     d.buttons = {{.text = Tr::tr("F4 - Copy Q&uote"), .action = copyHighlighted, .needsRow = true}};
     co_await runList(ctx, d);

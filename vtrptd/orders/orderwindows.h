@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
 
@@ -13,13 +14,17 @@
 
 namespace vtrptd {
 
-// The invoices (status I), single-instance "InvoiceList". Started by the frame on a thread of
-// its own; answers Cancelled.
+// The invoices (status I), single-instance. Started by the frame on a thread of its own;
+// answers Cancelled.
 QCoro::Task<> InvoiceBrowse(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher InvoiceBrowseLauncher{
+    .procedure = "InvoiceBrowse", .start = InvoiceBrowse, .singleInstance = "InvoiceList"};
 
-// The quotations (status Q), single-instance "QuoteList": Insert, Change and Delete open the
-// order entry form; the copy makes a new quotation of the highlighted one.
+// The quotations (status Q), single-instance: Insert, Change and Delete open the order entry
+// form; the copy makes a new quotation of the highlighted one.
 QCoro::Task<> QuoteBrowse(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher QuoteBrowseLauncher{
+    .procedure = "QuoteBrowse", .start = QuoteBrowse, .singleInstance = "QuoteList"};
 
 // The closed invoice in the Orders buffer, shown read-only with its lines: reprint, notes,
 // profit (F6) and the conversion back into a quotation. Takes only Change (any other request

@@ -7,6 +7,7 @@
 #include "vtrptd/frame/infowindows.h"
 #include "vtrptd/frame/mainframe.h"
 #include "vtrptd/frame/toolwindow.h"
+#include "vtrptd/orders/orderwindows.h"
 
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
@@ -18,6 +19,13 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/links.h"
 #include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/master/codelists.h"
+#include "vtrgl/ui/master/customers.h"
+#include "vtrgl/ui/master/defaultsform.h"
+#include "vtrgl/ui/master/manufacturers.h"
+#include "vtrgl/ui/master/products.h"
+#include "vtrgl/ui/master/vendors.h"
+#include "vtrgl/ui/schedule.h"
 #include "vtrgl/ui/systemthread.h"
 #include "vtrgl/ui/workspace.h"
 
@@ -44,6 +52,8 @@
 using namespace vtrgl;
 using namespace vtrgl::test;
 using vtrptd::ToolBarWindow;
+
+Q_DECLARE_METATYPE(const vtrgl::Launcher *)
 
 namespace {
 
@@ -100,6 +110,8 @@ private Q_SLOTS:
     void frameFiresDueAlarms();
     void helpTopics();
     void helpForEveryWindow();
+    void launchersNameTheirWindows_data();
+    void launchersNameTheirWindows();
     void splashCloses_data();
     void splashCloses();
     void informationLinks();
@@ -458,6 +470,56 @@ void TstFrame::helpForEveryWindow() {
     QVERIFY(QTest::qWaitFor([&] { return window("TermsForm") == nullptr && list->isEnabled(); }));
     list->close();
     QVERIFY(QTest::qWaitFor([&] { return window("TermsBrowse") == nullptr; }));
+}
+
+void TstFrame::launchersNameTheirWindows_data() {
+    QTest::addColumn<const Launcher *>("launcher");
+    for (const Launcher *launcher :
+         {&vtrptd::QuoteBrowseLauncher, &vtrptd::InvoiceBrowseLauncher, &CustomerBrowseLauncher,
+          &ProductBrowseLauncher, &VendorBrowseLauncher, &ManufactBrowseLauncher,
+          &GroupsBrowseLauncher, &SalespeopleBrowseLauncher, &BrowseShipViaLauncher,
+          &TermsBrowseLauncher, &ScheduleBrowseLauncher, &DefaultsFormLauncher})
+        QTest::newRow(launcher->procedure) << launcher;
+}
+
+// The menu item starts the window its launcher names, and the window opens under the same
+// procedure and holds the same single-instance name while it is open.
+void TstFrame::launchersNameTheirWindows() {
+    QFETCH(const Launcher *, launcher);
+    const vtrptd::FrameEntry *entry = vtrptd::frameEntry(launcher->procedureName());
+    QVERIFY(entry);
+    QCOMPARE(entry->singleInstance, launcher->singleInstance);
+    using Start = QCoro::Task<> (*)(ThreadContext &);
+    const Start *start = entry->start.target<Start>();
+    QVERIFY(start && *start == launcher->start);
+
+    FrameFixture world;
+    QVERIFY(world.data.ok());
+    globals().MessageOfDay = 0;
+    vtrptd::MainFrame frame(world.ctx);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const auto opened = [&frame, launcher]() -> QWidget * {
+        for (QMdiSubWindow *host : frame.workspace()->subWindowList())
+            if (host->isVisible() && host->widget() &&
+                host->widget()->objectName() == launcher->procedureName())
+                return host->widget();
+        return nullptr;
+    };
+    const auto claimed = [launcher] {
+        return std::count_if(globals().ThreadQueue.cbegin(), globals().ThreadQueue.cend(),
+                             [launcher](const ThreadQueueEntry &held) {
+                                 return QString(held.PROC).trimmed() ==
+                                        launcher->singleInstanceName();
+                             });
+    };
+    QVERIFY(frame.action(launcher->procedureName()));
+    frame.action(launcher->procedureName())->trigger();
+    QWidget *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (window = opened()) != nullptr; }));
+    QCOMPARE(claimed(), 1);
+    window->close();
+    QVERIFY(QTest::qWaitFor([&] { return opened() == nullptr && claimed() == 0; }));
 }
 
 void TstFrame::splashCloses_data() {

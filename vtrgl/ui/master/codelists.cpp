@@ -18,10 +18,9 @@ namespace vtrgl {
 
 QCoro::Task<> TermsBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        auto d = ListDescription::of<Terms>(u"TermsBrowse"_s);
+        auto d = ListDescription::of<Terms>(TermsBrowseLauncher);
         d.title = Tr::tr("Terms List");
         d.minimumSize = {200, 180};
-        d.singleInstance = u"TermsList"_s;
         d.setSortOrders({{.tab = Tr::tr("by &Terms"), .key = Terms::byTerms}});
         d.setColumns({{.title = Tr::tr("Terms"), .field = TER::Terms, .width = 15}});
         d.form = TermsForm;
@@ -32,10 +31,9 @@ QCoro::Task<> TermsBrowse(ThreadContext &ctx) {
 
 QCoro::Task<> BrowseShipVia(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        auto d = ListDescription::of<ShipMthd>(u"BrowseShipVia"_s);
+        auto d = ListDescription::of<ShipMthd>(BrowseShipViaLauncher);
         d.title = Tr::tr("Browse Shipping Methods");
         d.minimumSize = {205, 185};
-        d.singleInstance = u"ShipViaList"_s;
         d.setSortOrders({{.tab = Tr::tr("by Ship Via"), .key = ShipMthd::byShipVia}});
         d.setColumns({{.title = Tr::tr("Ship Via"), .field = SHM::ShipVia, .width = 20}});
         d.form = ShipViaForm;
@@ -46,10 +44,9 @@ QCoro::Task<> BrowseShipVia(ThreadContext &ctx) {
 
 QCoro::Task<> GroupsBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        auto d = ListDescription::of<Groups>(u"GroupsBrowse"_s);
+        auto d = ListDescription::of<Groups>(GroupsBrowseLauncher);
         d.title = Tr::tr("Product Group List");
         d.minimumSize = {200, 180};
-        d.singleInstance = u"GroupsList"_s;
         d.setSortOrders({{.tab = Tr::tr("by &Group"), .key = Groups::byGroup}});
         d.setColumns({{.title = Tr::tr("Group"), .field = GRP::Group, .width = 15}});
         d.form = GroupForm;
@@ -61,10 +58,9 @@ QCoro::Task<> GroupsBrowse(ThreadContext &ctx) {
 QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
         constexpr auto incremental = LocatorKind::Incremental;
-        auto d = ListDescription::of<Salesmen>(u"SalespeopleBrowse"_s);
+        auto d = ListDescription::of<Salesmen>(SalespeopleBrowseLauncher);
         d.title = Tr::tr("Salesperson List");
         d.minimumSize = {260, 190};
-        d.singleInstance = u"SalespeopleList"_s;
         d.setSortOrders({{.tab = Tr::tr("by Salesperson &Initials"),
                           .key = Salesmen::byInitials,
                           .locator = incremental},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -13,9 +14,18 @@
 namespace vtrgl {
 
 VTRGL_EXPORT QCoro::Task<> TermsBrowse(ThreadContext &ctx);
+inline constexpr Launcher TermsBrowseLauncher{
+    .procedure = "TermsBrowse", .start = TermsBrowse, .singleInstance = "TermsList"};
 VTRGL_EXPORT QCoro::Task<> BrowseShipVia(ThreadContext &ctx);
+inline constexpr Launcher BrowseShipViaLauncher{
+    .procedure = "BrowseShipVia", .start = BrowseShipVia, .singleInstance = "ShipViaList"};
 VTRGL_EXPORT QCoro::Task<> GroupsBrowse(ThreadContext &ctx);
+inline constexpr Launcher GroupsBrowseLauncher{
+    .procedure = "GroupsBrowse", .start = GroupsBrowse, .singleInstance = "GroupsList"};
 VTRGL_EXPORT QCoro::Task<> SalespeopleBrowse(ThreadContext &ctx);
+inline constexpr Launcher SalespeopleBrowseLauncher{.procedure = "SalespeopleBrowse",
+                                                    .start = SalespeopleBrowse,
+                                                    .singleInstance = "SalespeopleList"};
 
 // Called by their lists with requests 1, 2 and 3.
 VTRGL_EXPORT QCoro::Task<> TermsForm(ThreadContext &ctx);

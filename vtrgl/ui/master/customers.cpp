@@ -318,10 +318,9 @@ bool fileNoteFromBox(ThreadContext &ctx, CustomerRecord &customer) {
 QCoro::Task<> CustomerBrowse(ThreadContext &ctx) {
     Byte active = 0; // Loc:Active
     const ActiveBox<Customer> box(ctx, CUS::Active, active);
-    auto d = ListDescription::of<Customer>(u"CustomerBrowse"_s);
+    auto d = ListDescription::of<Customer>(CustomerBrowseLauncher);
     d.title = Tr::tr("Customer List");
     d.minimumSize = {350, 170};
-    d.singleInstance = u"CustomerList"_s;
     d.checkBoxes = {box.checkBox(Tr::tr("&Active"))};
     d.changeText = Tr::tr("Change");
     d.setSortOrders({box.all({.tab = Tr::tr("by &Name / Company"),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/records/customer.h"
 #include "vtrgl/services/threadcontext.h"
 
@@ -12,8 +13,10 @@
 namespace vtrgl {
 
 // The customer list; GlobalRequest 4 opens it in select mode with the chosen customer left in
-// the Customer buffer. Single-instance name "CustomerList".
+// the Customer buffer. Single-instance.
 VTRGL_EXPORT QCoro::Task<> CustomerBrowse(ThreadContext &ctx);
+inline constexpr Launcher CustomerBrowseLauncher{
+    .procedure = "CustomerBrowse", .start = CustomerBrowse, .singleInstance = "CustomerList"};
 // Select-only list over CustRef (the Customer buffer stays as it is): the bill-to customer.
 VTRGL_EXPORT QCoro::Task<> CustRefBrowse(ThreadContext &ctx);
 

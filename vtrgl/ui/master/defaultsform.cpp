@@ -52,7 +52,7 @@ bool usableAreaCode(UpdateForm &form) {
 
 const FormDescription &defaultsForm() {
     static const FormDescription form = [] {
-        auto d = FormDescription::of<Defaults>(u"DefaultsForm"_s);
+        auto d = FormDescription::of<Defaults>(DefaultsFormLauncher.procedureName());
         d.insertCaption = Tr::tr("Company Defaults");
         d.changeCaption = d.insertCaption;
         d.setCheckedKeys({{.key = Defaults::byCompanyNum, .text = Tr::tr("by Company Number")}});
@@ -154,7 +154,7 @@ const FormDescription &defaultsForm() {
 } // namespace
 
 QCoro::Task<> DefaultsForm(ThreadContext &ctx) {
-    if (!claimSingleInstance(ctx, u"DefaultsForm"_s)) {
+    if (!claimSingleInstance(ctx, DefaultsFormLauncher.singleInstanceName())) {
         ctx.setResponse(Response::Cancelled);
         co_return;
     }

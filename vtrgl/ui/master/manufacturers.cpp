@@ -14,10 +14,9 @@ namespace vtrgl {
 
 QCoro::Task<> ManufactBrowse(ThreadContext &ctx) {
     static const ListDescription list = [] {
-        auto d = ListDescription::of<Manufact>(u"ManufactBrowse"_s);
+        auto d = ListDescription::of<Manufact>(ManufactBrowseLauncher);
         d.title = Tr::tr("Manufacturer List");
         d.minimumSize = {200, 180};
-        d.singleInstance = u"ManufacturerList"_s;
         d.setSortOrders({{.tab = Tr::tr("by &Name"), .key = Manufact::byName}});
         d.setColumns({{.title = Tr::tr("Name"), .field = MFC::Name, .width = 35}});
         d.form = ManufactForm;

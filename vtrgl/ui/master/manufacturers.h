@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -12,6 +13,8 @@
 namespace vtrgl {
 
 VTRGL_EXPORT QCoro::Task<> ManufactBrowse(ThreadContext &ctx);
+inline constexpr Launcher ManufactBrowseLauncher{
+    .procedure = "ManufactBrowse", .start = ManufactBrowse, .singleInstance = "ManufacturerList"};
 // Called by the list with requests 1, 2 and 3.
 VTRGL_EXPORT QCoro::Task<> ManufactForm(ThreadContext &ctx);
 

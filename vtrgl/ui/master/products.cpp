@@ -221,10 +221,9 @@ QCoro::Task<> ProductBrowse(ThreadContext &ctx) {
             .withStops(TextStops::Letters, false);
     };
 
-    auto d = ListDescription::of<Products>(u"ProductBrowse"_s);
+    auto d = ListDescription::of<Products>(ProductBrowseLauncher);
     d.title = Tr::tr("Product List");
     d.minimumSize = {380, 170};
-    d.singleInstance = u"ProductList"_s;
     d.setSortOrders({allOrder(Tr::tr("by &Part#"), Products::byPartNum),
                      allOrder(Tr::tr("by &Group"), Products::byGroup),
                      allOrder(Tr::tr("by &Description"), Products::byDescription),

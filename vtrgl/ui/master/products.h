@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -13,6 +14,8 @@ namespace vtrgl {
 // The product list. GlobalRequest 4 opens it in select mode; the chosen product is left in the
 // Products buffer with GlobalResponse 1. Its Price column prices by the process's price class.
 VTRGL_EXPORT QCoro::Task<> ProductBrowse(ThreadContext &ctx);
+inline constexpr Launcher ProductBrowseLauncher{
+    .procedure = "ProductBrowse", .start = ProductBrowse, .singleInstance = "ProductList"};
 
 // Called by the product list with requests 1, 2 and 3. Refuses to open without the company
 // defaults, whose price-class methods give the default prices shown beside the classes.

@@ -27,10 +27,9 @@ QCoro::Task<> VendorBrowse(ThreadContext &ctx) {
     const char *byFirst = QT_TRANSLATE_NOOP("vtrgl", "by &First Name");
     const char *byLast = QT_TRANSLATE_NOOP("vtrgl", "by &Last Name");
 
-    auto d = ListDescription::of<Vendors>(u"VendorBrowse"_s);
+    auto d = ListDescription::of<Vendors>(VendorBrowseLauncher);
     d.title = Tr::tr("Vendor List");
     d.minimumSize = {350, 180};
-    d.singleInstance = u"VendorList"_s;
     d.setSortOrders({
         box.all(order(byName, Vendors::byName)),
         box.all(order(byFirst, Vendors::byFirstName)),

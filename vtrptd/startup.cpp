@@ -11,8 +11,8 @@
 #include "vtrgl/store/installation.h"
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/store/stationlock.h"
+#include "vtrgl/ui/kit/messagebox.h"
 #include "vtrgl/ui/master/defaultsform.h"
-#include "vtrgl/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

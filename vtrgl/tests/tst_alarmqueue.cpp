@@ -6,7 +6,7 @@
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/alarmloading.h"
+#include "vtrgl/ui/schedule/alarmloading.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -8,10 +8,10 @@
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/backupdata.h"
+#include "vtrgl/ui/kit/singleinstance.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
-#include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/utilities/backupdata.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
-#include "vtrgl/ui/calendar.h"
+#include "vtrgl/ui/kit/calendar.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -10,12 +10,12 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/kit/singleinstance.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/manufacturers.h"
 #include "vtrgl/ui/master/vendors.h"
-#include "vtrgl/ui/singleinstance.h"
-#include "vtrgl/ui/windowsizes.h"
 
 #include <QApplication>
 #include <QHeaderView>

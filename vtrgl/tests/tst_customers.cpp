@@ -7,7 +7,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/customers.h"
 

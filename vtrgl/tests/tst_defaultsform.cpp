@@ -7,8 +7,8 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/singleinstance.h"
 #include "vtrgl/ui/master/defaultsform.h"
-#include "vtrgl/ui/singleinstance.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "vtrgl/services/links.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 
 #include <QTest>
 

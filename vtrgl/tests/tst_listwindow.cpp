@@ -5,9 +5,9 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/singleinstance.h"
+#include "vtrgl/ui/kit/systemthread.h"
 #include "vtrgl/ui/list/listwindow.h"
-#include "vtrgl/ui/singleinstance.h"
-#include "vtrgl/ui/systemthread.h"
 
 #include <QCheckBox>
 #include <QMenu>

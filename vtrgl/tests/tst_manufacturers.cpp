@@ -4,7 +4,7 @@
 #include "vtrgl/tests/support/addrecord.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/runninglist.h"
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 #include "vtrgl/ui/master/manufacturers.h"
 
 #include <QLineEdit>

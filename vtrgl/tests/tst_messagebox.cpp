@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/messagebox.h"
+#include "vtrgl/ui/kit/messagebox.h"
 
 #include <QApplication>
 #include <QLabel>

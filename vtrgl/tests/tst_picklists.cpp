@@ -8,7 +8,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/list/pickwindow.h"
-#include "vtrgl/ui/picklists.h"
+#include "vtrgl/ui/master/picklists.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/workspace.h"
 #include "vtrgl/ui/report/reportwindow.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/workspace.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,11 +11,11 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/calendar.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/kit/calendar.h"
 #include "vtrgl/ui/list/listwindow.h"
-#include "vtrgl/ui/schedule.h"
+#include "vtrgl/ui/schedule/schedule.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/windowplacement.h"
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/windowplacement.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QGroupBox>
 #include <QMdiArea>

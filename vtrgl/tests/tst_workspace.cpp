@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -6,15 +6,15 @@
 #include "vtrptd/tr.h"
 
 #include "vtrgl/services/alarmqueue.h"
-#include "vtrgl/ui/alarmloading.h"
-#include "vtrgl/ui/backupdata.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/customers.h"
 #include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/master/manufacturers.h"
 #include "vtrgl/ui/master/products.h"
 #include "vtrgl/ui/master/vendors.h"
-#include "vtrgl/ui/schedule.h"
+#include "vtrgl/ui/schedule/alarmloading.h"
+#include "vtrgl/ui/schedule/schedule.h"
+#include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
 
 namespace vtrptd {

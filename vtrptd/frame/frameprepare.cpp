@@ -9,7 +9,7 @@
 #include "vtrgl/services/phone.h"
 #include "vtrgl/services/warnings.h"
 #include "vtrgl/store/stationlock.h"
-#include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/kit/windowplacement.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

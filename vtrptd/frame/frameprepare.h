@@ -5,7 +5,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/services/globals.h"
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 
 #include "vtrptd/tr.h"
 
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 #include <QFile>
 #include <QKeyEvent>

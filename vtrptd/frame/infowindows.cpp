@@ -4,7 +4,7 @@
 
 #include "vtrptd/tr.h"
 
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

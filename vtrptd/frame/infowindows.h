@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vtrgl/framework/launcher.h"
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 #include <QWidget>
 

@@ -14,14 +14,14 @@
 #include "vtrgl/services/alarmqueue.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
-#include "vtrgl/ui/alarmloading.h"
+#include "vtrgl/ui/kit/singleinstance.h"
+#include "vtrgl/ui/kit/windowplacement.h"
+#include "vtrgl/ui/kit/workspace.h"
 #include "vtrgl/ui/master/customers.h"
 #include "vtrgl/ui/master/defaultsform.h"
 #include "vtrgl/ui/master/products.h"
-#include "vtrgl/ui/schedule.h"
-#include "vtrgl/ui/singleinstance.h"
-#include "vtrgl/ui/windowplacement.h"
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/schedule/alarmloading.h"
+#include "vtrgl/ui/schedule/schedule.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "vtrptd/tr.h"
 
-#include "vtrgl/ui/windowplacement.h"
+#include "vtrgl/ui/kit/windowplacement.h"
 
 #include <QApplication>
 #include <QFrame>

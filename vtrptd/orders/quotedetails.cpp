@@ -4,7 +4,7 @@
 #include "vtrgl/framework/activebox.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/globals.h"
-#include "vtrgl/ui/calendar.h"
+#include "vtrgl/ui/kit/calendar.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/customers.h"
 #include "vtrptd/orders/orderentry.h"

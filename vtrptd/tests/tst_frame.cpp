@@ -17,7 +17,9 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/workspace.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/master/codelists.h"
 #include "vtrgl/ui/master/customers.h"
@@ -25,9 +27,7 @@
 #include "vtrgl/ui/master/manufacturers.h"
 #include "vtrgl/ui/master/products.h"
 #include "vtrgl/ui/master/vendors.h"
-#include "vtrgl/ui/schedule.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/schedule/schedule.h"
 
 #include <QApplication>
 #include <QHash>

@@ -15,8 +15,8 @@
 #include "vtrgl/tests/support/chargesreport.h"
 #include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/systemthread.h"
 #include "vtrgl/ui/report/reportwindow.h"
-#include "vtrgl/ui/systemthread.h"
 #include "vtrr1/reports/quoteprint.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/tests/support/windowfit.h"
 
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "vtrgl/services/phone.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 
 #include <QApplication>
 

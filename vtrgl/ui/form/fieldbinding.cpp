@@ -8,7 +8,7 @@
 #include "vtrgl/framework/fieldtext.h"
 #include "vtrgl/ui/form/updateform.h"
 
-#include "vtrgl/ui/windowsizes.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 
 #include <QAction>
 #include <QCheckBox>

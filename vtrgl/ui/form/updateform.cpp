@@ -4,10 +4,10 @@
 
 #include "vtrgl/core/tr.h"
 #include "vtrgl/services/globals.h"
-#include "vtrgl/ui/calendar.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/windowplacement.h"
-#include "vtrgl/ui/windowsizes.h"
+#include "vtrgl/ui/kit/calendar.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/windowplacement.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 
 #include <QApplication>
 #include <QCheckBox>

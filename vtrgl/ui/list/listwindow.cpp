@@ -4,10 +4,10 @@
 
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/framework/fieldtext.h"
-#include "vtrgl/ui/singleinstance.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/windowplacement.h"
-#include "vtrgl/ui/windowsizes.h"
+#include "vtrgl/ui/kit/singleinstance.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/windowplacement.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/core/tr.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/windowplacement.h"
-#include "vtrgl/ui/windowsizes.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/windowplacement.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 
 #include <QApplication>
 #include <QCloseEvent>

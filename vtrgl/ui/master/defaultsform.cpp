@@ -8,7 +8,7 @@
 #include "vtrgl/ui/form/contactfields.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
-#include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/kit/singleinstance.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

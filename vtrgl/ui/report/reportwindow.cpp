@@ -4,8 +4,8 @@
 
 #include "vtrgl/report/pagerenderer.h"
 #include "vtrgl/services/messages.h"
-#include "vtrgl/ui/systemthread.h"
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QCloseEvent>
 #include <QDir>

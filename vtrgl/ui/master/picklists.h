@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/framework/picklist.h"
+#include "vtrgl/framework/picklists.h"
 #include "vtrgl/services/threadcontext.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,12 +20,5 @@ VTRGL_EXPORT QCoro::Task<> PickProducts(ThreadContext &ctx);
 VTRGL_EXPORT QCoro::Task<> PickVendors(ThreadContext &ctx);
 VTRGL_EXPORT QCoro::Task<> PickSalesmen(ThreadContext &ctx);
 VTRGL_EXPORT QCoro::Task<> PickGroups(ThreadContext &ctx);
-
-// What each pick list is, for the rules without a window (PickList).
-VTRGL_EXPORT const PickListDescription &customerPickList();
-VTRGL_EXPORT const PickListDescription &productPickList();
-VTRGL_EXPORT const PickListDescription &vendorPickList();
-VTRGL_EXPORT const PickListDescription &salespersonPickList();
-VTRGL_EXPORT const PickListDescription &groupPickList();
 
 } // namespace vtrgl

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/singleinstance.h"
+#include "vtrgl/ui/kit/singleinstance.h"
 
 #include "vtrgl/services/globals.h"
 

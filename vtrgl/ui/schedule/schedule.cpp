@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/schedule.h"
+#include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/master/customers.h"
 #include "vtrgl/ui/master/products.h"
 #include "vtrgl/ui/master/vendors.h"
@@ -16,9 +16,9 @@
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/scheduleevents.h"
-#include "vtrgl/ui/calendar.h"
 #include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/form/updateform.h"
+#include "vtrgl/ui/kit/calendar.h"
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/alarmloading.h"
+#include "vtrgl/ui/schedule/alarmloading.h"
 
 #include "vtrgl/core/tr.h"
 #include "vtrgl/services/alarmqueue.h"
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/windowsizes.h"
+#include "vtrgl/ui/kit/windowsizes.h"
 
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/picture.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/picklists.h"
+#include "vtrgl/framework/picklists.h"
 
 #include "vtrgl/core/tr.h"
 #include "vtrgl/records/customer.h"
@@ -8,7 +8,6 @@
 #include "vtrgl/records/products.h"
 #include "vtrgl/records/salesmen.h"
 #include "vtrgl/records/vendors.h"
-#include "vtrgl/ui/list/pickwindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,26 +137,6 @@ const PickListDescription &groupPickList() {
         return d;
     }();
     return pick;
-}
-
-QCoro::Task<> PickCustomers(ThreadContext &ctx) {
-    co_await runPickList(ctx, customerPickList());
-}
-
-QCoro::Task<> PickProducts(ThreadContext &ctx) {
-    co_await runPickList(ctx, productPickList());
-}
-
-QCoro::Task<> PickVendors(ThreadContext &ctx) {
-    co_await runPickList(ctx, vendorPickList());
-}
-
-QCoro::Task<> PickSalesmen(ThreadContext &ctx) {
-    co_await runPickList(ctx, salespersonPickList());
-}
-
-QCoro::Task<> PickGroups(ThreadContext &ctx) {
-    co_await runPickList(ctx, groupPickList());
 }
 
 } // namespace vtrgl

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/calendar.h"
+#include "vtrgl/ui/kit/calendar.h"
 
 #include "vtrgl/services/globals.h"
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

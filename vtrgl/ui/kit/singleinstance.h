@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 namespace vtrgl {
 

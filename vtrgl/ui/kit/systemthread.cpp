@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
-#include "vtrgl/ui/workspace.h"
+#include "vtrgl/ui/kit/workspace.h"
 
 #include <QCloseEvent>
 #include <QHash>

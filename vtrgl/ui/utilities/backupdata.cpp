@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/backupdata.h"
+#include "vtrgl/ui/utilities/backupdata.h"
 
 #include "vtrgl/core/tr.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/store/backup.h"
 #include "vtrgl/store/stationlock.h"
-#include "vtrgl/ui/systemthread.h"
+#include "vtrgl/ui/kit/systemthread.h"
 
 #include <QDate>
 #include <QDir>

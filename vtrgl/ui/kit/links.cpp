@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vtrgl/ui/links.h"
+#include "vtrgl/ui/kit/links.h"
 
 #include "vtrgl/core/tr.h"
 #include "vtrgl/services/links.h"

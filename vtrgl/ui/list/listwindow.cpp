@@ -266,7 +266,8 @@ void ListWindow::build() {
         b->setGeometry(x, buttonTop, width, buttonHeight);
     }
     resize(design);
-    setMinimumSize(minimum);
+    if (minimum.isValid()) // lists declared without a minimum keep Qt's
+        setMinimumSize(minimum);
     new ProportionalResizer(this);
 
     updateTabs();

@@ -10,6 +10,7 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vtrgl;
@@ -207,6 +208,10 @@ private Q_SLOTS:
     void invoiceCharge();
     void invoiceWithdrawn();
     void balanceStored();
+    void unreadableBalance_data();
+    void unreadableBalance();
+    void outstandingBalance_data();
+    void outstandingBalance();
     void cardMasked_data();
     void cardMasked();
 };
@@ -819,6 +824,82 @@ void TstReceivables::balanceStored() {
     QCOMPARE(cus.rec().CITY.str(), "Springfield");
     GETCUSTBALANCE(l.ctx, "acme");
     QCOMPARE(globals().BalanceDue.value(), money("35.00"));
+}
+
+// A record file that cannot be read under the open connection (its table gone, as another
+// program could leave it): no figure, nothing stored.
+void TstReceivables::unreadableBalance_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("charges") << Charges::def().table;
+    QTest::newRow("payments") << Payments::def().table;
+}
+
+void TstReceivables::unreadableBalance() {
+    QFETCH(QString, table);
+    Ledger l;
+    auto &cus = openedFile<Customer>(l.files());
+    cus.clear();
+    cus.rec().Name = "acme";
+    cus.rec().BALANCEDUE = money("12.34");
+    QCOMPARE(cus.add(), Condition::Ok);
+    l.addCharges("100.00");
+    l.addPayment("40.00");
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "60.00");
+
+    RawConnection other(l.data.folder() + "/vantorra.db");
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1\" RENAME TO \"%1_gone\"").arg(table)));
+    const auto restore = qScopeGuard(
+        [&] { other.exec(QString("ALTER TABLE \"%1_gone\" RENAME TO \"%1\"").arg(table)); });
+    Decimal balance = money("1.00");
+    QVERIFY(!customerBalance(l.ctx, "acme", balance).ok());
+    QVERIFY(!balance.isValid());
+    globals().BalanceDue = money("999.99");
+    GETCUSTBALANCE(l.ctx, "acme");
+    QVERIFY(!globals().BalanceDue.isValid());
+    QVERIFY(!storeBalanceDue(l.ctx, "acme").ok());
+    const OutstandingBalance total = vtrgl::outstandingBalance(l.ctx);
+    QVERIFY(!total.ok());
+    QVERIFY(!total.balance.isValid());
+    QCOMPARE(total.failedFile, table);
+
+    QCOMPARE(cus.reget(), Condition::Ok);
+    QCOMPARE(cus.rec().BALANCEDUE.value(), money("12.34"));
+}
+
+// Every unpaid charge less every unapplied payment, whoever they name.
+void TstReceivables::outstandingBalance_data() {
+    QTest::addColumn<QString>("charges");
+    QTest::addColumn<QString>("payments"); // "amount@customer"
+    QTest::addColumn<QString>("applications");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty files") << ""
+                                 << ""
+                                 << ""
+                                 << "0.00";
+    QTest::newRow("a charge whose customer has no record") << "50.00@gone"
+                                                           << ""
+                                                           << ""
+                                                           << "50.00";
+    QTest::newRow("customers together, settled rows left out")
+        << "100.00,30.00@beta,-20.00@gamma,60.00"
+        << "40.00,60.00@orphan"
+        << "p1>c4:40.00"
+        << "70.00";
+}
+
+void TstReceivables::outstandingBalance() {
+    QFETCH(QString, charges);
+    QFETCH(QString, payments);
+    QFETCH(QString, applications);
+    QFETCH(QString, expected);
+    Ledger l;
+    l.addCharges(charges);
+    for (const QString &p : payments.split(u',', Qt::SkipEmptyParts))
+        l.addPayment(p.section(u'@', 0, 0), p.contains(u'@') ? p.section(u'@', 1) : "acme");
+    l.apply(applications);
+    const OutstandingBalance out = vtrgl::outstandingBalance(l.ctx);
+    QVERIFY(out.ok());
+    QCOMPARE(out.balance.toString(), expected);
 }
 
 void TstReceivables::cardMasked_data() {

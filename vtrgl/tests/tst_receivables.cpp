@@ -13,6 +13,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vtrgl;
 using namespace vtrgl::test;
 
@@ -212,6 +215,7 @@ private Q_SLOTS:
     void unreadableBalance();
     void outstandingBalance_data();
     void outstandingBalance();
+    void twoStationsApplyToOneCharge();
     void cardMasked_data();
     void cardMasked();
 };
@@ -326,6 +330,13 @@ void TstReceivables::appliesOldestFirst_data() {
         << "1:40.00/0,2:0.00/1,3:0.00/1"
         << "1:20.00/0"
         << "p1>c2:30.00";
+    QTest::newRow("the name's letter case varies from row to row")
+        << "20.00@ACME:30,10.00@Acme:5,15.00:20,5.00@AcMe:1,7.00@acmf:2"
+        << "100.00"
+        << "Done"
+        << "1:0.00/1,2:0.00/1,3:0.00/1,4:0.00/1,5:7.00/0"
+        << "1:50.00/0"
+        << "p1>c4:5.00,p1>c2:10.00,p1>c3:15.00,p1>c1:20.00";
     QTest::newRow("nothing left to apply") << "10.00"
                                            << "0.00"
                                            << "CompletelyAllocated"
@@ -900,6 +911,49 @@ void TstReceivables::outstandingBalance() {
     const OutstandingBalance out = vtrgl::outstandingBalance(l.ctx);
     QVERIFY(out.ok());
     QCOMPARE(out.balance.toString(), expected);
+}
+
+// Two stations apply a payment each to one charge at the same moment: each charge balance is
+// what its rows leave, whichever station writes first.
+void TstReceivables::twoStationsApplyToOneCharge() {
+    Ledger l;
+    l.addCharges("100.00");
+    for (int i = 0; i < 40; ++i)
+        l.addPayment("1.00");
+    const QString folder = l.data.folder();
+    const QString password = l.data.installation().ownerPassword();
+    std::atomic<int> ready = 0;
+    std::atomic<int> applied[2] = {0, 0};
+    const auto station = [&](int which) {
+        Database db;
+        if (!db.open(folder, password).ok())
+            return;
+        ThreadContext ctx(db);
+        FileUse files(ctx);
+        auto &payments = files.use<Payments>();
+        files.use<Charges>();
+        files.use<Applied>();
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        for (Long id = 1 + which; id <= 40; id += 2) {
+            payments.clear();
+            payments.rec().Id = id;
+            if (payments.get(Payments::byId) != Condition::Ok)
+                return;
+            if (applyToCharge(ctx, 1, 0, 0).ok())
+                ++applied[which];
+        }
+    };
+    std::thread first(station, 0);
+    std::thread second(station, 1);
+    first.join();
+    second.join();
+    QCOMPARE(ready.load(), 2);
+    CHECK_LEDGER(l);
+    // Both stations got through: a wait for the other's transaction is no failure.
+    QCOMPARE(applied[0].load() + applied[1].load(), 40);
+    QCOMPARE(l.charges(), "1:60.00/0");
 }
 
 void TstReceivables::cardMasked_data() {

@@ -11,6 +11,21 @@ using namespace vtrgl;
 
 namespace vtrptd {
 
+Message outstandingBalanceMessage(const OutstandingBalance &failed) {
+    Message m;
+    m.caption = Tr::tr("Error getting AR Total");
+    m.icon = Message::Icon::Exclamation;
+    if (failed.failedFile == Charges::def().label)
+        m.text = failed.status.condition == Condition::NotOpen
+                     ? Tr::tr("Charges File Not Open")
+                     : Tr::tr("Charges File Cannot Be Read");
+    else
+        m.text = failed.status.condition == Condition::NotOpen
+                     ? Tr::tr("Payments File Not Open")
+                     : Tr::tr("Payments File Cannot Be Read");
+    return m;
+}
+
 QString contactName(const QString &firstName, const QString &lastName) {
     const QString first = rightTrimmed(firstName);
     const QString last = rightTrimmed(lastName);

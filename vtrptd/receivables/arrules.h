@@ -5,6 +5,8 @@
 #include "vtrgl/core/decimal.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/payments.h"
+#include "vtrgl/services/custbalance.h"
+#include "vtrgl/services/messages.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/services/threadcontext.h"
 
@@ -15,6 +17,10 @@
 // (vtrgl/services/receivables.h) for every write.
 
 namespace vtrptd {
+
+// The box the receivables list shows when the outstanding balance cannot be summed: "Error
+// getting AR Total" naming the file; the list then shows no figure.
+vtrgl::Message outstandingBalanceMessage(const vtrgl::OutstandingBalance &failed);
 
 // "Smith, John", the one name given, or "(none)".
 QString contactName(const QString &firstName, const QString &lastName);

@@ -71,6 +71,8 @@ class TstArRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void outstandingBalanceFails_data();
+    void outstandingBalanceFails();
     void contactName_data();
     void contactName();
     void newChargeNumbered_data();
@@ -80,6 +82,31 @@ private Q_SLOTS:
     void paymentMethod();
     void applicationsDatedAndCancelTaken();
 };
+
+// A file that cannot be read under the open connection: no figure, and the box names it.
+void TstArRules::outstandingBalanceFails_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("charges") << Charges::def().table << "Charges File Cannot Be Read";
+    QTest::newRow("payments") << Payments::def().table << "Payments File Cannot Be Read";
+}
+
+void TstArRules::outstandingBalanceFails() {
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+    Account a;
+    a.addCharge(1, "50.00");
+    QCOMPARE(outstandingBalance(a.ctx).balance.toString(), "50.00");
+    RawConnection other(a.data.folder() + "/vantorra.db");
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1\" RENAME TO \"%1_gone\"").arg(table)));
+    const OutstandingBalance total = outstandingBalance(a.ctx);
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1_gone\" RENAME TO \"%1\"").arg(table)));
+    QVERIFY(!total.ok());
+    QVERIFY(!total.balance.isValid());
+    const Message m = outstandingBalanceMessage(total);
+    QCOMPARE(m.caption, "Error getting AR Total");
+    QCOMPARE(m.text, text);
+}
 
 void TstArRules::contactName_data() {
     QTest::addColumn<QString>("first");

@@ -661,7 +661,10 @@ ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long invoiceNum) {
 // --- the stored balance -----------------------------------------------------------------
 
 Status storeBalanceDue(ThreadContext &ctx, const QString &customer) {
-    const Decimal balance = customerBalance(ctx, customer);
+    Decimal balance;
+    // A balance that could not be summed is not stored: the record keeps the last good one.
+    if (const Status summed = customerBalance(ctx, customer, balance); !summed.ok())
+        return summed;
     FileUse files(ctx);
     File<Customer> &customers = files.use<Customer>();
     if (!files.ok())

@@ -134,7 +134,8 @@ VTRGL_EXPORT ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long i
 // --- The stored balance -----------------------------------------------------------------
 
 // Stores the customer's balance due (GETCUSTBALANCE's sum) in CUS:BALANCEDUE of the current
-// version of the customer record, which is left in the Customer buffer.
+// version of the customer record, which is left in the Customer buffer. When the balance
+// cannot be summed nothing is written and the failure is returned.
 VTRGL_EXPORT Status storeBalanceDue(ThreadContext &ctx, const QString &customer);
 
 } // namespace vtrgl

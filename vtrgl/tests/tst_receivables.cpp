@@ -10,7 +10,11 @@
 #include "vtrgl/tests/support/scriptedanswerer.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -207,6 +211,11 @@ private Q_SLOTS:
     void invoiceCharge();
     void invoiceWithdrawn();
     void balanceStored();
+    void unreadableBalance_data();
+    void unreadableBalance();
+    void outstandingBalance_data();
+    void outstandingBalance();
+    void twoStationsApplyToOneCharge();
     void cardMasked_data();
     void cardMasked();
 };
@@ -321,6 +330,13 @@ void TstReceivables::appliesOldestFirst_data() {
         << "1:40.00/0,2:0.00/1,3:0.00/1"
         << "1:20.00/0"
         << "p1>c2:30.00";
+    QTest::newRow("the name's letter case varies from row to row")
+        << "20.00@ACME:30,10.00@Acme:5,15.00:20,5.00@AcMe:1,7.00@acmf:2"
+        << "100.00"
+        << "Done"
+        << "1:0.00/1,2:0.00/1,3:0.00/1,4:0.00/1,5:7.00/0"
+        << "1:50.00/0"
+        << "p1>c4:5.00,p1>c2:10.00,p1>c3:15.00,p1>c1:20.00";
     QTest::newRow("nothing left to apply") << "10.00"
                                            << "0.00"
                                            << "CompletelyAllocated"
@@ -819,6 +835,125 @@ void TstReceivables::balanceStored() {
     QCOMPARE(cus.rec().CITY.str(), "Springfield");
     GETCUSTBALANCE(l.ctx, "acme");
     QCOMPARE(globals().BalanceDue.value(), money("35.00"));
+}
+
+// A record file that cannot be read under the open connection (its table gone, as another
+// program could leave it): no figure, nothing stored.
+void TstReceivables::unreadableBalance_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("charges") << Charges::def().table;
+    QTest::newRow("payments") << Payments::def().table;
+}
+
+void TstReceivables::unreadableBalance() {
+    QFETCH(QString, table);
+    Ledger l;
+    auto &cus = openedFile<Customer>(l.files());
+    cus.clear();
+    cus.rec().Name = "acme";
+    cus.rec().BALANCEDUE = money("12.34");
+    QCOMPARE(cus.add(), Condition::Ok);
+    l.addCharges("100.00");
+    l.addPayment("40.00");
+    QCOMPARE(customerBalance(l.ctx, "acme").toString(), "60.00");
+
+    RawConnection other(l.data.folder() + "/vantorra.db");
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1\" RENAME TO \"%1_gone\"").arg(table)));
+    const auto restore = qScopeGuard(
+        [&] { other.exec(QString("ALTER TABLE \"%1_gone\" RENAME TO \"%1\"").arg(table)); });
+    Decimal balance = money("1.00");
+    QVERIFY(!customerBalance(l.ctx, "acme", balance).ok());
+    QVERIFY(!balance.isValid());
+    globals().BalanceDue = money("999.99");
+    GETCUSTBALANCE(l.ctx, "acme");
+    QVERIFY(!globals().BalanceDue.isValid());
+    QVERIFY(!storeBalanceDue(l.ctx, "acme").ok());
+    const OutstandingBalance total = vtrgl::outstandingBalance(l.ctx);
+    QVERIFY(!total.ok());
+    QVERIFY(!total.balance.isValid());
+    QCOMPARE(total.failedFile, table);
+
+    QCOMPARE(cus.reget(), Condition::Ok);
+    QCOMPARE(cus.rec().BALANCEDUE.value(), money("12.34"));
+}
+
+// Every unpaid charge less every unapplied payment, whoever they name.
+void TstReceivables::outstandingBalance_data() {
+    QTest::addColumn<QString>("charges");
+    QTest::addColumn<QString>("payments"); // "amount@customer"
+    QTest::addColumn<QString>("applications");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty files") << ""
+                                 << ""
+                                 << ""
+                                 << "0.00";
+    QTest::newRow("a charge whose customer has no record") << "50.00@gone"
+                                                           << ""
+                                                           << ""
+                                                           << "50.00";
+    QTest::newRow("customers together, settled rows left out")
+        << "100.00,30.00@beta,-20.00@gamma,60.00"
+        << "40.00,60.00@orphan"
+        << "p1>c4:40.00"
+        << "70.00";
+}
+
+void TstReceivables::outstandingBalance() {
+    QFETCH(QString, charges);
+    QFETCH(QString, payments);
+    QFETCH(QString, applications);
+    QFETCH(QString, expected);
+    Ledger l;
+    l.addCharges(charges);
+    for (const QString &p : payments.split(u',', Qt::SkipEmptyParts))
+        l.addPayment(p.section(u'@', 0, 0), p.contains(u'@') ? p.section(u'@', 1) : "acme");
+    l.apply(applications);
+    const OutstandingBalance out = vtrgl::outstandingBalance(l.ctx);
+    QVERIFY(out.ok());
+    QCOMPARE(out.balance.toString(), expected);
+}
+
+// Two stations apply a payment each to one charge at the same moment: each charge balance is
+// what its rows leave, whichever station writes first.
+void TstReceivables::twoStationsApplyToOneCharge() {
+    Ledger l;
+    l.addCharges("100.00");
+    for (int i = 0; i < 40; ++i)
+        l.addPayment("1.00");
+    const QString folder = l.data.folder();
+    const QString password = l.data.installation().ownerPassword();
+    std::atomic<int> ready = 0;
+    std::atomic<int> applied[2] = {0, 0};
+    const auto station = [&](int which) {
+        Database db;
+        if (!db.open(folder, password).ok())
+            return;
+        ThreadContext ctx(db);
+        FileUse files(ctx);
+        auto &payments = files.use<Payments>();
+        files.use<Charges>();
+        files.use<Applied>();
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        for (Long id = 1 + which; id <= 40; id += 2) {
+            payments.clear();
+            payments.rec().Id = id;
+            if (payments.get(Payments::byId) != Condition::Ok)
+                return;
+            if (applyToCharge(ctx, 1, 0, 0).ok())
+                ++applied[which];
+        }
+    };
+    std::thread first(station, 0);
+    std::thread second(station, 1);
+    first.join();
+    second.join();
+    QCOMPARE(ready.load(), 2);
+    CHECK_LEDGER(l);
+    // Both stations got through: a wait for the other's transaction is no failure.
+    QCOMPARE(applied[0].load() + applied[1].load(), 40);
+    QCOMPARE(l.charges(), "1:60.00/0");
 }
 
 void TstReceivables::cardMasked_data() {

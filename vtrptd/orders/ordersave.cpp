@@ -347,20 +347,27 @@ bool creditLimitAllows(ThreadContext &ctx, const OrdersRecord &order, const Deci
     const Decimal limit = files.ok() && customers.get(Customer::byName) == Condition::Ok
                               ? customers.rec().CREDITLIMIT.value()
                               : zero();
+    // A balance that could not be read may hide any excess: the policy decides as for one.
+    const bool unknown = !balanceDue.isValid();
     const Decimal owed = order.TOTAL.value() - paymentTaken + balanceDue;
-    if (!(owed > limit))
+    if (!unknown && !(owed > limit))
         return true;
     Message m;
     m.icon = Message::Icon::Exclamation;
     if (refuse) {
         m.caption = vtrptd::Tr::tr("CREDIT LIMIT ERROR");
-        m.text = vtrptd::Tr::tr("This invoice will exceed this customers credit limit.");
+        m.text = unknown ? vtrptd::Tr::tr("The customer's balance due cannot be read, so this "
+                                          "invoice may exceed this customers credit limit.")
+                         : vtrptd::Tr::tr("This invoice will exceed this customers credit limit.");
         MessageService::current().show(m);
         return false;
     }
     m.caption = vtrptd::Tr::tr("CREDIT LIMIT WARNING");
-    m.text = vtrptd::Tr::tr(
-        "This invoice will exceed this customers credit limit.  Do you wish to continue?");
+    m.text = unknown ? vtrptd::Tr::tr("The customer's balance due cannot be read, so this invoice "
+                                      "may exceed this customers credit limit.  Do you wish to "
+                                      "continue?")
+                     : vtrptd::Tr::tr("This invoice will exceed this customers credit limit.  Do "
+                                      "you wish to continue?");
     m.buttons = Message::Button::Yes | Message::Button::No;
     m.defaultButton = Message::Button::No;
     return MessageService::current().show(m) == code(Message::Button::Yes);

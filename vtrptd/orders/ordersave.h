@@ -91,7 +91,8 @@ vtrgl::Status NextOrderNumber(vtrgl::ThreadContext &ctx, vtrgl::Long &ordNum);
 // The company's credit-limit policy ('E' refuse, 'W' warn, anything else ignore) applied to
 // an invoice of `order` less the initial payment taken now, given the customer's balance due.
 // Under 'E' an excess is refused with a message; under 'W' the user is asked. True when the
-// invoice may go on. A customer who cannot be read has no credit.
+// invoice may go on. A customer who cannot be read has no credit; an invalid balance due (it
+// could not be read) is unknown, refused or asked about as an excess is.
 bool creditLimitAllows(vtrgl::ThreadContext &ctx, const vtrgl::OrdersRecord &order,
                        const vtrgl::Decimal &paymentTaken, const QString &policy,
                        const vtrgl::Decimal &balanceDue);

@@ -8,6 +8,7 @@
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/companydefaults.h"
 #include "vtrgl/services/custbalance.h"
+#include "vtrgl/services/globals.h"
 #include "vtrgl/tests/support/chargesreport.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/ledgercheck.h"
@@ -295,6 +296,8 @@ private Q_SLOTS:
     void invoiceFromQuotation();
     void creditLimit_data();
     void creditLimit();
+    void creditLimitUnknownBalance_data();
+    void creditLimitUnknownBalance();
     void failureChangesNothing_data();
     void failureChangesNothing();
     void filesCannotBeLocked();
@@ -521,6 +524,51 @@ void TstOrderSave::creditLimit() {
         QCOMPARE(form.order().Status, unsaved.Status);
         QCOMPARE(form.order().DOWNPAYMENT, unsaved.DOWNPAYMENT);
     }
+}
+
+// The payments cannot be summed (their table gone under the open connection): a small invoice
+// is refused or asked about as an excess is, never taken for a balance of 0.
+void TstOrderSave::creditLimitUnknownBalance_data() {
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("allowed");
+    const int yes = code(Message::Button::Yes);
+    const int no = code(Message::Button::No);
+    QTest::newRow("E") << "E" << 0 << "CREDIT LIMIT ERROR" << false;
+    QTest::newRow("W, yes") << "W" << yes << "CREDIT LIMIT WARNING" << true;
+    QTest::newRow("W, no") << "W" << no << "CREDIT LIMIT WARNING" << false;
+    QTest::newRow("I") << "I" << 0 << QString() << true;
+}
+
+void TstOrderSave::creditLimitUnknownBalance() {
+    QFETCH(QString, policy);
+    QFETCH(int, answer);
+    QFETCH(QString, caption);
+    QFETCH(bool, allowed);
+    Shop &shop = reopen(policy);
+    shop.addCustomer("Limited", "100.00");
+    addCharges(shop.files(), "Limited", {"20.00"});
+    Station form(shop.data.db());
+    OrdersRecord order;
+    order.CustName = "Limited";
+    order.TOTAL = money("10.00");
+
+    FileUse held(form.ctx);
+    held.use<Charges>();
+    held.use<Payments>();
+    const QString table = Payments::def().table;
+    RawConnection other(shop.data.folder() + "/vantorra.db");
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1\" RENAME TO \"%1_gone\"").arg(table)));
+    GETCUSTBALANCE(form.ctx, "Limited");
+    QVERIFY(other.exec(QString("ALTER TABLE \"%1_gone\" RENAME TO \"%1\"").arg(table)));
+    QVERIFY(!globals().BalanceDue.isValid());
+
+    if (answer != 0)
+        shop.answers.answer(Message::Button(answer), caption);
+    QCOMPARE(creditLimitAllows(form.ctx, order, money("0.00"), policy, globals().BalanceDue),
+             allowed);
+    QCOMPARE(shop.answers.captions(), caption.isEmpty() ? QStringList() : QStringList{caption});
 }
 
 // Rows: a change to the data (a trap on one write of the save, or a product gone), the save,

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrptd/receivables/arrules.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/core/text.h"
+#include "vtrgl/services/globals.h"
+#include "vtrptd/tr.h"
+
+using namespace vtrgl;
+
+namespace vtrptd {
+
+Message outstandingBalanceMessage(const OutstandingBalance &failed) {
+    Message m;
+    m.caption = Tr::tr("Error getting AR Total");
+    m.icon = Message::Icon::Exclamation;
+    if (failed.failedFile == Charges::def().label)
+        m.text = failed.status.condition == Condition::NotOpen
+                     ? Tr::tr("Charges File Not Open")
+                     : Tr::tr("Charges File Cannot Be Read");
+    else
+        m.text = failed.status.condition == Condition::NotOpen
+                     ? Tr::tr("Payments File Not Open")
+                     : Tr::tr("Payments File Cannot Be Read");
+    return m;
+}
+
+QString contactName(const QString &firstName, const QString &lastName) {
+    const QString first = rightTrimmed(firstName);
+    const QString last = rightTrimmed(lastName);
+    if (!first.isEmpty() && !last.isEmpty())
+        return last + QStringLiteral(", ") + first;
+    if (!last.isEmpty())
+        return last;
+    if (!first.isEmpty())
+        return first;
+    return Tr::tr("(none)");
+}
+
+Numbering PrimeNewChargeId(ThreadContext &ctx) {
+    FileUse files(ctx);
+    File<Charges> &charges = files.use<Charges>();
+    if (!files.ok())
+        return Numbering::ReadFailed;
+    ChargesRecord charge;
+    charge.Customer = globals().CustName.str();
+    charge.Paid = 0;
+    charge.Date = DateTime::today();
+    // Another station may take the number between the read and the add: a fresh read then
+    // finds the next one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Long highest = 0;
+        const Condition read = highestNumber(charges, Charges::byId, &ChargesRecord::Id, highest);
+        if (read != Condition::Ok && read != Condition::NoRecord)
+            return Numbering::ReadFailed;
+        charges.clear();
+        charges.rec() = charge;
+        charges.rec().Id = highest + 1;
+        if (charges.add() == Condition::Ok)
+            return Numbering::Done;
+    }
+    return Numbering::Exhausted;
+}
+
+void PaymentFormState::acceptMethod(PaymentsRecord &payment) {
+    const QString method = payment.Method.str();
+    if (method == QStringLiteral("Cash")) {
+        payment.CHECKNUM.clear();
+        payment.CCNUM.clear();
+        m_checkFields = false;
+        m_cardFields = false;
+    } else if (method == QStringLiteral("Check")) {
+        payment.CCNUM.clear();
+        m_checkFields = true;
+        m_cardFields = false;
+    } else if (method == QStringLiteral("Credit")) {
+        payment.CHECKNUM.clear();
+        m_checkFields = false;
+        m_cardFields = true;
+    }
+}
+
+LedgerOutcome PaymentFormState::applyToSelectedCharge(ThreadContext &ctx, Long chargeId) {
+    const LedgerOutcome out = vtrgl::applyToCharge(ctx, chargeId, m_openedDate, m_openedTime);
+    if (out.ok())
+        takeCancel(Cancel::Hidden);
+    return out;
+}
+
+LedgerOutcome PaymentFormState::applyToOldest(ThreadContext &ctx) {
+    const LedgerOutcome out = vtrgl::applyToOldest(ctx);
+    // Also when there was nothing to apply: the routine ran to its end.
+    if (out.ok())
+        takeCancel(Cancel::Disabled);
+    return out;
+}
+
+LedgerOutcome PaymentFormState::unapplySelected(ThreadContext &ctx) {
+    const LedgerOutcome out = giveBackApplication(ctx);
+    // A row already gone is reported and the form goes on as after a give-back.
+    if (out.ok() || out.result == LedgerResult::ApplicationGone)
+        takeCancel(Cancel::Disabled);
+    return out;
+}
+
+} // namespace vtrptd

@@ -736,8 +736,12 @@ Kind kindOf(QStringView picture) {
 }
 
 QString formatValue(const QVariant &value, ValueType type, QStringView picture) {
-    if (type.storage == ValueType::Text)
-        return value.toString();
+    if (type.storage == ValueType::Text) {
+        // "s10" shows a longer text's first ten characters.
+        bool counted = false;
+        const int width = body(picture, u's').toInt(&counted);
+        return counted && width > 0 ? value.toString().left(width) : value.toString();
+    }
     switch (kindOf(picture)) {
     case Kind::Date:
         return formatDate(qint32(value.toLongLong()), picture);

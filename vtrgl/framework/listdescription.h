@@ -215,6 +215,9 @@ struct VTRGL_EXPORT ListDescription {
     // Buttons hidden and disabled whatever the mode; their keys do nothing and their entries
     // in the right-button menu are disabled.
     QList<Button> hiddenButtons;
+    // Buttons not shown whose keys and right-button menu entries still call the form, which
+    // itself tells the user it refuses them.
+    QList<Button> keyOnlyButtons;
     bool updatesInMenu = true; // false: the right-button menu offers Select only
     // A test over each record read, for what filter terms cannot say (a record of another file
     // it names, read into that file's buffer for the computed columns); false leaves it out.
@@ -231,6 +234,9 @@ struct VTRGL_EXPORT ListDescription {
     }
     QString buttonText(Button button) const;
     bool isHidden(Button button) const { return hiddenButtons.contains(button); }
+    bool isShown(Button button) const {
+        return !isHidden(button) && !keyOnlyButtons.contains(button);
+    }
     bool menuHasUpdates() const { return updates && updatesInMenu; }
     bool hasSortOrders() const { return !sortOrders.isEmpty(); }
 

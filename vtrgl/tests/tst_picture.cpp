@@ -714,6 +714,10 @@ void TestPicture::formatValue_data() {
                                << "      $1,500.00";
     QTest::newRow("text ignores picture") << QVariant("AB-1") << int(VT::Text) << 0 << "n5"
                                           << "AB-1";
+    QTest::newRow("text cut") << QVariant("Hand Tools Ltd") << int(VT::Text) << 0 << "s10"
+                              << "Hand Tools";
+    QTest::newRow("text shorter") << QVariant("Saws") << int(VT::Text) << 0 << "@s10"
+                                  << "Saws";
     QTest::newRow("integer plain") << QVariant(1234) << int(VT::Integer) << 0 << ""
                                    << "1234";
     QTest::newRow("integer picture") << QVariant(1234) << int(VT::Integer) << 0 << "n6"

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/frame/framemenu.h"
 
+#include "vtrptd/counts/prodcounts.h"
 #include "vtrptd/frame/infowindows.h"
 #include "vtrptd/tr.h"
 
@@ -78,7 +79,7 @@ QList<FrameEntry> table() {
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), vtrgl::CustomerBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), vtrgl::ProductBrowseLauncher),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), "BrowseProdCounts"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), BrowseProdCountsLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), vtrgl::VendorBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Manufacturers"), vtrgl::ManufactBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "Product &Groups"), vtrgl::GroupsBrowseLauncher),

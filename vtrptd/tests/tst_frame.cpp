@@ -261,6 +261,7 @@ void TstFrame::toolButtonPostsItsMenuChoice() {
     frame.show();
     QVERIFY(frame.action("ScheduleBrowse")->isEnabled());
     QVERIFY(!frame.action("ARBrowse")->isEnabled());
+    QVERIFY(frame.action("BrowseProdCounts")->isEnabled());
     const QList<QToolButton *> buttons = frame.toolWindow()->buttons();
     QTest::mouseClick(buttons.at(5), Qt::LeftButton); // "Schedule"
     QTest::mouseClick(buttons.at(4), Qt::LeftButton); // "Accounts Receivable", not built: nothing

@@ -74,6 +74,17 @@ struct Company {
         product(prd.rec());
         QCOMPARE(prd.add(), Condition::Ok);
     }
+    // The product as the next start reads it.
+    Products::Record product(const char *partNum) {
+        Database db;
+        [&] { QVERIFY(db.open(data.folder(), data.installation().ownerPassword()).ok()); }();
+        FileContext ctx(db);
+        auto &prd = openedFile<Products>(ctx);
+        prd.clear();
+        prd.rec().PartNum = partNum;
+        [&] { QCOMPARE(prd.get(Products::byPartNum), Condition::Ok); }();
+        return prd.rec();
+    }
     // Opens the folder again, as the next start would, to read what the program left.
     template <class F> qint64 count() {
         Database db;
@@ -173,6 +184,7 @@ private Q_SLOTS:
     void quotationLinesByKeys();
     void everyWindowOpensWholeInTheWorkspace();
     void maximizedListInsertShowsItsForm();
+    void productCountChangedByKeys();
     void serverFolderSetUpAndUsed();
     void serverRestartedUnderTheStation();
 };
@@ -725,6 +737,55 @@ void TstMainRoad::maximizedListInsertShowsItsForm() {
     });
     QCOMPARE(exitCode, 0);
     QCOMPARE(boxes.captions, QStringList());
+}
+
+// Master Lists > Product Counts: the count typed over by keys alone replaces the stored one.
+void TstMainRoad::productCountChangedByKeys() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.Description = "Widget";
+        p.OnHand = Decimal::fromString(u"12.00", 2);
+        p.MinQty = Decimal::fromString(u"5.00", 2);
+    });
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    QString row;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QVERIFY(chooseMenu(main, "&Master Lists", "&Product Counts"));
+        ListWindow *counts = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QMdiSubWindow *w : workspace()->subWindowList())
+                if (w->widget() && w->widget()->objectName() == "BrowseProdCounts")
+                    counts = qobject_cast<ListWindow *>(w->widget());
+            return counts != nullptr;
+        }));
+        // The menu's popup leaves no window active offscreen; a window manager gives it back.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE(withKeyboard(main), counts);
+        QVERIFY(QTest::qWaitFor([&] { return counts->list()->model()->rowCount() == 1; }));
+        QVERIFY(pressed(Qt::Key_Return, Qt::ControlModifier));
+        UpdateForm *form = waitFor<UpdateForm>("Change Product Counts");
+        QVERIFY(form);
+        QTRY_COMPARE(withKeyboard(main), form);
+        QCOMPARE(unseenParts(form), QStringList());
+        // The cursor opens in "On Hand:".
+        QVERIFY(pressed(Qt::Key_A, Qt::ControlModifier));
+        QVERIFY(typed("9.50"));
+        QVERIFY(pressed(Qt::Key_Tab));
+        QVERIFY(pressed(Qt::Key_O, Qt::AltModifier));
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] {
+            row = counts->list()->model()->index(0, 2).data().toString().trimmed();
+            return row == "9.50";
+        }));
+        counts->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(row, "9.50");
+    const Products::Record stored = company.product("W-1");
+    QCOMPARE(stored.OnHand.value().toString(), "9.50");
+    QCOMPARE(stored.MinQty.value().toString(), "5.00");
 }
 
 QTEST_MAIN(TstMainRoad)

@@ -5,6 +5,7 @@
 #include "vtrgl/core/inifile.h"
 #include "vtrgl/tests/support/formwindows.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -37,6 +38,16 @@ bool RunningList::start(QCoro::Task<> (*list)(ThreadContext &), const QString &s
         return false;
     window()->activateWindow();
     return QTest::qWaitForWindowExposed(window());
+}
+
+ListWindow *RunningList::window() const {
+    if (ListWindow *single = ListWindow::running(name))
+        return single;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *list = qobject_cast<ListWindow *>(w);
+            list && list->isVisible() && list->objectName() == name)
+            return list;
+    return nullptr;
 }
 
 QString RunningList::shown(int column) const {

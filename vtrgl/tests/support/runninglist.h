@@ -27,9 +27,10 @@ struct RunningList {
     RunningList(const RunningList &) = delete;
     RunningList &operator=(const RunningList &) = delete;
 
-    // Starts the list and waits until its window, known by its single-instance name, shows.
+    // Starts the list and waits until its window, known by its single-instance name (or, for a
+    // list of many windows, its procedure), shows.
     bool start(QCoro::Task<> (*list)(ThreadContext &), const QString &singleInstance);
-    ListWindow *window() const { return ListWindow::running(name); }
+    ListWindow *window() const;
     // The highlighted row's text in a column.
     QString shown(int column = 0) const;
     int rows() const;

@@ -152,9 +152,9 @@ void ListWindow::build() {
     });
 
     const auto updateShown = [this](B kind) {
-        return m_description.updates && !m_description.isHidden(kind);
+        return m_description.updates && m_description.isShown(kind);
     };
-    const QList<std::pair<B, bool>> buttons{{B::Select, !m_description.isHidden(B::Select)},
+    const QList<std::pair<B, bool>> buttons{{B::Select, m_description.isShown(B::Select)},
                                             {B::Insert, updateShown(B::Insert)},
                                             {B::Change, updateShown(B::Change)},
                                             {B::Delete, updateShown(B::Delete)},

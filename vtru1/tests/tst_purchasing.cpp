@@ -9,6 +9,8 @@
 #include "vtru1/purchasing/porules.h"
 
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void takingBackMayLeaveOnHandBelowZero();
     void receivingFailureChangesNothing();
     void twoStationsReceiveOnce();
+    void twoStationsReceiveAtOnce();
     void cancelledNewOrderReleasesItems();
     void deleteOrder_data();
     void deleteOrder();
@@ -355,6 +358,42 @@ void TstPurchasing::twoStationsReceiveOnce() {
     QCOMPARE(d.stock("A"), "15.00/0.00");
     QCOMPARE(d.itemRows(), "1@1r");
     QVERIFY(d.answers.messages().isEmpty());
+}
+
+// Both stations mark the item at the same moment: whichever loses the race finds it received or
+// is refused (and says so); the stock rises once.
+void TstPurchasing::twoStationsReceiveAtOnce() {
+    Purchasing d;
+    d.addProduct("A", "10", "5");
+    d.addOrder(1);
+    d.addItem(1, 1, "A", "5");
+    std::atomic<int> ready = 0;
+    std::atomic<int> marked = 0;
+    const auto station = [&] {
+        std::unique_ptr<Database> db = d.data.openStation();
+        if (!db || !db->isOpen()) {
+            ++ready;
+            return;
+        }
+        ThreadContext ctx(*db);
+        FileUse files(ctx);
+        File<POItems> &items = files.use<POItems>();
+        items.clear();
+        items.rec().PoiNum = 1;
+        const bool read = items.get(POItems::byPoiNum) == Condition::Ok;
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        if (read && MarkPOItemReceived(ctx, true))
+            ++marked;
+    };
+    std::thread first(station), second(station);
+    first.join();
+    second.join();
+    QVERIFY(marked >= 1);
+    QCOMPARE(d.answers.messages().size(), 2 - marked);
+    QCOMPARE(d.stock("A"), "15.00/0.00");
+    QCOMPARE(d.itemRows(), "1@1r");
 }
 
 void TstPurchasing::cancelledNewOrderReleasesItems() {

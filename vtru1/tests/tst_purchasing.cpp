@@ -152,8 +152,11 @@ private Q_SLOTS:
     void deleteOrder();
     void deleteFailureChangesNothing();
     void changedNumberMovesScheduleEvents();
+    void saveLostToAnotherStation();
+    void itemChangedAndDeleted();
     void newOrdersNumbered();
     void noCompanyDefaultsUsesNoNumber();
+    void numberingGivenUp();
     void cityLine_data();
     void cityLine();
     void newItemsNumberedOverTheWholeFile();
@@ -494,6 +497,54 @@ void TstPurchasing::changedNumberMovesScheduleEvents() {
     QCOMPARE(d.itemRows(), "1@4");
 }
 
+void TstPurchasing::saveLostToAnotherStation() {
+    Purchasing d;
+    d.addOrder(4);
+    d.addEvent(1, 4, 0);
+    d.showOrder(4);
+    RISnapPO(d.ctx);
+    std::unique_ptr<Database> other = d.data.openStation();
+    QVERIFY(other && other->isOpen());
+    FileContext otherFiles(*other);
+    File<PO> &otherOrders = openedFile<PO>(otherFiles);
+    otherOrders.rec().PoNum = 4;
+    QCOMPARE(otherOrders.get(PO::byPoNum), Condition::Ok);
+    otherOrders.rec().Vendor = "V2";
+    QCOMPARE(otherOrders.put(), Condition::Ok);
+
+    d.orders.rec().PoNum = 9;
+    QCOMPARE(RIUpdatePO(d.ctx, RICaller::Form), RIResult::ChangedByOther);
+    QCOMPARE(d.answers.captions(), QStringList{"Record Was Not Updated"});
+    QCOMPARE(d.orders.rec().PoNum, 4);
+    QCOMPARE(d.orders.rec().Vendor.str(), "V2");
+    QCOMPARE(d.eventRows(), "1@4");
+
+    // The other station's version saves.
+    d.orders.rec().SHIPAMT = money("1.00");
+    QCOMPARE(RIUpdatePO(d.ctx, RICaller::Form), RIResult::Done);
+}
+
+// The item form saves or deletes the item, then keeps the product's on-order count.
+void TstPurchasing::itemChangedAndDeleted() {
+    Purchasing d;
+    d.addProduct("A", "0", "10");
+    d.addOrder(1);
+    d.addItem(1, 1, "A", "10");
+    d.addItem(2, 1, "A", "1");
+    d.showItem(1);
+    d.items.rec().QTY = money("4");
+    QCOMPARE(RIUpdatePOItems(d.ctx, RICaller::Form), RIResult::Done);
+    AdjustOnOrderForPOItem(d.ctx, Request::Change, money("10"));
+    QCOMPARE(d.stock("A"), "0.00/4.00");
+
+    d.showItem(1);
+    QCOMPARE(RIDeletePOItems(d.ctx), RIResult::Done);
+    AdjustOnOrderForPOItem(d.ctx, Request::Delete, money("4"));
+    QCOMPARE(d.itemRows(), "2@1");
+    QCOMPARE(d.stock("A"), "0.00/0.00");
+    QVERIFY(d.answers.messages().isEmpty());
+}
+
 // Each new order is added at once under the highest number plus 1; a cancelled one frees its
 // number again.
 void TstPurchasing::newOrdersNumbered() {
@@ -533,6 +584,21 @@ void TstPurchasing::noCompanyDefaultsUsesNoNumber() {
     QCOMPARE(d.orderRows(), "");
 
     d.addCompany();
+    QVERIFY(PrimeNewPO(d.ctx));
+    QCOMPARE(d.orders.rec().PoNum, 1);
+}
+
+// Three refused adds a round; the user gives up after the second round and nothing is added.
+void TstPurchasing::numberingGivenUp() {
+    Purchasing d;
+    d.addCompany();
+    QVERIFY(d.data.db().exec(writeTrap("INSERT", "PO")).status.ok());
+    d.answers.answer(Message::Button::Retry, "Auto Increment Error")
+        .answer(Message::Button::Cancel, "Auto Increment Error");
+    QVERIFY(!PrimeNewPO(d.ctx));
+    QVERIFY(d.data.db().exec(dropWriteTrap()).status.ok());
+    QCOMPARE(d.answers.messages().size(), 2);
+    QCOMPARE(d.orderRows(), "");
     QVERIFY(PrimeNewPO(d.ctx));
     QCOMPARE(d.orders.rec().PoNum, 1);
 }

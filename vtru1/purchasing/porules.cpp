@@ -223,16 +223,19 @@ bool POItemQuantityKept(ThreadContext &ctx) {
     File<POItems> &items = files.use<POItems>();
     if (!files.ok())
         return false;
-    const POItemsRecord edited = items.rec();
+    // The edits go on to their save watched as the form read them.
+    KeptBuffers edited;
+    edited.keep(items);
+    const POItemsRecord edit = items.rec();
     items.clear();
-    items.rec().PoiNum = edited.PoiNum;
+    items.rec().PoiNum = edit.PoiNum;
     const bool stored = items.get(POItems::byPoiNum) == Condition::Ok;
     const POItemsRecord was = items.rec();
-    items.rec() = edited;
-    if (!stored || was.RECEIVED == 0 || was.QTY == edited.QTY)
+    edited.giveBack();
+    if (!stored || was.RECEIVED == 0 || was.QTY == edit.QTY)
         return true;
     items.rec().QTY = was.QTY;
-    items.rec().LINECOST = poLineCost(was.QTY, edited.Cost);
+    items.rec().LINECOST = poLineCost(was.QTY, edit.Cost);
     message(Tr::tr("Error"),
             Tr::tr("This item has been received, so its quantity cannot be changed."),
             Message::Icon::Exclamation);
@@ -325,13 +328,19 @@ bool ReceiveEntirePO(ThreadContext &ctx) {
         return false;
     }
     const std::optional<std::vector<Long>> toReceive = itemsOf(items, poNum, false);
-    bool allReceived = toReceive.has_value();
-    for (const Long poiNum : toReceive.value_or(std::vector<Long>{})) {
+    if (!toReceive) {
+        ctx.setLastError(items.status());
+        static_cast<void>(ctx.warning(Warning::RecordRetrievalError, items.def().label));
+        return false;
+    }
+    bool allReceived = true;
+    for (const Long poiNum : *toReceive) {
         items.clear();
         items.rec().PoiNum = poiNum;
         if (!MarkPOItemReceived(ctx, true))
             allReceived = false;
     }
+    // An item left unreceived keeps the order open; its failure was told.
     if (!allReceived)
         return false;
     if (rereadOrder(orders) == Condition::Ok) {

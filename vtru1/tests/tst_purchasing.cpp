@@ -256,6 +256,17 @@ void TstPurchasing::receivedItemQuantityStays() {
     d.items.rec().QTY = money("8");
     QVERIFY(POItemQuantityKept(d.ctx));
     QCOMPARE(d.items.rec().QTY.value(), money("8"));
+
+    // The check reads the stored item, yet a change another station made meanwhile still
+    // stops the save.
+    auto &other = d.file<POItems>();
+    other.clear();
+    other.rec().PoiNum = 2;
+    QCOMPARE(other.get(POItems::byPoiNum), Condition::Ok);
+    other.rec().Cost = money("7.00");
+    QCOMPARE(other.put(), Condition::Ok);
+    QVERIFY(POItemQuantityKept(d.ctx));
+    QCOMPARE(RIUpdatePOItems(d.ctx, RICaller::Form), RIResult::ChangedByOther);
 }
 
 // Receiving moves what is still to come onto the shelf; a part without a product is received

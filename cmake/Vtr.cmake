@@ -25,11 +25,29 @@ function(vtr_add_tests)
   endforeach()
 endfunction()
 
-# vtr_add_library(<name>): a shared library of the system from the .cpp files of its folder,
-# linking vtrgl and nothing else of the system, with its tests.
+# vtr_add_library(<name> [RULES <folder>...]): a shared library of the system from the .cpp
+# files of its folder, linking vtrgl and nothing else of the system, with its tests. The .cpp
+# files of the RULES folders are its rules without widgets: like vtrgl_base they never see
+# QtWidgets' include paths, so a widget include there fails to build.
 function(vtr_add_library name)
+  cmake_parse_arguments(ARG "" "" "RULES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS *.cpp */*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  set(rules "")
+  foreach(folder ${ARG_RULES})
+    file(GLOB folder_rules CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND rules ${folder_rules})
+  endforeach()
+  if(rules)
+    list(REMOVE_ITEM sources ${rules})
+    string(TOUPPER ${name} upper_rules)
+    add_library(${name}_rules OBJECT ${rules})
+    set_target_properties(${name}_rules PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_definitions(${name}_rules PRIVATE ${upper_rules}_BUILDING QTWIDGETSGLOBAL_H)
+    target_include_directories(${name}_rules PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_rules PRIVATE Qt6::Core Qt6::Gui QCoro6::Core)
+    list(APPEND sources $<TARGET_OBJECTS:${name}_rules>)
+  endif()
   add_library(${name} SHARED ${sources})
   string(TOUPPER ${name} upper)
   target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)

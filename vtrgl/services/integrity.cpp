@@ -60,8 +60,8 @@ Condition positionAt(RecordFile &child, int key, const QString &value) {
 
 // Walks the rows of one linking value `from` and applies the step's action. The parent's own
 // record, when the child is a second buffer over the parent's file, is the caller's.
-std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const QString &from,
-                               const QString &to, qint64 parentRecord) {
+std::optional<Failure> runStep(ThreadContext &ctx, RecordFile &child, const ChildStep &step,
+                               const QString &from, const QString &to, qint64 parentRecord) {
     const QString label = child.def().table;
     const int field = linkField(child.def(), step.key);
     // A form's tab may have narrowed the thread's file to the name in the form (the new one
@@ -81,6 +81,11 @@ std::optional<Failure> runStep(RecordFile &child, const ChildStep &step, const Q
             return std::nullopt;
         if (parentRecord != 0 && child.recordId() == parentRecord)
             continue;
+        if (step.beforeAction) {
+            if (const RecordFile *failed = step.beforeAction(ctx, child))
+                return Failure{Warning::UpdateOperationError, failed->def().label,
+                               failed->status()};
+        }
         switch (step.action) {
         case Action::Restrict:
             return Failure{Warning::ReferentialDeleteError, label};
@@ -153,7 +158,7 @@ RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
         for (size_t i = 0; i < steps.size(); ++i) {
             RecordFile &child = *children.files[i];
             const qint64 own = sameFile(child, parent) ? parent.recordId() : 0;
-            if (const auto failure = runStep(child, steps[i], value, {}, own)) {
+            if (const auto failure = runStep(ctx, child, steps[i], value, {}, own)) {
                 logStep(ctx, steps[i], *failure);
                 return fail(ctx, t, *failure);
             }
@@ -252,7 +257,7 @@ RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const Ch
         for (size_t i = 0; i < steps.size(); ++i) {
             RecordFile &child = *children.files[i];
             const qint64 own = sameFile(child, parent) ? parent.recordId() : 0;
-            if (const auto failure = runStep(child, steps[i], from, to, own)) {
+            if (const auto failure = runStep(ctx, child, steps[i], from, to, own)) {
                 logStep(ctx, steps[i], *failure);
                 return failed(*failure);
             }

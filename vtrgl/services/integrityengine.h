@@ -3,7 +3,8 @@
 #pragma once
 
 // The one engine behind the integrity procedures: each parent is described by its list of
-// child steps, walked by deleteRecord() or updateRecord(). Internal to vtrgl.
+// child steps, walked by deleteRecord() or updateRecord(). The libraries declare the integrity
+// of their own files on it.
 
 #include "vtrgl/services/integrity.h"
 
@@ -17,6 +18,10 @@ enum class Action {
     Carry     // give the parent's rows its new linking value
 };
 
+// Work a row of a child does in the step's transaction before its action (the stock a deleted
+// row still held, say); answers the file whose write failed, nullptr when it went through.
+using RowWork = RecordFile *(*)(ThreadContext &ctx, RecordFile &row);
+
 // One dependant of a parent: the rows of a child file whose key `key` starts with the parent's
 // linking value (the key's first component is the child's linking field).
 struct ChildStep {
@@ -24,6 +29,7 @@ struct ChildStep {
     RecordFile &(*use)(FileUse &files);
     int key;
     Action action;
+    RowWork beforeAction = nullptr;
 };
 
 template <class F> RecordFile &use(FileUse &files) {
@@ -31,9 +37,10 @@ template <class F> RecordFile &use(FileUse &files) {
 }
 
 // The parent's linking value is the first component of its primary key.
-RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps);
-RIResult updateRecord(ThreadContext &ctx, RecordFile &parent, std::span<const ChildStep> steps,
-                      RICaller caller);
-void snapRecord(ThreadContext &ctx, const RecordFile &parent);
+VTRGL_EXPORT RIResult deleteRecord(ThreadContext &ctx, RecordFile &parent,
+                                   std::span<const ChildStep> steps);
+VTRGL_EXPORT RIResult updateRecord(ThreadContext &ctx, RecordFile &parent,
+                                   std::span<const ChildStep> steps, RICaller caller);
+VTRGL_EXPORT void snapRecord(ThreadContext &ctx, const RecordFile &parent);
 
 } // namespace vtrgl::integrity

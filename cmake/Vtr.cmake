@@ -25,6 +25,14 @@ function(vtr_add_tests)
   endforeach()
 endfunction()
 
+# vtr_widget_free(<target>): like vtrgl_base, the target never sees QtWidgets' include paths, and
+# pretending the widgets module's global header was seen makes any widget include fail to build.
+function(vtr_widget_free target)
+  target_compile_definitions(${target} PRIVATE QTWIDGETSGLOBAL_H)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Gui QCoro6::Core)
+endfunction()
+
 # vtr_add_library(<name> [RULES <folder>...]): a shared library of the system from the .cpp
 # files of its folder, linking vtrgl and nothing else of the system, with its tests. The .cpp
 # files of the RULES folders are its rules without widgets: like vtrgl_base they never see
@@ -43,9 +51,8 @@ function(vtr_add_library name)
     string(TOUPPER ${name} upper_rules)
     add_library(${name}_rules OBJECT ${rules})
     set_target_properties(${name}_rules PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_compile_definitions(${name}_rules PRIVATE ${upper_rules}_BUILDING QTWIDGETSGLOBAL_H)
-    target_include_directories(${name}_rules PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name}_rules PRIVATE Qt6::Core Qt6::Gui QCoro6::Core)
+    target_compile_definitions(${name}_rules PRIVATE ${upper_rules}_BUILDING)
+    vtr_widget_free(${name}_rules)
     list(APPEND sources $<TARGET_OBJECTS:${name}_rules>)
   endif()
   add_library(${name} SHARED ${sources})

@@ -14,10 +14,6 @@ using namespace vtrgl::test;
 
 namespace {
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // Records as "customer/flag/amount/date" separated by "|"; flag is CHG:Paid or PAY:Applied,
 // amount CHG:UNPAIDBAL or PAY:UNAPPAMT.
 template <class F, class Flag, class Amount>

@@ -21,10 +21,6 @@ using namespace vtrgl::test;
 
 namespace {
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 const char *resultName(LedgerResult r) {
     switch (r) {
     case LedgerResult::Done:

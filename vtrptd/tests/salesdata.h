@@ -18,10 +18,6 @@ namespace vtrptd::test {
 using namespace vtrgl;
 using namespace vtrgl::test;
 
-inline Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // A fresh data folder, a list's thread on it and the scripted answerer. Rows are written and
 // read back through the folder's own file context, as a second window would.
 struct SalesData {

@@ -16,10 +16,6 @@ using namespace vtrptd;
 
 namespace {
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // A data folder with acme's charges (ids as given) and one payment, and the form's thread.
 struct Account {
     TempData data;

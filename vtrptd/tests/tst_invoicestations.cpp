@@ -28,10 +28,6 @@ namespace {
 
 constexpr int stationCount = 8;
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // How long the stations save invoices: VTR_STATION_SECONDS, 60 when unset (CTest sets less).
 int savingSeconds() {
     bool ok = false;

@@ -27,10 +27,6 @@ namespace {
 
 constexpr Long invoiceDate = 80100;
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // Every record of a file in key order, one text each.
 template <class F, class Show> QStringList rows(FileContext &files, Show show, int key = 0) {
     QStringList out;

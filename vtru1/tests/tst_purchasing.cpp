@@ -18,10 +18,6 @@ using namespace vtru1;
 
 namespace {
 
-Decimal money(const QString &text) {
-    return Decimal::fromString(text, 2);
-}
-
 // A data folder and a window's thread on it, holding the purchasing files open as the
 // purchase-order windows do. Rows are written through the folder's own file context.
 struct Purchasing {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "vtrgl/core/decimal.h"
 #include "vtrgl/store/database.h"
 #include "vtrgl/store/filecontext.h"
 #include "vtrgl/store/installation.h"
@@ -115,5 +116,10 @@ void makeWritable(const QString &path);
 // Every row of every record file with its version, one line each: what "nothing changed"
 // compares.
 QString dumpTables(Database &db);
+
+// An amount of money as tests write it: money("12.50").
+inline Decimal money(const QString &text) {
+    return Decimal::fromString(text, 2);
+}
 
 } // namespace vtrgl::test

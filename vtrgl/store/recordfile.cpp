@@ -23,7 +23,7 @@ enum StatementKind : quint32 {
     RemoveKind = 0x85000000u,
     SumKind = 0x86000000u
 };
-constexpr int batchSizes[] = {20, 100, 1000};
+constexpr int batchSizes[] = {20, 100, 1000, 5000};
 constexpr int batchSteps = int(std::size(batchSizes));
 
 // A value compared with a text goes as the field would keep it: what the store holds has no
@@ -351,8 +351,8 @@ Condition RecordFile::readAhead(bool forward) {
         m_values = keyValuesOf(m_pool[size_t(m_lastSlot)], m_key);
     m_lastSlot = -1;
     m_aheadCount = m_aheadNext = 0;
-    // A plan with the limit written in is kept by the server; a bound one is planned anew.
     const bool one = std::exchange(m_readOne, false);
+    const int step = one ? batchSteps : m_batchStep;
     const int limit = one ? 1 : batchSizes[m_batchStep];
     if (!one && m_batchStep + 1 < batchSteps)
         ++m_batchStep;
@@ -360,12 +360,16 @@ Condition RecordFile::readAhead(bool forward) {
     m_aheadGeneration = m_db.writeGeneration();
 
     const Direction dir = forward ? Direction::Forward : Direction::Backward;
-    const int asked = one ? 1 : -1; // the limit written into the statement, or bound
+    // A read of one statement has its limit written in, which the server plans once; the
+    // statements of a key's levels ask for what the levels before left, bound.
+    const bool single = m_mode == Mode::Start || m_key < 0;
+    const int asked = single ? limit : -1;
     const auto extra = [&] { return Sql::filterTerms(m_def, m_filterShapes.at(m_filterShape)); };
     // Statement shapes: direction, start or level, inclusive, key; the filter's shape above.
     const auto shape = [&](int level, bool inclusive) {
         return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
-               quint64(m_key + 1) << 10 | quint64(one) << 31 | quint64(m_filterShape) << 32;
+               quint64(m_key + 1) << 10 | quint64(single ? step + 1 : 0) << 28 |
+               quint64(m_filterShape) << 32;
     };
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
@@ -374,7 +378,7 @@ Condition RecordFile::readAhead(bool forward) {
             return false;
         int i = bindValues(*st, 1, values);
         i = bindValues(*st, i, m_filterValues);
-        if (!one)
+        if (asked < 0)
             st->bindInteger(i, limit - m_aheadCount);
         stepInto(*st, limit, status);
         return status.ok();

@@ -95,7 +95,18 @@ public:
     }
     bool isValid() const { return m_valid; }
     qint64 scaled() const { return m_scaled; }
-    void setScaled(qint64 scaled) { assign(Decimal::fromScaled(scaled, Places)); }
+    // A value as stored, at its places already: every record read passes here, so only its
+    // digits are counted.
+    void setScaled(qint64 scaled) {
+        constexpr qint64 bound = [] {
+            qint64 b = 1;
+            for (int i = 0; i < Digits; ++i)
+                b *= 10;
+            return b;
+        }();
+        m_valid = scaled > -bound && scaled < bound;
+        m_scaled = m_valid ? scaled : 0;
+    }
     void clear() {
         m_scaled = 0;
         m_valid = true;

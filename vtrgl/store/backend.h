@@ -78,9 +78,9 @@ public:
     virtual QString createSettings() const = 0;
     virtual QString tableExists() const = 0;  // binds the table
     virtual QString tableColumns() const = 0; // binds the table; column names in order
-    // Binds the table: one value that changes whenever its columns or keys change, no row
-    // when it is missing.
-    virtual QString catalogVersion() const = 0;
+    // A row for each of the tables that exists: its name and one value that changes whenever
+    // its columns or keys change.
+    virtual QString catalogVersions(const QStringList &tables) const = 0;
     // 0 when the key's index is there as declared.
     virtual Status keyAsDeclared(Database &db, const FileDef &def, int key) = 0;
     // 46 when the pages of the file's keys are damaged while its records read whole.
@@ -98,6 +98,8 @@ public:
     // Why the open transaction was lost with the connection to the store (the server ended
     // it); ok while it was not. Its rollback ends that state.
     virtual Status lostTransaction() const { return {}; }
+    // Moves with every statement the connection runs.
+    virtual quint64 exchanges() const = 0;
 };
 
 } // namespace vtrgl

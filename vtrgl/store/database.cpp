@@ -114,6 +114,7 @@ Status Database::openWith(const QString &folder, Installation *installation,
     close();
     m_sound.clear();
     m_checked.clear();
+    m_versionsAhead.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
@@ -375,12 +376,10 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
 
 Status Database::checkFile(const FileDef &def) {
     // A file opens each time it is used: checked whole only when its catalog changed since.
-    const Result version = exec(m_backend->catalogVersion(), {def.table});
-    if (!version.status.ok())
-        return version.status;
-    if (version.rows.isEmpty())
-        return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
-    const QVariant at = version.rows.first().value(0);
+    QVariant at;
+    const Status read = catalogVersion(def, at);
+    if (!read.ok())
+        return read;
     const auto checked = m_checked.constFind(def.table);
     if (checked != m_checked.cend() && *checked == at)
         return {};
@@ -392,6 +391,34 @@ Status Database::checkFile(const FileDef &def) {
             m_checkedInTransaction.append(def.table);
     }
     return s;
+}
+
+Status Database::catalogVersion(const FileDef &def, QVariant &version) {
+    // A version read ahead serves one open, and only while nothing else went to the store: the
+    // catalog as it stood at the last exchange, as when each open asks for itself.
+    constexpr qint64 readAheadFor = 100; // milliseconds
+    auto ahead = m_versionsAhead.find(def.table);
+    if (ahead == m_versionsAhead.end() || m_versionsAt != m_backend->exchanges() ||
+        m_versionsAge.elapsed() > readAheadFor) {
+        QStringList tables = m_checked.keys();
+        if (!m_checked.contains(def.table))
+            tables.append(def.table);
+        tables.sort();
+        const Result r = exec(m_backend->catalogVersions(tables));
+        m_versionsAhead.clear();
+        if (!r.status.ok())
+            return r.status;
+        for (const QVariantList &row : r.rows)
+            m_versionsAhead.insert(row.value(0).toString(), row.value(1));
+        m_versionsAt = m_backend->exchanges();
+        m_versionsAge.start();
+        ahead = m_versionsAhead.find(def.table);
+        if (ahead == m_versionsAhead.end())
+            return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
+    }
+    version = *ahead;
+    m_versionsAhead.erase(ahead);
+    return {};
 }
 
 Status Database::checkFileWhole(const FileDef &def) {

@@ -8,6 +8,7 @@
 #include "vtrgl/store/condition.h"
 #include "vtrgl/store/schema.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QVariantList>
@@ -146,6 +147,7 @@ private:
     Status markAsOurs(const StoreMarks &marks, Installation *installation, QString password);
     void renewHold();
     Status checkFileWhole(const FileDef &def);
+    Status catalogVersion(const FileDef &def, QVariant &version);
 
     std::unique_ptr<Backend> m_backend;
     QString m_folder;
@@ -157,6 +159,11 @@ private:
     // The catalog's version at which each table was last found as declared.
     QHash<QString, QVariant> m_checked;
     QStringList m_checkedInTransaction;
+    // The versions of every table checked so far, read together at the first open of a run
+    // (a piece of work takes its files one after another) for the other opens of the run.
+    QHash<QString, QVariant> m_versionsAhead;
+    quint64 m_versionsAt = 0; // the connection's exchanges when they were read
+    QElapsedTimer m_versionsAge;
     quint64 m_writeGeneration = 0;
     Cipher m_cipher;
     struct StatementHash {

@@ -615,8 +615,8 @@ QString PgBackend::tableColumns() const {
     return PgSql::tableColumns();
 }
 
-QString PgBackend::catalogVersion() const {
-    return PgSql::catalogVersion();
+QString PgBackend::catalogVersions(const QStringList &tables) const {
+    return PgSql::catalogVersions(tables);
 }
 
 static QString keyName(const FileDef &def, int key) {

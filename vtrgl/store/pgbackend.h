@@ -94,7 +94,7 @@ public:
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;
-    QString catalogVersion() const override;
+    QString catalogVersions(const QStringList &tables) const override;
     Status keyAsDeclared(Database &db, const FileDef &def, int key) override;
     Status damagedKeys(Database &db, const FileDef &def) override;
     Status dropKeys(Database &db, const FileDef &def) override;
@@ -104,6 +104,7 @@ public:
     QString rollback() const override;
     QString beginRead() const override;
 
+    quint64 exchanges() const override { return m_session.exchanges(); }
     PgSession &session() { return m_session; }
     Status lostTransaction() const override { return m_cut; }
 

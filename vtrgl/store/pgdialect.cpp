@@ -128,17 +128,18 @@ QString tableKeysVersion() {
            u"= current_schema() AND t.relname = ?"_s;
 }
 
-QString catalogVersion() {
+QString catalogVersions(const QStringList &tables) {
     // A changed column rewrites its attribute row, a changed key its index's rows: each gets a
     // new xmin.
-    return u"SELECT CAST(t.oid AS text) || ':' || (SELECT string_agg(CAST(a.xmin AS text), '.' "
-           u"ORDER BY a.attnum) FROM pg_catalog.pg_attribute a WHERE a.attrelid = t.oid AND "
-           u"a.attnum > 0) || ':' || coalesce((SELECT string_agg(CAST(i.indexrelid AS text) || "
-           u"'.' || CAST(c.xmin AS text) || '.' || CAST(i.xmin AS text), ',' ORDER BY "
+    return u"SELECT t.relname, CAST(t.oid AS text) || ':' || (SELECT string_agg(CAST(a.xmin AS "
+           u"text), '.' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a WHERE a.attrelid = "
+           u"t.oid AND a.attnum > 0) || ':' || coalesce((SELECT string_agg(CAST(i.indexrelid AS "
+           u"text) || '.' || CAST(c.xmin AS text) || '.' || CAST(i.xmin AS text), ',' ORDER BY "
            u"i.indexrelid) FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = "
            u"i.indexrelid WHERE i.indrelid = t.oid), '') FROM pg_catalog.pg_class t JOIN "
            u"pg_catalog.pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = "
-           u"current_schema() AND t.relname = ? AND t.relkind IN ('r', 'p')"_s;
+           u"current_schema() AND t.relkind IN ('r', 'p') AND t.relname IN ("_s +
+           Sql::literals(tables) + u')';
 }
 
 QString tableKeys() {

@@ -36,7 +36,7 @@ QString tableKeys(); // binds the table; the names of its keys
 QString tableKeyShapes();
 // Changes whenever an index of the table is made, dropped, rebuilt or changed; binds the table.
 QString tableKeysVersion();
-QString catalogVersion(); // binds the table
+QString catalogVersions(const QStringList &tables);
 QString dropKey(const QString &name);
 QString checkKey(); // binds the key's name; fails when its pages are damaged
 QString lockWait(int milliseconds);

@@ -4,6 +4,8 @@
 
 #include "vtrgl/store/sqldialect.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace vtrgl {
@@ -21,7 +23,7 @@ enum StatementKind : quint32 {
     RemoveKind = 0x85000000u,
     SumKind = 0x86000000u
 };
-constexpr int batchSizes[] = {20, 100, 1000};
+constexpr int batchSizes[] = {20, 100, 1000, 5000};
 constexpr int batchSteps = int(std::size(batchSizes));
 
 // A value compared with a text goes as the field would keep it: what the store holds has no
@@ -349,18 +351,25 @@ Condition RecordFile::readAhead(bool forward) {
         m_values = keyValuesOf(m_pool[size_t(m_lastSlot)], m_key);
     m_lastSlot = -1;
     m_aheadCount = m_aheadNext = 0;
-    const int limit = batchSizes[m_batchStep];
-    if (m_batchStep + 1 < batchSteps)
+    const bool one = std::exchange(m_readOne, false);
+    const int step = one ? batchSteps : m_batchStep;
+    const int limit = one ? 1 : batchSizes[m_batchStep];
+    if (!one && m_batchStep + 1 < batchSteps)
         ++m_batchStep;
     m_aheadForward = forward;
     m_aheadGeneration = m_db.writeGeneration();
 
     const Direction dir = forward ? Direction::Forward : Direction::Backward;
+    // A read of one statement has its limit written in, which the server plans once; the
+    // statements of a key's levels ask for what the levels before left, bound.
+    const bool single = m_mode == Mode::Start || m_key < 0;
+    const int asked = single ? limit : -1;
     const auto extra = [&] { return Sql::filterTerms(m_def, m_filterShapes.at(m_filterShape)); };
     // Statement shapes: direction, start or level, inclusive, key; the filter's shape above.
     const auto shape = [&](int level, bool inclusive) {
         return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
-               quint64(m_key + 1) << 10 | quint64(m_filterShape) << 32;
+               quint64(m_key + 1) << 10 | quint64(single ? step + 1 : 0) << 28 |
+               quint64(m_filterShape) << 32;
     };
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
@@ -369,25 +378,27 @@ Condition RecordFile::readAhead(bool forward) {
             return false;
         int i = bindValues(*st, 1, values);
         i = bindValues(*st, i, m_filterValues);
-        st->bindInteger(i, limit - m_aheadCount);
+        if (asked < 0)
+            st->bindInteger(i, limit - m_aheadCount);
         stepInto(*st, limit, status);
         return status.ok();
     };
     bool ok = true;
     if (m_mode == Mode::Start) {
         Statement *st =
-            m_key < 0 ? statement(shape(-1, false),
-                                  [&] { return Sql::physicalSeek(m_def, dir, true, extra(), -1); })
-                      : statement(shape(-1, false), [&] {
-                            return Sql::seek(m_def, m_key, dir, -1, false, extra(), -1);
-                        });
+            m_key < 0
+                ? statement(shape(-1, false),
+                            [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked); })
+                : statement(shape(-1, false), [&] {
+                      return Sql::seek(m_def, m_key, dir, -1, false, extra(), asked);
+                  });
         ok = run(st, {});
     } else if (m_key < 0) {
         qint64 bound = m_ridBound;
         if (m_inclusive)
             bound += forward ? -1 : 1;
         ok = run(statement(shape(0, false),
-                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), -1); }),
+                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked); }),
                  {bound});
     } else {
         // The records beyond the position: first those with every component equal (by rid),
@@ -402,7 +413,7 @@ Condition RecordFile::readAhead(bool forward) {
             ok = run(statement(shape(level, inclusive),
                                [&] {
                                    return Sql::seek(m_def, m_key, dir, level, inclusive, extra(),
-                                                    -1);
+                                                    asked);
                                }),
                      values);
         }
@@ -425,6 +436,14 @@ Condition RecordFile::read(bool forward) {
     if (m_aheadNext < m_aheadCount)
         return deliver();
     return readAhead(forward);
+}
+
+Condition RecordFile::last(int key) {
+    const Condition c = set(key);
+    if (c != Condition::Ok)
+        return c;
+    m_readOne = true;
+    return read(false);
 }
 
 Condition RecordFile::next() {

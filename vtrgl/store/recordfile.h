@@ -78,6 +78,8 @@ public:
     const Filter &filter() const { return m_filter; }
     Condition next();     // 33 past the end
     Condition previous(); // 33 before the start
+    // The last record of the key, read alone: previous() reads on from it. 33 when none.
+    Condition last(int key);
 
     // The first record with the buffer's value of every component of the key; 35 when none.
     Condition get(int key);
@@ -183,6 +185,7 @@ private:
     int m_aheadNext = 0;
     int m_lastSlot = -1; // the slot the buffer was read from, while its values stand
     int m_batchStep = 0;
+    bool m_readOne = false; // the next read asks for one record, not a batch
     bool m_aheadForward = true;
     quint64 m_aheadGeneration = 0;
 
@@ -230,9 +233,7 @@ Condition highestNumber(File<F> &file, int key, Long F::Record::*field, Long &hi
     const Unfiltered all(file);
     highest = 0;
     file.clear();
-    Condition c = file.set(key);
-    if (c == Condition::Ok)
-        c = file.previous();
+    const Condition c = file.last(key);
     if (c == Condition::Ok)
         highest = file.rec().*field;
     return c;

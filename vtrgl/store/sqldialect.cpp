@@ -11,6 +11,13 @@ QString quoted(const QString &identifier) {
     return u'"' + identifier + u'"';
 }
 
+QString literals(const QStringList &names) {
+    QStringList quotedNames;
+    for (const QString &name : names)
+        quotedNames.append(u'\'' + QString(name).replace(u'\'', u"''"_s) + u'\'');
+    return quotedNames.join(u", "_s);
+}
+
 QString column(const FileDef &def, int field) {
     return quoted(def.fields.at(field).name);
 }

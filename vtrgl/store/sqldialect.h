@@ -12,6 +12,8 @@
 namespace vtrgl::Sql {
 
 QString quoted(const QString &identifier);
+// 'a', 'b' ...: the names as string literals, for an IN list.
+QString literals(const QStringList &names);
 QString column(const FileDef &def, int field);
 // The columns a row is read with: rid, rec_version, then every stored (non-overlay) field.
 QString selectList(const FileDef &def);

@@ -41,6 +41,7 @@ public:
                           SQLITE_STATIC);
     }
     Step step() override {
+        m_backend.countStep();
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW)
             return Step::Row;
@@ -283,9 +284,11 @@ QString SqliteBackend::tableColumns() const {
     return u"SELECT name FROM pragma_table_xinfo(?)"_s;
 }
 
-QString SqliteBackend::catalogVersion() const {
+QString SqliteBackend::catalogVersions(const QStringList &tables) const {
     // The file's schema cookie: any change to any table or index moves it.
-    return u"SELECT schema_version FROM pragma_schema_version WHERE ? IS NOT NULL"_s;
+    return u"SELECT name, (SELECT schema_version FROM pragma_schema_version) FROM sqlite_schema "
+           u"WHERE type = 'table' AND name IN ("_s +
+           Sql::literals(tables) + u')';
 }
 
 QStringList SqliteBackend::createIndexes(const FileDef &def) const {

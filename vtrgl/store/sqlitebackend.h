@@ -32,7 +32,7 @@ public:
     QString createSettings() const override;
     QString tableExists() const override;
     QString tableColumns() const override;
-    QString catalogVersion() const override;
+    QString catalogVersions(const QStringList &tables) const override;
     Status keyAsDeclared(Database &db, const FileDef &def, int key) override;
     Status damagedKeys(Database &db, const FileDef &def) override;
     Status dropKeys(Database &db, const FileDef &def) override;
@@ -41,6 +41,8 @@ public:
     QString commit() const override;
     QString rollback() const override;
     QString beginRead() const override;
+    quint64 exchanges() const override { return m_steps; }
+    void countStep() const { ++m_steps; }
 
     sqlite3 *handle() const { return m_handle; }
     // Of an SQLite file read on its own (a backup archive's): its program mark, and the check
@@ -52,6 +54,7 @@ public:
 private:
     QString m_path;
     sqlite3 *m_handle = nullptr;
+    mutable quint64 m_steps = 0;
 };
 
 // The kind of network file system `folder` lies on ("nfs", "cifs" ...), empty for a local one.

@@ -221,6 +221,17 @@ void TestDecimal::fieldRefusesTooManyDigits() {
     QCOMPARE(a.isValid(), fits13_2);
     QCOMPARE(b.isValid(), fits13_4);
     QCOMPARE(c.isValid(), fits9_4);
+    // The same values as the store hands them back, at the field's places.
+    Dec13_2 stored2;
+    Dec13_4 stored4;
+    Dec9_4 stored9;
+    stored2.setScaled(d.rounded(2).scaled());
+    stored4.setScaled(d.rounded(4).scaled());
+    stored9.setScaled(d.rounded(4).scaled());
+    QCOMPARE(stored2.isValid(), fits13_2);
+    QCOMPARE(stored4.isValid(), fits13_4);
+    QCOMPARE(stored9.isValid(), fits9_4);
+    QCOMPARE(stored2.scaled(), a.scaled());
     if (!fits13_2) {
         QVERIFY(!a.value().isValid());
         QCOMPARE(a.scaled(), Q_INT64_C(0)); // refused, never wrapped

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void refusedWritesInTransaction();
     void keyDroppedBetweenOpens();
     void reopenAsksTheCatalogOnce();
+    void openRunAsksTheCatalogOnce();
+    void highestNumberReadsOneRecord();
     void statementsOutliveTheirFiles();
     void transactionTimeout();
     void rollbackRestoresEveryFile();
@@ -603,6 +605,69 @@ void TstStore::reopenAsksTheCatalogOnce() {
     auto other = data.openStation();
     QVERIFY(other->exec(u"ALTER TABLE \"Customer\" ADD COLUMN extra INTEGER"_s).status.ok());
     QCOMPARE(mine.open(), Condition::BadLayout);
+}
+
+// Files taken one after another ask for their catalog's versions together; a change another
+// station makes is seen by the next open once the connection did anything else.
+void TstStore::openRunAsksTheCatalogOnce() {
+    TempData data;
+    auto &customers = data.context().file<Customer>();
+    auto &orders = data.context().file<Orders>();
+    auto &products = data.context().file<Products>();
+    const std::initializer_list<RecordFile *> run{&customers, &orders, &products};
+    for (RecordFile *f : run) {
+        QCOMPARE(f->open(), Condition::Ok);
+        QCOMPARE(f->close(), Condition::Ok);
+    }
+    const Backend &store = *data.db().backend();
+    const bool server = data.db().onServer();
+    quint64 before = store.exchanges();
+    for (RecordFile *f : run)
+        QCOMPARE(f->open(), Condition::Ok);
+    if (server)
+        QCOMPARE(store.exchanges() - before, 1u);
+    // A version read ahead serves one open: the same file taken again asks anew.
+    QCOMPARE(orders.close(), Condition::Ok);
+    before = store.exchanges();
+    QCOMPARE(orders.open(), Condition::Ok);
+    if (server)
+        QCOMPARE(store.exchanges() - before, 1u);
+
+    QCOMPARE(products.close(), Condition::Ok);
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"ALTER TABLE \"Products\" ADD COLUMN extra INTEGER"_s).status.ok());
+    QCOMPARE(customers.records(), 0);
+    QCOMPARE(products.open(), Condition::BadLayout);
+}
+
+// The highest number is read alone: a walk on from it reads the records before it as they are
+// now, not as a batch read with the highest had them.
+void TstStore::highestNumberReadsOneRecord() {
+    TempData data;
+    auto &orders = data.context().file<Orders>();
+    QCOMPARE(orders.open(), Condition::Ok);
+    Long highest = -1;
+    QCOMPARE(highestNumber(orders, Orders::byOrdNum, &OrdersRecord::OrdNum, highest),
+             Condition::NoRecord);
+    QCOMPARE(highest, 0);
+    for (int n = 1; n <= 3; ++n) {
+        orders.clear();
+        orders.rec().OrdNum = n;
+        orders.rec().CustName = "Before";
+        QCOMPARE(orders.add(), Condition::Ok);
+    }
+    QCOMPARE(highestNumber(orders, Orders::byOrdNum, &OrdersRecord::OrdNum, highest),
+             Condition::Ok);
+    QCOMPARE(highest, 3);
+    auto other = data.openStation();
+    QVERIFY(other->exec(u"UPDATE \"Orders\" SET \"CustName\" = 'After' WHERE \"OrdNum\" = 2"_s)
+                .status.ok());
+    QCOMPARE(orders.previous(), Condition::Ok);
+    QCOMPARE(orders.rec().OrdNum, 2);
+    QCOMPARE(orders.rec().CustName.str(), u"After"_s);
+    QCOMPARE(orders.previous(), Condition::Ok);
+    QCOMPARE(orders.rec().OrdNum, 1);
+    QCOMPARE(orders.previous(), Condition::NoRecord);
 }
 
 // A piece of work's files go with it; their statements stay prepared for the next piece.

@@ -72,6 +72,9 @@ struct Save {
     const PaymentsRecord *initialPayment = nullptr;
     // The user left the invoice number the dialog proposed: the save numbers the invoice.
     bool numberTheInvoice = false;
+    // The highest line number of every order, once read: writers take turns, so only this
+    // save's own lines move it on.
+    Long highestLine = -1;
 
     // Deletes the stored lines of the order with their serial numbers.
     Attempt removeOldLines(Long ordNum) {
@@ -155,16 +158,18 @@ struct Save {
         const QString addFailed =
             vtrptd::Tr::tr("Error adding records to ItemsOrd.tps.  Please repair database.");
         if (entry.ITENUM == 0) {
-            Long highest = 0;
-            if (!highestOn(otherLines, IteRef::byIteNum, &ItemsOrdRecord::IteNum, highest).ok())
+            if (highestLine < 0 &&
+                !highestOn(otherLines, IteRef::byIteNum, &ItemsOrdRecord::IteNum, highestLine).ok())
                 return refused(addFailed);
-            entry.ITENUM = highest + 1;
+            entry.ITENUM = highestLine + 1;
         }
         LineQueueToRecord(entry, ctx.OrdNum, lines.rec());
         if (invoice && company.UPDATECOSTSATINV == 1)
             lines.rec().COST = products.rec().COST;
         if (lines.add() != Condition::Ok)
             return refused(addFailed);
+        if (highestLine >= 0)
+            highestLine = std::max(highestLine, Long(entry.ITENUM));
 
         for (const SerialQueueEntry &s : serialNumbers) {
             if (s.ITEQNUM != entry.POSITION)

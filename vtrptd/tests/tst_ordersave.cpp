@@ -288,6 +288,7 @@ private Q_SLOTS:
     void cleanup();
 
     void quotationSavedAndChanged();
+    void linesNumberedFromOneRead();
     void invoiceFromQuotation_data();
     void invoiceFromQuotation();
     void creditLimit_data();
@@ -374,6 +375,30 @@ void TstOrderSave::quotationSavedAndChanged() {
                                               "Saving Order Information", "Saving Items Ordered",
                                               "Saving Serial Numbers", "Saving Items Ordered",
                                               "Saving Serial Numbers"}));
+}
+
+// Each further line of a quotation costs its product's read and its own add: the highest line
+// number is read once a save.
+void TstOrderSave::linesNumberedFromOneRead() {
+    Shop &shop = *m_shop;
+    if (!shop.data.db().onServer())
+        QSKIP("counts the exchanges with the database server");
+    const Backend &store = *shop.data.db().backend();
+    const auto exchangesOfSave = [&](int lineCount) {
+        Station form(shop.data.db());
+        form.newQuote("Acme Tools", "10.00");
+        for (int i = 0; i < lineCount; ++i)
+            form.addLine("LABOUR", "1.00");
+        const quint64 before = store.exchanges();
+        const Long saved = form.save(false, 1);
+        const quint64 exchanges = store.exchanges() - before;
+        return saved == 1 && form.lineNumbers().size() == lineCount ? exchanges : 0;
+    };
+    exchangesOfSave(1); // the files' first opens check them whole
+    const quint64 oneLine = exchangesOfSave(1);
+    QVERIFY(oneLine > 0);
+    QCOMPARE(exchangesOfSave(4) - oneLine, 3u * 2u);
+    QCOMPARE(shop.lines().size(), 1 + 1 + 4);
 }
 
 // Rows: the initial payment, then the charge, payment and application it leaves.

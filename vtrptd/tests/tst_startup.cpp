@@ -523,7 +523,19 @@ void TstStartup::singleInstanceFromTheMenu() {
         QVERIFY(QTest::qWaitFor([&] { return !host->isMinimized(); }));
         QTest::qWait(100);
         QCOMPARE(ListWindow::running("TermsList"), list);
-        QCOMPARE(mainFrame->workspace()->subWindowList().size(), 1);
+        // Windows the start-up opened on its own (loading the alarms) close by themselves; a
+        // second list would stay.
+        const auto onlyTheList = [&] {
+            return QTest::qWaitFor(
+                [&] { return mainFrame->workspace()->subWindowList().size() == 1; });
+        };
+        const auto shown = [&] {
+            QStringList names;
+            for (QMdiSubWindow *w : mainFrame->workspace()->subWindowList())
+                names << w->widget()->objectName();
+            return names.join(u", ");
+        };
+        QVERIFY2(onlyTheList(), qPrintable(shown()));
 
         // The list's form opens beside it in the workspace; the list waits meanwhile.
         QTest::mouseClick(list->button(ListDescription::Button::Insert), Qt::LeftButton);
@@ -536,8 +548,7 @@ void TstStartup::singleInstanceFromTheMenu() {
         QVERIFY(!list->isEnabled());
         formHost->close();
         QVERIFY(QTest::qWaitFor([&] { return list->isEnabled(); }));
-        QVERIFY(
-            QTest::qWaitFor([&] { return mainFrame->workspace()->subWindowList().size() == 1; }));
+        QVERIFY2(onlyTheList(), qPrintable(shown()));
 
         // F1 opens the help page of the active window.
         QTest::keyClick(list->list(), Qt::Key_F1);

@@ -65,8 +65,8 @@ struct RowsQuestion {
 template <class Row> struct RowsDescription {
     QList<RowColumn<Row>> columns;
     // Edits one row: a blank one for Request::Insert, a copy of the highlighted one for Change;
-    // true keeps what was entered.
-    std::function<QCoro::Task<bool>(ThreadContext &, Request, Row &)> form;
+    // Completed keeps what was entered.
+    std::function<QCoro::Task<Response>(ThreadContext &, Request, Row &)> form;
     // Stores a kept row (row is -1 for an insert) and answers the row to highlight. Empty: an
     // insert is appended, a change put back in its place.
     std::function<int(Request, int row, const Row &)> keep = {};
@@ -160,7 +160,8 @@ public:
             co_return;
         const int remembered = highlighted();
         Row row{};
-        const bool kept = co_await m_description.form(ctx, Request::Insert, row);
+        const bool kept =
+            co_await m_description.form(ctx, Request::Insert, row) == Response::Completed;
         const int shown = kept ? keep(Request::Insert, -1, row) : remembered;
         refresh();
         highlight(shown);
@@ -170,7 +171,8 @@ public:
         if (!workAllowed() || !highlightedRow())
             co_return;
         Row row = m_rows.at(r);
-        const bool kept = co_await m_description.form(ctx, Request::Change, row);
+        const bool kept =
+            co_await m_description.form(ctx, Request::Change, row) == Response::Completed;
         const int shown = kept && r < m_rows.size() ? keep(Request::Change, r, row) : r;
         refresh();
         highlight(shown);

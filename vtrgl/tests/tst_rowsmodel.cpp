@@ -32,12 +32,12 @@ struct Lines {
                      {"Qty", &Line::QTY, 9, "n-9.2"},
                      {"Price", &Line::PRICE, 13, "n$-13.4"},
                      {"Line", &Line::ITENUM, 6}};
-        d.form = [this](ThreadContext &, Request request, Line &line) -> QCoro::Task<bool> {
+        d.form = [this](ThreadContext &, Request request, Line &line) -> QCoro::Task<Response> {
             asked.append(request);
             if (!typed)
-                co_return false;
+                co_return Response::Cancelled;
             line = *typed;
-            co_return true;
+            co_return Response::Completed;
         };
         d.deleteQuestion = {"Delete Line", "Delete it?"};
         return d;

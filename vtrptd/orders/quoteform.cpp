@@ -75,11 +75,11 @@ RowsDescription<Line> lineRows(OrderEntry &entry) {
                  {Tr::tr("Qty"), &Line::QTY, 9, u"n-9.2"_s},
                  {Tr::tr("Price Ea."), &Line::PRICE, 13, u"n$-13.4"_s},
                  {Tr::tr("Total"), &Line::TOTAL, 13, moneyPicture}};
-    d.form = [&entry](ThreadContext &ctx, Request request, Line &line) -> QCoro::Task<bool> {
+    d.form = [&entry](ThreadContext &ctx, Request request, Line &line) -> QCoro::Task<Response> {
         ctx.setRequest(request);
         globals().PriceClass = entry.order().PRICECLASS.str();
         co_await ItemOrdForm(ctx, line);
-        co_return ctx.response() == Response::Completed;
+        co_return ctx.response();
     };
     d.keep = [&entry](Request request, int row, const Line &line) {
         if (request == Request::Change) {

@@ -47,10 +47,10 @@ RowsDescription<LineSerialQueueEntry> serialRows(QList<LineSerialQueueEntry> &nu
     using Serial = LineSerialQueueEntry;
     RowsDescription<Serial> d;
     d.columns = {{Tr::tr("Serial Numbers"), &Serial::SERIALNUMBER, 20}};
-    d.form = [](ThreadContext &ctx, Request request, Serial &serial) -> QCoro::Task<bool> {
+    d.form = [](ThreadContext &ctx, Request request, Serial &serial) -> QCoro::Task<Response> {
         ctx.setRequest(request);
         co_await SerialNumberForm(ctx, serial);
-        co_return ctx.response() == Response::Completed;
+        co_return ctx.response();
     };
     d.keep = [&numbers](Request request, int row, const Serial &serial) {
         if (request == Request::Change)

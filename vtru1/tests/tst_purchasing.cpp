@@ -6,6 +6,7 @@
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtru1/purchasing/pointegrity.h"
+#include "vtru1/purchasing/poprint.h"
 #include "vtru1/purchasing/porules.h"
 
 #include <QTest>
@@ -160,6 +161,10 @@ private Q_SLOTS:
     void fillFromVendorProduct();
     void orderTotal();
     void orderNeedsAnExistingVendor();
+    void printedLetterhead_data();
+    void printedLetterhead();
+    void printedVendorBlock_data();
+    void printedVendorBlock();
 };
 
 void TstPurchasing::onOrderKeptByItems_data() {
@@ -733,6 +738,143 @@ void TstPurchasing::orderNeedsAnExistingVendor() {
         QVERIFY(!POVendorExists(d.ctx));
     }
     QCOMPARE(d.answers.captions(), (QStringList{"Error", "Error"}));
+}
+
+// Both telephone numbers as the print's columns place them.
+const QString ourPhones = "(217)555-0100         (217)555-0101";
+const QString theirPhones = "(309)555-0100         (309)555-0199";
+
+void TstPurchasing::printedLetterhead_data() {
+    QTest::addColumn<QString>("switches"); // N name, A address, P phone, E e-mail
+    QTest::addColumn<QString>("add2");
+    QTest::addColumn<QString>("zip");
+    QTest::addColumn<QString>("fax");
+    QTest::addColumn<QStringList>("expected");
+    const QString fax = "FAX: (217)555-0102";
+    const QString modem = "MODEM: (217)555-0103";
+    const QString email = "eMail: info@ourfirm.example";
+    const QString city = "Springfield, IL 62701";
+    QTest::newRow("all, no second address")
+        << "NAPE"
+        << ""
+        << "62701"
+        << "(217)555-0102" << QStringList{"Our Firm", "12 Main St", city, ourPhones, fax, modem};
+    QTest::newRow("all, second address")
+        << "NAPE"
+        << "Suite 4"
+        << "62701-1234"
+        << "(217)555-0102"
+        << QStringList{"Our Firm", "12 Main St", "Suite 4", "Springfield, IL 62701-1234",
+                       ourPhones,  fax};
+    QTest::newRow("no fax") << "NAPE"
+                            << "Suite 4"
+                            << "62701"
+                            << "" << QStringList{"Our Firm", "12 Main St", "Suite 4",
+                                                 city,       ourPhones,    modem};
+    QTest::newRow("name off") << "APE"
+                              << ""
+                              << "62701"
+                              << "(217)555-0102" << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("address off keeps its lines")
+        << "NPE"
+        << "Suite 4"
+        << "62701"
+        << "(217)555-0102" << QStringList{"Our Firm", "", "", ourPhones, fax, modem};
+    QTest::newRow("phone off: no fax or modem, e-mail moves up")
+        << "NAE"
+        << ""
+        << "62701"
+        << "(217)555-0102" << QStringList{"Our Firm", "12 Main St", city, email, "", ""};
+    QTest::newRow("name and e-mail")
+        << "NE"
+        << ""
+        << "62701"
+        << "(217)555-0102" << QStringList{"Our Firm", "", "", email, "", ""};
+}
+
+void TstPurchasing::printedLetterhead() {
+    QFETCH(QString, switches);
+    QFETCH(QString, add2);
+    QFETCH(QString, zip);
+    QFETCH(QString, fax);
+    QFETCH(QStringList, expected);
+    DefaultsRecord def;
+    def.COMPANYNAME = "Our Firm";
+    def.ADD1 = "12 Main St";
+    def.ADD2 = add2;
+    def.CITY = "Springfield";
+    def.STATE = "IL";
+    def.ZIPCODE = zip;
+    def.PHONE1 = "(217)555-0100";
+    def.PHONE2 = "(217)555-0101";
+    def.FAX = fax;
+    def.MODEM = "(217)555-0103";
+    def.EMAIL = "info@ourfirm.example";
+    def.PRINTNAME = switches.contains(u'N');
+    def.PRINTADDRESS = switches.contains(u'A');
+    def.PRINTPHONE = switches.contains(u'P');
+    def.PRINTEMAIL = switches.contains(u'E');
+    QCOMPARE(poLetterhead(def), expected);
+}
+
+void TstPurchasing::printedVendorBlock_data() {
+    QTest::addColumn<bool>("company");
+    QTest::addColumn<QString>("add2");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QStringList>("expected");
+    const QString city = "Peoria, IL 61602";
+    QTest::newRow("company, second address: telephones dropped")
+        << true << "Unit 7"
+        << "Ann"
+        << "Lee" << QStringList{"Acme Supply", "40 Mill Rd", "Unit 7", city, "ATTN: Ann Lee"};
+    QTest::newRow("company") << true << ""
+                             << "Ann"
+                             << "Lee"
+                             << QStringList{"Acme Supply", "40 Mill Rd", city, "ATTN: Ann Lee",
+                                            theirPhones};
+    QTest::newRow("person") << false << ""
+                            << "Ann"
+                            << "Lee"
+                            << QStringList{"Acme Supply", "40 Mill Rd", city, theirPhones, ""};
+    QTest::newRow("person, second address")
+        << false << "Unit 7"
+        << "Ann"
+        << "Lee" << QStringList{"Acme Supply", "40 Mill Rd", "Unit 7", city, theirPhones};
+    QTest::newRow("long attention line cut")
+        << true << ""
+        << "Bartholomew-Jon"
+        << "Lee-Hargreaves-Smith"
+        << QStringList{"Acme Supply", "40 Mill Rd", city, "ATTN: Bartholomew-Jon Lee-Hargreave",
+                       theirPhones};
+}
+
+void TstPurchasing::printedVendorBlock() {
+    QFETCH(bool, company);
+    QFETCH(QString, add2);
+    QFETCH(QString, firstName);
+    QFETCH(QString, lastName);
+    QFETCH(QStringList, expected);
+    PORecord order;
+    order.Vendor = "Acme Supply";
+    order.SHIPTO = "Our Firm";
+    order.ADDRESS = "12 Main St";
+    order.CITYSTZIP = "Springfield, IL 62701";
+    VendorsRecord ven;
+    ven.Name = "ACME SUPPLY";
+    ven.COMPANY = company;
+    ven.FirstName = firstName;
+    ven.LastName = lastName;
+    ven.ADD1 = "40 Mill Rd";
+    ven.ADD2 = add2;
+    ven.CITY = "Peoria";
+    ven.STATE = "IL";
+    ven.ZIPCODE = "61602-1234";
+    ven.PHONE1 = "(309)555-0100";
+    ven.PHONE2 = "(309)555-0199";
+    const POAddressBlock block = BuildVendorAddressBlock(order, ven);
+    QCOMPARE(block.vendor, expected);
+    QCOMPARE(block.shipTo, (QStringList{"Our Firm", "12 Main St", "Springfield, IL 62701"}));
 }
 
 QTEST_GUILESS_MAIN(TstPurchasing)

@@ -84,6 +84,47 @@ std::invoke_result_t<Write &> writeInOneTransaction(Database &db, const KeptBuff
 
 // --- Showing a window's failed write ------------------------------------------------------
 
+// How a numbered add ended: added, refused at every try, or the highest number unreadable.
+struct NumberedAdd {
+    enum class Result { Added, Refused, Unread };
+    Result result = Result::Added;
+    Status status;
+};
+
+// Adds `primed` to `file` under the highest `field` on `key` plus 1, read and added in one write
+// transaction so that two stations cannot take one number; a refused add is tried again with a
+// fresh number, `tries` times. The buffer holds the added record when Added.
+template <class F>
+NumberedAdd addNextNumber(Database &db, const KeptBuffers &kept, File<F> &file, int key,
+                          Long F::Record::*field, const typename F::Record &primed, int tries = 3) {
+    using Result = NumberedAdd::Result;
+    NumberedAdd last{Result::Refused, {}};
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const std::optional<NumberedAdd> failed = writeInOneTransaction(
+            db, kept, LostConnection::AsItFailed,
+            [&]() -> std::optional<NumberedAdd> {
+                Long highest = 0;
+                const Condition c = highestNumber(file, key, field, highest);
+                if (c != Condition::Ok && c != Condition::NoRecord)
+                    return NumberedAdd{Result::Unread, file.status()};
+                file.rec() = primed;
+                file.rec().*field = highest + 1;
+                if (file.add() != Condition::Ok)
+                    return NumberedAdd{Result::Refused, file.status()};
+                return std::nullopt;
+            },
+            [](TransactionFault, const Status &status) {
+                return NumberedAdd{Result::Refused, status};
+            });
+        if (!failed)
+            return {Result::Added, {}};
+        last = *failed;
+        if (last.result == Result::Unread)
+            break;
+    }
+    return last;
+}
+
 // Why a window's write did not commit, shown after the rollback.
 struct VTRGL_EXPORT WriteFailure {
     enum class Kind {

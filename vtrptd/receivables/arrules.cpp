@@ -5,6 +5,7 @@
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/text.h"
 #include "vtrgl/services/globals.h"
+#include "vtrgl/services/writepath.h"
 #include "vtrptd/tr.h"
 
 using namespace vtrgl;
@@ -47,18 +48,16 @@ Numbering PrimeNewChargeId(ThreadContext &ctx) {
     charge.Customer = globals().CustName.str();
     charge.Paid = 0;
     charge.Date = DateTime::today();
-    // Another station may take the number between the read and the add: a fresh read then
-    // finds the next one.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Long highest = 0;
-        const Condition read = highestNumber(charges, Charges::byId, &ChargesRecord::Id, highest);
-        if (read != Condition::Ok && read != Condition::NoRecord)
-            return Numbering::ReadFailed;
-        charges.clear();
-        charges.rec() = charge;
-        charges.rec().Id = highest + 1;
-        if (charges.add() == Condition::Ok)
-            return Numbering::Done;
+    KeptBuffers kept;
+    kept.keep(charges);
+    switch (addNextNumber(ctx.database(), kept, charges, Charges::byId, &ChargesRecord::Id, charge)
+                .result) {
+    case NumberedAdd::Result::Added:
+        return Numbering::Done;
+    case NumberedAdd::Result::Unread:
+        return Numbering::ReadFailed;
+    case NumberedAdd::Result::Refused:
+        break;
     }
     return Numbering::Exhausted;
 }

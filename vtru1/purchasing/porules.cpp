@@ -22,47 +22,23 @@ namespace {
 
 constexpr int triesPerRound = 3;
 
-// Why a numbered add did not go in: the number could not be read, or the add failed.
-struct NotNumbered {
-    Status status;
-    bool unread = false;
-};
-
-// Adds `primed` to `file` under the highest `field` on `key` plus 1, read and added in one
-// write transaction so that two stations cannot take one number; a failed add is tried again
-// with a fresh number, three times a round, and the user decides on another round. The buffer
-// holds the added record when true.
+// A numbered add; after a refused round the user decides on another. The buffer holds the
+// added record when true.
 template <class F>
 bool addNumbered(ThreadContext &ctx, File<F> &file, int key, Long F::Record::*field,
                  const typename F::Record &primed) {
     KeptBuffers kept;
     kept.keep(file);
     for (;;) {
-        std::optional<NotNumbered> failed;
-        for (int attempt = 0; attempt < triesPerRound; ++attempt) {
-            failed = writeInOneTransaction(
-                ctx.database(), kept, LostConnection::AsItFailed,
-                [&]() -> std::optional<NotNumbered> {
-                    Long highest = 0;
-                    const Condition c = highestNumber(file, key, field, highest);
-                    if (c != Condition::Ok && c != Condition::NoRecord)
-                        return NotNumbered{file.status(), true};
-                    file.rec() = primed;
-                    file.rec().*field = highest + 1;
-                    if (file.add() != Condition::Ok)
-                        return NotNumbered{file.status()};
-                    return std::nullopt;
-                },
-                [](TransactionFault, const Status &status) { return NotNumbered{status}; });
-            if (!failed)
-                return true;
-            if (failed->unread) {
-                ctx.setLastError(failed->status);
-                static_cast<void>(ctx.warning(Warning::RecordRetrievalError, file.def().label));
-                return false;
-            }
+        const NumberedAdd added =
+            addNextNumber(ctx.database(), kept, file, key, field, primed, triesPerRound);
+        if (added.result == NumberedAdd::Result::Added)
+            return true;
+        ctx.setLastError(added.status);
+        if (added.result == NumberedAdd::Result::Unread) {
+            static_cast<void>(ctx.warning(Warning::RecordRetrievalError, file.def().label));
+            return false;
         }
-        ctx.setLastError(failed->status);
         if (!ctx.warning(Warning::AutoIncrementError).answered(Message::Button::Retry))
             return false;
     }

@@ -156,7 +156,11 @@ ExclusiveHold::~ExclusiveHold() {
 }
 
 void StationLock::release() {
-    // Closing the session gives back every hold it took.
+    // The server frees a closed session's holds only once its process has gone, after
+    // the close returns; given back first, they are free for whoever asks next.
+    if (m_session && isHeld())
+        static_cast<void>(
+            m_session->releaseStationLock(m_mode == Mode::Exclusive, lockOf(m_purpose)));
     m_session.reset();
     if (m_fd >= 0) {
         ::flock(m_fd, LOCK_UN);

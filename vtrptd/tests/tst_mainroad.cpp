@@ -552,8 +552,12 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
             if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
                 continue;
             const QList<QMdiSubWindow *> before = area->subWindowList();
-            QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text)),
-                     entry.procedure);
+            const bool chosen =
+                entry.submenu
+                    ? chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.submenu),
+                                 vtrptd::Tr::tr(entry.text))
+                    : chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text));
+            QVERIFY2(chosen, entry.procedure);
             QPointer<QMdiSubWindow> opened;
             QVERIFY2(QTest::qWaitFor([&] {
                          for (QMdiSubWindow *w : area->subWindowList())

@@ -98,6 +98,36 @@ inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString
     return false;
 }
 
+// Clicks a menu of the frame's menu bar, one of its submenus, then one of the submenu's items.
+inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &submenuText,
+                       const QString &itemText) {
+    QMenuBar *bar = main->menuBar();
+    for (QAction *top : bar->actions()) {
+        if (top->text() != menuText)
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        for (QAction *sub : menu->actions()) {
+            if (sub->text() != submenuText || !sub->menu())
+                continue;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
+            QMenu *submenu = sub->menu();
+            if (!QTest::qWaitFor([submenu] { return submenu->isVisible(); }))
+                return false;
+            for (QAction *item : submenu->actions()) {
+                if (item->text() == itemText) {
+                    QTest::mouseClick(submenu, Qt::LeftButton, {},
+                                      submenu->actionGeometry(item).center());
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // A company-defaults record, so that a start is not a first run.
 inline void seedDefaults(TempData &data) {
     auto &def = openedFile<Defaults>(data.context());

@@ -127,6 +127,10 @@ bool ReportRun::open() {
         endReading(m_description.closingBlankBand ? State::Completed : State::Empty);
         return false;
     }
+    if (viewOpen && &m_view->failedFile() != m_primary) {
+        readFailed();
+        return false;
+    }
     // The store prepares the filter with the first read, so an error there is the view's.
     {
         Asking asking(m_asking);
@@ -222,7 +226,8 @@ void ReportRun::readFailed() {
     {
         Asking asking(m_asking);
         const WarningResult shown =
-            m_ctx.warning(Warning::RecordRetrievalError, m_primary->def().physicalName);
+            m_ctx.warning(Warning::RecordRetrievalError,
+                          (m_view ? m_view->failedFile() : *m_primary).def().physicalName);
         Q_UNUSED(shown)
     }
     // Records are missing from what was made: never a finished report.

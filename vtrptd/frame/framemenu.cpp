@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr1/reports/salesselect.h"
 
 namespace vtrptd {
 
@@ -58,6 +59,16 @@ FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launc
 
 FrameEntry report(const char *submenu, const char *text, const char *procedure) {
     return {K::Procedure, reports, submenu, text, procedure, {}, nullptr};
+}
+
+FrameEntry report(const char *submenu, const char *text, const vtrgl::Launcher &launcher) {
+    return {.kind = K::Procedure,
+            .menu = reports,
+            .submenu = submenu,
+            .text = text,
+            .procedure = launcher.procedure,
+            .start = launcher.start,
+            .singleInstance = launcher.singleInstance};
 }
 
 FrameEntry separator(const char *menu) {
@@ -107,10 +118,14 @@ QList<FrameEntry> table() {
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"), "SalesTaxCollRptSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"), "SalesByDateSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"), "SalesByCustSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"), "SalesBySpSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"),
+               vtrr1::SalesTaxCollRptSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"),
+               vtrr1::SalesByDateSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"),
+               vtrr1::SalesByCustSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"),
+               vtrr1::SalesBySpSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),

@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr2/reports/stockselect.h"
 
 namespace vtrptd {
 
@@ -60,6 +61,16 @@ FrameEntry report(const char *submenu, const char *text, const char *procedure) 
     return {K::Procedure, reports, submenu, text, procedure, {}, nullptr};
 }
 
+FrameEntry report(const char *submenu, const char *text, const vtrgl::Launcher &launcher) {
+    return {.kind = K::Procedure,
+            .menu = reports,
+            .submenu = submenu,
+            .text = text,
+            .procedure = launcher.procedure,
+            .start = launcher.start,
+            .singleInstance = launcher.singleInstance};
+}
+
 FrameEntry separator(const char *menu) {
     return {K::Separator, menu, nullptr, nullptr, nullptr, {}, nullptr};
 }
@@ -91,16 +102,21 @@ QList<FrameEntry> table() {
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"), "CountSheetsSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"),
+               vtrr2::CountSheetsSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Count Sheets by &Group"),
-               "CountSheetsByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Below Minimum Qty"), "InvBelowMinSelect"),
+               vtrr2::CountSheetsByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Below Minimum Qty"),
+               vtrr2::InvBelowMinSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "B&elow Min Qty by Group"),
-               "InvBelowMinByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "C&atalog"), "PrdCatSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Ca&talog by Group"), "PrdCatByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"), "PriceListSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"), "InvCostSelect"),
+               vtrr2::InvBelowMinByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "C&atalog"), vtrr2::PrdCatSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Ca&talog by Group"),
+               vtrr2::PrdCatByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"),
+               vtrr2::PriceListSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"),
+               vtrr2::InvCostSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
                "ProdAnalysisSelect"),
         report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), "VendorListSelect"),

@@ -46,6 +46,8 @@ struct VTRGL_EXPORT ReportDescription {
     QSizeF pageSize{8500, 11000};      // report units
     QMarginsF margins{500, 500, 500, 500};
 
+    // A test before the run loads or opens anything (a date range in order); false ends it.
+    std::function<bool()> check;
     // Whether a record the view delivered is in the report; null takes every record.
     std::function<bool()> pick;
     // The report's own start, after the run's checks and before reading; false ends the run.

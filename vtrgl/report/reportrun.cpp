@@ -62,9 +62,11 @@ QString ReportRun::spinnerText() const {
 }
 
 bool ReportRun::start() {
+    m_state = State::Ended;
+    if (m_description.check && !m_description.check())
+        return false;
     m_texts = ReportTexts::load(IniFile());
     m_workingFolder = QDir::currentPath();
-    m_state = State::Ended;
 
     if (m_description.printerCheck) {
         const QString printer =
@@ -125,6 +127,10 @@ bool ReportRun::open() {
     }
     if (first == Condition::NoRecord) {
         endReading(m_description.closingBlankBand ? State::Completed : State::Empty);
+        return false;
+    }
+    if (viewOpen && &m_view->failedFile() != m_primary) {
+        readFailed(m_view->failedFile());
         return false;
     }
     // The store prepares the filter with the first read, so an error there is the view's.
@@ -189,12 +195,14 @@ bool ReportRun::tick() {
         return true;
     for (int i = 0; i < m_perTick && reading(); ++i) {
         printRecord();
+        if (!reading())
+            break;
         if (readNext())
             continue;
         if (m_view->condition() == Condition::NoRecord)
             endReading(State::Completed);
         else
-            readFailed();
+            readFailed(m_view->failedFile());
     }
     return reading();
 }
@@ -218,11 +226,11 @@ void ReportRun::cancel() {
     stop(true);
 }
 
-void ReportRun::readFailed() {
+void ReportRun::readFailed(const RecordFile &file) {
     {
         Asking asking(m_asking);
         const WarningResult shown =
-            m_ctx.warning(Warning::RecordRetrievalError, m_primary->def().physicalName);
+            m_ctx.warning(Warning::RecordRetrievalError, file.def().physicalName);
         Q_UNUSED(shown)
     }
     // Records are missing from what was made: never a finished report.

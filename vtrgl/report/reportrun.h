@@ -81,6 +81,9 @@ public:
 
     // For the description's hooks.
     ThreadContext &context() { return m_ctx; }
+    // A hook's own read of `file` failed: reading ends as on a failed read of the view, with
+    // the warning naming that file. The hook prints nothing more of the record.
+    void readFailed(const RecordFile &file);
     const ReportDescription &description() const { return m_description; }
     ReportLayout &layout() { return m_layout; }
     Band band(qreal height) { return m_layout.band(height); }
@@ -99,7 +102,6 @@ private:
     void recordRead();
     void printRecord();
     void endReading(State state);
-    void readFailed();
     // Cancelling after a confirmed stop or a read error: keep the pages made so far when the
     // user wants them. `mayResume` offers Ignore.
     void stop(bool mayResume);

@@ -20,10 +20,11 @@ void View::addJoin(RecordFile &other, int otherKey, const QList<int> &primaryFie
 }
 
 const Status &View::status() const {
-    return m_primary.status();
+    return m_failed->status();
 }
 
 Condition View::set() {
+    m_failed = &m_primary;
     m_primary.setFilter(m_filter);
     m_condition = m_key < 0 ? m_primary.setPhysical() : m_primary.set(m_key);
     return m_condition;
@@ -31,12 +32,13 @@ Condition View::set() {
 
 Condition View::setAt() {
     Q_ASSERT(m_key >= 0);
+    m_failed = &m_primary;
     m_primary.setFilter(m_filter);
     m_condition = m_primary.setAt(m_key);
     return m_condition;
 }
 
-bool View::fillJoins() {
+View::Joined View::fillJoins() {
     for (const Join &j : std::as_const(m_joins)) {
         RecordFile &f = *j.file;
         f.clear();
@@ -44,22 +46,33 @@ bool View::fillJoins() {
         for (int i = 0; i < j.primaryFields.size(); ++i)
             f.def().setValue(components.at(i).field, f.buffer(),
                              m_primary.def().value(j.primaryFields.at(i), m_primary.buffer()));
-        if (f.get(j.key) != Condition::Ok) {
+        const Condition got = f.get(j.key);
+        if (got == Condition::NotFound) {
             if (j.inner)
-                return false;
+                return Joined::Skipped;
             f.clear();
+        } else if (got != Condition::Ok) {
+            // Taken as "no match", the record would vanish or print blank in a run that
+            // looks complete.
+            m_failed = &f;
+            m_condition = got;
+            return Joined::Failed;
         }
     }
-    return true;
+    return Joined::Matched;
 }
 
 Condition View::read(bool forward) {
     m_primary.setFilter(m_filter);
+    m_failed = &m_primary;
     for (;;) {
         m_condition = forward ? m_primary.next() : m_primary.previous();
         if (m_condition != Condition::Ok)
             return m_condition;
-        if (!fillJoins())
+        const Joined joined = fillJoins();
+        if (joined == Joined::Failed)
+            return m_condition;
+        if (joined == Joined::Skipped)
             continue;
         if (m_predicate && !m_predicate())
             continue;

@@ -27,7 +27,10 @@ public:
     Condition next();
     Condition previous();
     Condition condition() const { return m_condition; }
+    // Of the file that ended the last read: the primary file, or a joined file whose record
+    // could not be read (anything but "not found"), which is then the file to name.
     const Status &status() const;
+    const RecordFile &failedFile() const { return *m_failed; }
 
 protected:
     View(RecordFile &primary, int key); // key -1: physical order
@@ -43,8 +46,9 @@ private:
         QList<int> primaryFields;
         bool inner;
     };
+    enum class Joined { Matched, Skipped, Failed };
     Condition read(bool forward);
-    bool fillJoins();
+    Joined fillJoins();
 
     RecordFile &m_primary;
     int m_key;
@@ -53,6 +57,7 @@ private:
     std::function<bool()> m_predicate;
     QList<Join> m_joins;
     Condition m_condition = Condition::Ok;
+    RecordFile *m_failed = &m_primary;
 };
 
 // A view whose primary file is F.
@@ -73,7 +78,8 @@ public:
         return *this;
     }
     // Joins `other` by its key `key`: the key's components take, in order, the values of
-    // `fields` of the primary record. The joined buffer is cleared when there is no match.
+    // `fields` of the primary record. The joined buffer is cleared when there is no match; a
+    // joined record that cannot be read ends the read with that file's condition.
     template <class O, class... T>
     ViewOf &join(File<O> &other, typename O::Key key, FieldId<F, T>... fields) {
         addJoin(other, key, {fields.index...}, false);

@@ -93,7 +93,7 @@ private Q_SLOTS:
         row("Products", "PRD", "products.tps", 7, 31, u"SALESTAXABLE2,"_s + res,
             u"Comments=2400,Remarks=2400"_s);
         row("Groups", "GRP", "groups.tps", 2, 2, u"ACTIVE,Group"_s, {});
-        row("Orders", "ORD", "Orders.tps", 10, 56, u"ST_PHONE,"_s + res, u"Notes=2400"_s);
+        row("Orders", "ORD", "Orders.tps", 11, 56, u"ST_PHONE,"_s + res, u"Notes=2400"_s);
         row("ItemsOrd", "ITE", "itemsord.tps", 4, 23, u"TRACKSERIAL,"_s + res, c2400);
         row("Vendors", "VEN", "vendors.tps", 7, 26, u"TERMS,"_s + res, c2400, zipCODE);
         row("Charges", "CHG", "charges.tps", 6, 15, u"UNPAIDBAL,"_s + res, {});

@@ -983,6 +983,19 @@ void TstStore::joinedView() {
         QCOMPARE(seen, (QStringList{"1:Desc P-2", "3:", "4:Desc P-1"}));
     }
     {
+        // A product that cannot be read is not a line without a product: the read ends there.
+        ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+        view.join(prd, Products::byPartNum, ITE::PartNum);
+        view.set();
+        QCOMPARE(view.next(), Condition::Ok);
+        QCOMPARE(view.failedFile().def().physicalName, ite.def().physicalName);
+        QCOMPARE(prd.close(), Condition::Ok);
+        QCOMPARE(view.next(), Condition::NotOpen);
+        QCOMPARE(view.failedFile().def().physicalName, prd.def().physicalName);
+        QCOMPARE(view.status().condition, Condition::NotOpen);
+        QCOMPARE(prd.open(), Condition::Ok);
+    }
+    {
         ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
         view.innerJoin(prd, Products::byPartNum, ITE::PartNum);
         view.setPredicate([&] { return prd.rec().PartNum.str() == "P-1"; });

@@ -281,6 +281,8 @@ private Q_SLOTS:
     void filtersLeftOnLinkedFiles();
     void endsWithoutPages_data();
     void endsWithoutPages();
+    void productUnreadable_data();
+    void productUnreadable();
     void fromOrderForm();
 };
 
@@ -621,6 +623,37 @@ void TstQuotePrint::endsWithoutPages() {
     QVERIFY(pages.isEmpty());
     QCOMPARE(answers.captions(), (QStringList{"WARNING!", caption}));
     QCOMPARE(answers.last().text, text);
+}
+
+void TstQuotePrint::productUnreadable_data() {
+    QTest::addColumn<bool>("firstLine");
+    QTest::newRow("first line") << true;
+    QTest::newRow("second line") << false;
+}
+
+// A line's product that cannot be read is a read error of the run, never a line printed as if
+// it had no product.
+void TstQuotePrint::productUnreadable() {
+    QFETCH(bool, firstLine);
+    Fixture f;
+    ScriptedAnswerer answers;
+    answers.answer(Button::Yes, "WARNING!");
+    QuotePrint quotePrint(f.ctx);
+    ReportRun run(f.ctx, quotePrint.description);
+    QVERIFY(run.start());
+    if (firstLine)
+        QCOMPARE(f.ctx.file<Products>().close(), Condition::Ok);
+    QCOMPARE(run.open(), !firstLine);
+    if (!firstLine) {
+        QCOMPARE(f.ctx.file<Products>().close(), Condition::Ok);
+        while (run.tick()) {
+        }
+    }
+    run.finish();
+    QCOMPARE(answers.captions(), (QStringList{"WARNING!", "Record Retrieval Error"}));
+    QVERIFY(answers.last().text.contains(f.ctx.file<Products>().def().physicalName));
+    QCOMPARE(run.output(), Output::None);
+    run.close(false);
 }
 
 // The order form's print button: the print on the form's thread, previewed and saved as a

@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
 
 namespace vtrptd {
@@ -127,9 +128,12 @@ QList<FrameEntry> table() {
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"), "SalesByDateSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"), "SalesByCustSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"), "SalesBySpSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"),
+               vtrr2::QuotesByDateSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"),
+               vtrr2::QuotesByCustSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"),
+               vtrr2::QuotesBySpSelectLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), vtrgl::DefaultsFormLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),

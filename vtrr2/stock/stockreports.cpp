@@ -4,8 +4,11 @@
 
 #include "vtrgl/core/text.h"
 #include "vtrgl/records/defaults.h"
+#include "vtrgl/report/pickindex.h"
 #include "vtrgl/services/globals.h"
 #include "vtrr2/tr.h"
+
+#include <memory>
 
 namespace vtrr2 {
 
@@ -65,27 +68,26 @@ void emptyFooter(ReportRun &run, const QString &) {
     run.print(run.band(100));
 }
 
-// The group pick, then the product pick.
-std::function<bool()> stockPick(File<Products> &prd) {
-    return [&prd] {
-        const ProductsRecord &rec = prd.rec();
-        return picked(globals().GroupsQueue, &GroupsPickEntry::GROUP, rec.Group) &&
-               picked(globals().PrdQueue, &PrdPickEntry::PARTNUM, rec.PartNum);
-    };
-}
-
-ReportDescriptionOf<Products> stockReport(const QString &procedure, File<Products> &prd,
-                                          bool byGroup) {
+// The view over the products in part-number or group order, with the report's title, the group
+// pick and then the product pick as they stand when the run starts.
+ReportDescriptionOf<Products> stockReport(const QString &procedure, const QString &title,
+                                          File<Products> &prd, bool byGroup) {
     auto d = ReportDescription::of<Products>(procedure);
     d.recordsPerTick = 25;
     d.order = byGroup ? Products::byGroup : Products::byPartNum;
-    d.pick = stockPick(prd);
+    auto picks = std::make_shared<std::pair<PickIndex, PickIndex>>();
+    d.start = [picks, title](ReportRun &run) {
+        const Globals &g = globals();
+        *picks = {PickIndex::of(g.GroupsQueue, &GroupsPickEntry::GROUP),
+                  PickIndex::of(g.PrdQueue, &PrdPickEntry::PARTNUM)};
+        run.pages().setTitle(title);
+        return true;
+    };
+    d.pick = [picks, &prd] {
+        const ProductsRecord &rec = prd.rec();
+        return picks->first.picked(rec.Group.str()) && picks->second.picked(rec.PartNum.str());
+    };
     return d;
-}
-
-bool titled(ReportRun &run, const QString &title) {
-    run.pages().setTitle(title);
-    return true;
 }
 
 } // namespace
@@ -113,19 +115,21 @@ CountSheets::CountSheets(ThreadContext &ctx, Kind kind)
     switch (kind) {
     case Kind::CountSheets:
         m_title = Tr::tr("Product Count Sheets by Part#");
-        description = stockReport(u"CountSheetsReport"_s, ctx.file<Products>(), byGroup);
+        description = stockReport(u"CountSheetsReport"_s, m_title, ctx.file<Products>(), byGroup);
         break;
     case Kind::CountSheetsByGrp:
         m_title = Tr::tr("Product Count Sheets by Group");
-        description = stockReport(u"CountSheetsByGrpReport"_s, ctx.file<Products>(), byGroup);
+        description =
+            stockReport(u"CountSheetsByGrpReport"_s, m_title, ctx.file<Products>(), byGroup);
         break;
     case Kind::InvBelowMin:
         m_title = Tr::tr("Inventory Below Minimum Qty");
-        description = stockReport(u"InvBelowMinReport"_s, ctx.file<Products>(), byGroup);
+        description = stockReport(u"InvBelowMinReport"_s, m_title, ctx.file<Products>(), byGroup);
         break;
     case Kind::InvBelowMinByGrp:
         m_title = Tr::tr("Inventory Below Minimum Qty by Group");
-        description = stockReport(u"InvBelowMinByGrpReport"_s, ctx.file<Products>(), byGroup);
+        description =
+            stockReport(u"InvBelowMinByGrpReport"_s, m_title, ctx.file<Products>(), byGroup);
         break;
     }
     auto &d = description;
@@ -138,7 +142,6 @@ CountSheets::CountSheets(ThreadContext &ctx, Kind kind)
     }
     if (byGroup)
         d.groups.append(productGroupBreak(ctx.file<Products>(), groupHeader, emptyFooter));
-    d.start = [this](ReportRun &run) { return titled(run, m_title); };
     d.detail = [this](ReportRun &run) { m_lines.printDetail(run); };
     d.pageHeader = [this](Band &band, ReportRun &run) { pageHeader(band, run, m_title, m_lines); };
 }
@@ -154,12 +157,11 @@ ProductCatalog::ProductCatalog(ThreadContext &ctx, const QString &classCode, boo
                {Tr::tr("Sale Price"), 7500, [this] { return CellValue(m_price); }, money}},
               lineStyle())
     , m_title(byGroup ? Tr::tr("Product Catalog by Group") : Tr::tr("Product Catalog")) {
-    description = stockReport(byGroup ? u"PRDCATBYGRPREPORT"_s : u"PrdCatReport"_s,
+    description = stockReport(byGroup ? u"PRDCATBYGRPREPORT"_s : u"PrdCatReport"_s, m_title,
                               ctx.file<Products>(), byGroup);
     auto &d = description;
     if (byGroup)
         d.groups.append(productGroupBreak(ctx.file<Products>(), groupHeader, emptyFooter));
-    d.start = [this](ReportRun &run) { return titled(run, m_title); };
     d.detail = [this](ReportRun &run) {
         m_price = salePrice(m_ctx.file<Products>().rec(), m_code);
         m_lines.printDetail(run);
@@ -181,7 +183,8 @@ void ProductCatalog::comments(ReportRun &run) const {
 }
 
 PriceList::PriceList(ThreadContext &ctx, const QString &classCode)
-    : description(stockReport(u"PriceListReport"_s, ctx.file<Products>(), false))
+    : description(
+          stockReport(u"PriceListReport"_s, Tr::tr("Price List"), ctx.file<Products>(), false))
     , m_ctx(ctx)
     , m_code(classCode.left(1))
     , m_lines({{Tr::tr("Part#"), 1700, fieldValue(ctx.file<Products>(), PRD::PartNum), u"s20"_s},
@@ -192,7 +195,6 @@ PriceList::PriceList(ThreadContext &ctx, const QString &classCode)
                {priceCaption(m_code), 7500, [this] { return CellValue(m_price); }, money}},
               lineStyle()) {
     auto &d = description;
-    d.start = [](ReportRun &run) { return titled(run, Tr::tr("Price List")); };
     d.detail = [this](ReportRun &run) {
         m_price = salePrice(m_ctx.file<Products>().rec(), m_code);
         m_lines.printDetail(run);
@@ -203,7 +205,9 @@ PriceList::PriceList(ThreadContext &ctx, const QString &classCode)
 }
 
 PriceListAll::PriceListAll(ThreadContext &ctx)
-    : description(stockReport(u"PriceListAllReport"_s, ctx.file<Products>(), false))
+    : description(stockReport(u"PriceListAllReport"_s,
+                              Tr::tr("Price List - All Classes (Confidential)"),
+                              ctx.file<Products>(), false))
     , m_ctx(ctx)
     , m_lines(
           {{Tr::tr("Part#"), 1500, fieldValue(ctx.file<Products>(), PRD::PartNum), u"s20"_s},
@@ -220,9 +224,6 @@ PriceListAll::PriceListAll(ThreadContext &ctx)
           lineStyle()) {
     auto &d = description;
     d.pageSize = landscapePage;
-    d.start = [](ReportRun &run) {
-        return titled(run, Tr::tr("Price List - All Classes (Confidential)"));
-    };
     d.detail = [this](ReportRun &run) { m_lines.printDetail(run); };
     d.pageHeader = [this](Band &band, ReportRun &run) {
         pageHeader(band, run, Tr::tr("Price List - All Classes (Confidential)"), m_lines, false);
@@ -230,7 +231,8 @@ PriceListAll::PriceListAll(ThreadContext &ctx)
 }
 
 InventoryCost::InventoryCost(ThreadContext &ctx)
-    : description(stockReport(u"InvCostReport"_s, ctx.file<Products>(), true))
+    : description(stockReport(u"InvCostReport"_s, Tr::tr("Inventory Cost by Group"),
+                              ctx.file<Products>(), true))
     , m_ctx(ctx)
     , m_lines(
           {{Tr::tr("Part#"), 1600, fieldValue(ctx.file<Products>(), PRD::PartNum), u"s20"_s},
@@ -246,9 +248,9 @@ InventoryCost::InventoryCost(ThreadContext &ctx)
         view.where(PRD::OnHand, Filter::Compare::Greater, 0);
         return true;
     };
-    d.start = [this](ReportRun &run) {
+    d.start = [this, start = d.start](ReportRun &run) {
         m_totals.reset();
-        return titled(run, Tr::tr("Inventory Cost by Group"));
+        return start(run);
     };
     d.groups.append(productGroupBreak(
         ctx.file<Products>(),

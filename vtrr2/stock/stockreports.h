@@ -11,7 +11,7 @@
 // The stock reports over Products, each a description the report run reads. A description
 // reads the thread's record buffers and keeps the working values of one run; it is neither
 // copied nor moved, since its hooks refer to it. Every one honours the group pick, then the
-// product pick, and lists inactive products.
+// product pick, as they stand when the run starts, and lists inactive products.
 
 namespace vtrr2 {
 

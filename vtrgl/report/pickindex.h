@@ -11,8 +11,6 @@
 
 namespace vtrgl {
 
-enum class PickListKind; // vtrgl/report/selection.h
-
 // The pick test of one pick list, taken once per run so that a record costs a search and not a
 // pass over the list: a list whose in-use count is 0 restricts nothing; otherwise a value is
 // picked when the list's row with that key is marked, and a value without a row is not. Keys
@@ -34,8 +32,6 @@ public:
         }
         return index;
     }
-    // The index of one of the selection windows' lists (vtrgl/report/selection.cpp).
-    static PickIndex of(PickListKind list);
 
     bool restricts() const { return m_restricts; }
     bool picked(QStringView value) const;

@@ -23,7 +23,6 @@
 
 #include "vtrgl/core/text.h"
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/report/pickindex.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
 
@@ -43,6 +42,45 @@ VTRGL_EXPORT Long pickListUsed(PickListKind list);
 inline const QList<PickListKind> allPickLists{PickListKind::Customers, PickListKind::Salesmen,
                                               PickListKind::Vendors, PickListKind::Products,
                                               PickListKind::Groups};
+
+// The pick test of one pick list over a run, built once at its start: a record passes when the
+// list does not restrict the report (its in-use count is 0) or when the row whose key equals
+// the record's value is marked; a value without a row is not picked. Keys compare as linking
+// names do, without letter case and trailing blanks.
+class VTRGL_EXPORT PickIndex {
+public:
+    PickIndex() = default;
+    template <class Entry, int N>
+    static PickIndex of(const PickQueue<Entry> &queue, Text<N> Entry::*key) {
+        PickIndex index;
+        index.m_restricts = queue.Used != 0;
+        if (index.m_restricts) {
+            // The first row of a key decides, as a scan of the queue would.
+            QSet<QString> seen;
+            for (const Entry &row : queue.rows) {
+                const QString folded = fold(row.*key);
+                if (seen.contains(folded))
+                    continue;
+                seen.insert(folded);
+                if (row.MARKED != 0)
+                    index.m_marked.insert(folded);
+            }
+        }
+        return index;
+    }
+    static PickIndex of(PickListKind list);
+
+    bool restricts() const { return m_restricts; }
+    bool picked(const QString &value) const {
+        return !m_restricts || m_marked.contains(fold(value));
+    }
+
+private:
+    static QString fold(const QString &value) { return upperCase(rightTrimmed(value)); }
+
+    bool m_restricts = false;
+    QSet<QString> m_marked;
+};
 
 // A date range of day numbers (0 = none).
 struct DateRange {

@@ -17,6 +17,10 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr1/reports/customerlist.h"
+#include "vtrr1/reports/customeroneline.h"
+#include "vtrr1/reports/mailinglabels.h"
+#include "vtrr1/reports/vendorlist.h"
 #include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
 
@@ -100,9 +104,11 @@ QList<FrameEntry> table() {
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowseLauncher),
         item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"),
              vtrgl::ScheduleBrowseLauncher),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::CustListRptSelectLauncher),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"),
+               vtrr1::CustMailLblRptSelectLauncher),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"),
+               vtrr1::Cust1LineSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"),
                vtrr2::CountSheetsSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Count Sheets by &Group"),
@@ -120,7 +126,7 @@ QList<FrameEntry> table() {
                vtrr2::InvCostSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
                "ProdAnalysisSelect"),
-        report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), "VendorListSelect"),
+        report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::VendorListSelectLauncher),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),

@@ -7,7 +7,6 @@
 #include "vtrgl/records/defaults.h"
 #include "vtrgl/records/salesmen.h"
 #include "vtrgl/report/reportrun.h"
-#include "vtrgl/services/messages.h"
 #include "vtrgl/services/ordertotals.h"
 
 using namespace Qt::StringLiterals;
@@ -110,14 +109,7 @@ SalesAnalysis::SalesAnalysis(ThreadContext &ctx, Settings settings)
     d.printerCheck = false;
     d.companyDefaultsCheck = true;
     d.closingBlankBand = true;
-    d.check = [] {
-        const Globals &g = globals();
-        if (g.HiDate1 >= g.LowDate1)
-            return true;
-        message(Tr::tr("ERROR"), Tr::tr("End Date must be equal to or greater than Beginning Date"),
-                Message::Icon::Exclamation);
-        return false;
-    };
+    d.check = [] { return reportDatesInOrder(globals().LowDate1, globals().HiDate1); };
     d.otherFiles = [](FileUse &use) {
         use.use<Customer>();
         use.use<ItemsOrd>();

@@ -7,8 +7,8 @@
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
 #include "vtrgl/report/columntable.h"
-#include "vtrgl/report/pickindex.h"
 #include "vtrgl/report/reportdescription.h"
+#include "vtrgl/report/selection.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
-#include "vtrgl/report/pickindex.h"
 #include "vtrgl/report/salesanalysis.h"
+#include "vtrgl/report/selection.h"
 #include "vtrgl/tests/support/fixtures.h"
 
 #include <QTest>

@@ -20,6 +20,7 @@
 #include "vtrr1/reports/customerlist.h"
 #include "vtrr1/reports/customeroneline.h"
 #include "vtrr1/reports/mailinglabels.h"
+#include "vtrr1/reports/salesselect.h"
 #include "vtrr1/reports/vendorlist.h"
 #include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
@@ -130,10 +131,14 @@ QList<FrameEntry> table() {
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"), "SalesTaxCollRptSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"), "SalesByDateSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"), "SalesByCustSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"), "SalesBySpSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"),
+               vtrr1::SalesTaxCollRptSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"),
+               vtrr1::SalesByDateSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"),
+               vtrr1::SalesByCustSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"),
+               vtrr1::SalesBySpSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"),
                vtrr2::QuotesByDateSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"),

@@ -4,8 +4,8 @@
 
 #include "vtrgl/records/orders.h"
 #include "vtrgl/report/columntable.h"
-#include "vtrgl/report/pickindex.h"
 #include "vtrgl/report/reportdescription.h"
+#include "vtrgl/report/selection.h"
 #include "vtrr1/vtrr1_export.h"
 
 #include <qcoro/qcorotask.h>

@@ -11,10 +11,20 @@
 #include "vtrgl/tests/support/chargesreport.h"
 #include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/systemthread.h"
+#include "vtrgl/ui/report/reportwindow.h"
+#include "vtrgl/ui/report/selectionwindow.h"
 #include "vtrr1/reports/salesreports.h"
+#include "vtrr1/reports/salesselect.h"
 #include "vtrr1/reports/salestaxcoll.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vtrgl;
@@ -181,6 +191,9 @@ private Q_SLOTS:
     void salesByCustomer_data();
     void salesByCustomer();
     void salesByCustomerAsPdf();
+    void salesWindowsOpen_data();
+    void salesWindowsOpen();
+    void taxWindow();
     void salesBySalesperson();
     void oneGroupPerCustomer();
     void salesByDate();
@@ -271,19 +284,134 @@ void TstSalesReports::salesByCustomer() {
     QVERIFY(pages.pages().first().lines().first().endsWith("  Acme Supply  Page:  1"));
 }
 
+// From the window: the options cleared on opening, "Include Order Discount" ticked, Print, the
+// preview saved as a PDF file; Cancel then closes the window and empties no pick list.
 void TstSalesReports::salesByCustomerAsPdf() {
     Fixture f;
     f.acmeAndZenith();
-    ScriptedAnswerer answers;
-    const PageModel pages = f.run(vtrr1::salesByCustomer(), answers);
-    const QString file = f.data.folder() + "/sales.pdf";
-    QVERIFY(PageRenderer::savePdf(pages, file));
-    const QString text = pdfText(file);
-    for (const char *shown : {"Customer:", "Acme", "Zenith", "Customer Totals:", "$150.00",
-                              "$100.00", "$50.00", "50.00%", "$330.00", "$300.00", "$30.00",
-                              "10.00%", "Grand Totals:", "$480.00", "$400.00", "$80.00", "20.00%"})
-        QVERIFY2(text.contains(shown), shown);
+    globals().UseDiscount = 1;
+    globals().UseSurcharge = 1;
+    mark(globals().CustQueue, {"Acme", "Zenith"});
+    const QString pdf = f.data.folder() + "/sales.pdf";
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &) {
+                         return pdf;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
+    bool done = false;
+    SystemThread::start(f.data.db(), "SalesByCustSelect", [&](ThreadContext &ctx) -> QCoro::Task<> {
+        co_await SalesByCustSelect(ctx);
+        done = true;
+    });
+    const auto shown = [](const QString &name) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() &&
+                (w->objectName() == name || (name.isEmpty() && qobject_cast<ReportPreview *>(w))))
+                return w;
+        return nullptr;
+    };
+    QPointer<SelectionWindow> window;
+    QTRY_VERIFY((window = qobject_cast<SelectionWindow *>(shown("SalesByCustSelect"))));
+    QCOMPARE(window->windowTitle(), "Sales Report by Customer Selection");
+    QCOMPARE(window->dateEntry(0)->text(), "1/01/2025");
+    QCOMPARE(globals().UseDiscount, Byte(0));
+    QCOMPARE(globals().UseSurcharge, Byte(0));
+    QVERIFY(!window->checkBox(0)->isChecked());
+    QTest::mouseClick(window->checkBox(0), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(globals().UseDiscount, Byte(1));
+
+    QCOMPARE(window->printButton()->text(), "P&rint");
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    QPointer<ReportPreview> preview;
+    QTRY_VERIFY((preview = qobject_cast<ReportPreview *>(shown({}))));
+    QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
+    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!window->isPrinting());
+    QVERIFY(window->isVisible());
+
+    QCOMPARE(window->closeButton()->text(), "Cancel");
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(done);
+    QCOMPARE(globals().CustQueue.Used, 2);
+
+    const QString text = pdfText(pdf);
+    for (const char *printed :
+         {"Customer:", "Acme", "Zenith", "Customer Totals:", "$140.00", "$100.00", "$40.00",
+          "40.00%", "$330.00", "$300.00", "$30.00", "10.00%", "Grand Totals:", "$470.00", "$400.00",
+          "$70.00", "17.50%"})
+        QVERIFY2(text.contains(printed), printed);
     QCOMPARE(text.count("Customer Totals:"), 2);
+}
+
+void TstSalesReports::salesWindowsOpen_data() {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("by date") << "SalesByDateSelect"
+                             << "Sales Report by Date Selection";
+    QTest::newRow("by customer") << "SalesByCustSelect"
+                                 << "Sales Report by Customer Selection";
+    QTest::newRow("by salesperson") << "SalesBySpSelect"
+                                    << "Sales Report by Salesperson Selection";
+}
+
+// Opening clears the two options and keeps the range; neither opening nor Cancel empties a
+// pick list.
+void TstSalesReports::salesWindowsOpen() {
+    QFETCH(QString, procedure);
+    QFETCH(QString, title);
+    const QList<const SelectionDescription *> all{&salesByDateSelect(), &salesByCustSelect(),
+                                                  &salesBySpSelect()};
+    const auto d = std::find_if(all.begin(), all.end(), [&](const SelectionDescription *one) {
+        return one->procedure == procedure;
+    });
+    QVERIFY(d != all.end());
+    QCOMPARE((*d)->title, title);
+    QCOMPARE((*d)->dates.at(0).calendarTitle, "Select Sales Begin Date");
+    QCOMPARE((*d)->dates.at(1).calendarTitle, "Select Sales End Date");
+    globals().init();
+    globals().LowDate1 = day(2025, 1, 1);
+    globals().HiDate1 = day(2025, 1, 31);
+    globals().UseDiscount = globals().UseSurcharge = 1;
+    mark(globals().CustQueue, {"Acme"});
+    globals().SPQueue.Used = 1;
+    SelectionState state(**d);
+    state.open();
+    QCOMPARE(globals().UseDiscount, Byte(0));
+    QCOMPARE(globals().UseSurcharge, Byte(0));
+    QCOMPARE(globals().LowDate1, day(2025, 1, 1));
+    QCOMPARE(globals().HiDate1, day(2025, 1, 31));
+    state.closeButton();
+    QCOMPARE(globals().CustQueue.Used, 1);
+    QCOMPARE(globals().SPQueue.Used, 1);
+}
+
+// The tax window starts on this month up to today with "Tax 1", refuses an end before the
+// begin, and its Close empties the customer picks.
+void TstSalesReports::taxWindow() {
+    ScriptedAnswerer answers;
+    globals().init();
+    globals().LowDate1 = day(2020, 5, 5);
+    globals().HiDate1 = day(2020, 5, 6);
+    mark(globals().CustQueue, {"Acme"});
+    const SelectionDescription &d = salesTaxCollRptSelect();
+    QCOMPARE(d.title, "Sales Tax Collected Reports");
+    SelectionState state(d);
+    state.open();
+    const QDate today = QDate::currentDate();
+    QCOMPARE(globals().LowDate1, day(today.year(), today.month(), 1));
+    QCOMPARE(globals().HiDate1, DateTime::today());
+    QCOMPARE(state.own().value("Tax"), "Tax 1");
+    QCOMPARE(int(state.checkPrint().kind), int(SelectionState::Refusal::Kind::None));
+
+    globals().HiDate1 = globals().LowDate1 - 1;
+    const SelectionState::Refusal refused = state.checkPrint();
+    QCOMPARE(int(refused.kind), int(SelectionState::Refusal::Kind::Date));
+    QCOMPARE(refused.index, 0);
+    QCOMPARE(answers.captions(), QStringList{"ERROR"});
+    QCOMPARE(answers.last().text, "Beginning Date cannot be later than Ending Date");
+
+    QCOMPARE(globals().CustQueue.Used, 1);
+    state.closeButton();
+    QCOMPARE(globals().CustQueue.Used, 0);
 }
 
 void TstSalesReports::salesBySalesperson() {

@@ -4,7 +4,7 @@
 
 #include "vtrgl/core/text.h"
 #include "vtrgl/records/defaults.h"
-#include "vtrgl/report/pickindex.h"
+#include "vtrgl/report/selection.h"
 #include "vtrgl/services/globals.h"
 #include "vtrr2/tr.h"
 

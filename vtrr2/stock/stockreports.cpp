@@ -208,7 +208,6 @@ PriceListAll::PriceListAll(ThreadContext &ctx)
     : description(stockReport(u"PriceListAllReport"_s,
                               Tr::tr("Price List - All Classes (Confidential)"),
                               ctx.file<Products>(), false))
-    , m_ctx(ctx)
     , m_lines(
           {{Tr::tr("Part#"), 1500, fieldValue(ctx.file<Products>(), PRD::PartNum), u"s20"_s},
            {Tr::tr("Description"), 3600, fieldValue(ctx.file<Products>(), PRD::Description),

@@ -79,7 +79,6 @@ public:
     vtrgl::ReportDescriptionOf<vtrgl::Products> description;
 
 private:
-    vtrgl::ThreadContext &m_ctx;
     vtrgl::ColumnTable m_lines;
 };
 

@@ -36,7 +36,8 @@ qreal ColumnTable::heading(Band &band, qreal y) const {
     band.font(m_style.heading);
     for (int i = 0; i < size(); ++i)
         band.text(cellX(i), y, cellWidth(i), m_columns.at(i).title,
-                  ReportPicture::alignment(m_columns.at(i).picture));
+                  m_columns.at(i).writeIn ? Qt::AlignHCenter
+                                          : ReportPicture::alignment(m_columns.at(i).picture));
     const qreal ruleY = y + band.lineHeight() + m_style.ruleSpace;
     band.line(0, ruleY, right(), ruleY);
     return ruleY + m_style.ruleSpace - y;
@@ -54,6 +55,11 @@ void ColumnTable::printDetail(ReportRun &run) const {
     const qreal height = band.lineHeight() + m_style.ruleSpace;
     for (int i = 0; i < size(); ++i) {
         const ReportColumn &column = m_columns.at(i);
+        if (column.writeIn) {
+            band.line(cellX(i), height - m_style.ruleSpace, cellX(i) + cellWidth(i),
+                      height - m_style.ruleSpace);
+            continue;
+        }
         const CellValue value = column.value();
         if (column.hideZero && isZero(value))
             continue;

@@ -49,6 +49,7 @@ struct ReportColumn {
     std::function<CellValue()> value;
     QString picture;       // formats the value; numbers stand right, everything else left
     bool hideZero = false; // a zero number or a blank text prints nothing
+    bool writeIn = false;  // a ruled line to write on by hand, under a centred title; no value
 };
 
 // How a column table looks.

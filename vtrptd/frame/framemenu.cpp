@@ -22,6 +22,8 @@
 #include "vtrr1/reports/mailinglabels.h"
 #include "vtrr1/reports/salesselect.h"
 #include "vtrr1/reports/vendorlist.h"
+#include "vtrr2/reports/quotereports.h"
+#include "vtrr2/reports/stockselect.h"
 
 namespace vtrptd {
 
@@ -108,16 +110,21 @@ QList<FrameEntry> table() {
                vtrr1::CustMailLblRptSelectLauncher),
         report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"),
                vtrr1::Cust1LineSelectLauncher),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"), "CountSheetsSelect"),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"),
+               vtrr2::CountSheetsSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Count Sheets by &Group"),
-               "CountSheetsByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Below Minimum Qty"), "InvBelowMinSelect"),
+               vtrr2::CountSheetsByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Below Minimum Qty"),
+               vtrr2::InvBelowMinSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "B&elow Min Qty by Group"),
-               "InvBelowMinByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "C&atalog"), "PrdCatSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Ca&talog by Group"), "PrdCatByGrpSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"), "PriceListSelect"),
-        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"), "InvCostSelect"),
+               vtrr2::InvBelowMinByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "C&atalog"), vtrr2::PrdCatSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Ca&talog by Group"),
+               vtrr2::PrdCatByGrpSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"),
+               vtrr2::PriceListSelectLauncher),
+        report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"),
+               vtrr2::InvCostSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
                "ProdAnalysisSelect"),
         report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::VendorListSelectLauncher),
@@ -132,9 +139,12 @@ QList<FrameEntry> table() {
                vtrr1::SalesByCustSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Salesperson"),
                vtrr1::SalesBySpSelectLauncher),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"), "QuotesByDateSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"), "QuotesByCustSelect"),
-        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"), "QuotesBySpSelect"),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "&Quotes by Date"),
+               vtrr2::QuotesByDateSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Q&uotes by Customer"),
+               vtrr2::QuotesByCustSelectLauncher),
+        report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"),
+               vtrr2::QuotesBySpSelectLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), vtrgl::DefaultsFormLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void eventScheduledThroughTheMenu();
     void quotationWrittenThroughTheMenu();
     void quotationPrintedToPreview();
+    void inventoryCostPrintedFromItsWindow();
     void quotationLinesByKeys();
     void customerListPrintedByKeys();
     void everyWindowOpensWholeInTheWorkspace();
@@ -510,6 +511,47 @@ void TstMainRoad::customerListPrintedByKeys() {
              qPrintable(text));
     QVERIFY(!text.contains("Carter Two"));
     QVERIFY(!text.contains("Acme Tools"));
+}
+
+// Reports > Inventory > Inventory Cost Report: the selection window's Alt+R previews the stock
+// valued by group, saved as a PDF from the preview; Cancel closes the window.
+void TstMainRoad::inventoryCostPrintedFromItsWindow() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.Group = "HW";
+        p.Description = "Widget";
+        p.COST = Decimal::fromString(u"1.2500", 4);
+        p.OnHand = Decimal::fromString(u"3.00", 2);
+    });
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    const QString pdf = company.data.folder() + "/cost.pdf";
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &) {
+                         return pdf;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QVERIFY(chooseMenu(main, "&Reports", "&Inventory", "Inventory Co&st Report"));
+        QPointer<QWidget> window = waitFor<QWidget>("Inventory Cost Selection");
+        QVERIFY(window);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QPointer<ReportPreview> preview = waitFor<ReportPreview>("Inventory Cost by Group");
+        QVERIFY(preview);
+        QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !preview; }));
+        QVERIFY(window && window->isVisible());
+        QTest::mouseClick(buttonWithText(window, "Cancel"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !window || !window->isVisible(); }));
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    const QString text = pdfText(pdf);
+    for (const char *shown : {"Inventory Cost by Group", "Group:", "HW", "W-1", "Widget", "$3.75",
+                              "Group Total:", "Grand Total:"})
+        QVERIFY2(text.contains(shown), shown);
 }
 
 // A quotation typed with keys alone, a customer list open beside it: each form opens with the

@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: Vantorra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrr3/reports/chargesbycustomer.h"
+
+#include "vtrgl/core/datetime.h"
+#include "vtrgl/core/text.h"
+#include "vtrgl/records/applied.h"
+#include "vtrgl/records/customer.h"
+#include "vtrgl/records/orders.h"
+#include "vtrgl/records/payments.h"
+#include "vtrgl/services/messages.h"
+#include "vtrr3/tr.h"
+
+namespace vtrr3 {
+
+using namespace vtrgl;
+
+ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Charges> &d)
+    : m_ctx(ctx) {
+    d.recordsPerTick = 25;
+    d.companyDefaultsCheck = true;
+    d.closingBlankBand = false;
+    d.otherFiles = [](FileUse &use) {
+        use.use<Applied>();
+        use.use<Customer>();
+        use.use<Orders>();
+        use.use<Payments>();
+    };
+    // Paid is 0 throughout, so customer, paid and date is the order by paid, customer and date.
+    d.order = Charges::byCustPaidDate;
+    d.view = [](ViewOf<Charges> &view) {
+        view.where(CHG::Paid, Filter::Compare::Equal, 0)
+            .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1);
+        return true;
+    };
+    d.pick = [this] {
+        return picked(globals().CustQueue, &CustPickEntry::NAME,
+                      m_ctx.file<Charges>().rec().Customer);
+    };
+    d.start = [this](ReportRun &) {
+        m_aging.emplace(agedOn != 0 ? agedOn : DateTime::today());
+        return true;
+    };
+    // Names link without letter case: "Acme" and "ACME" are one customer.
+    d.groups.append(ReportGroup{
+        [this] { return QVariant(upperCase(rightTrimmed(m_ctx.file<Charges>().rec().Customer))); },
+        [this](ReportRun &) { startCustomer(); },
+        {}});
+}
+
+void ChargesByCustomer::startCustomer() {
+    const QString chargedTo = m_ctx.file<Charges>().rec().Customer;
+    File<Customer> &cus = m_ctx.file<Customer>();
+    cus.clear();
+    cus.rec().Name = chargedTo;
+    if (cus.get(Customer::byName) == Condition::Ok) {
+        m_customerName = cus.rec().Name;
+    } else {
+        cus.clear();
+        m_customerName = chargedTo;
+    }
+    m_aging->StartCustomerStatement();
+}
+
+QString ChargesByCustomer::description() {
+    const ChargesRecord &chg = m_ctx.file<Charges>().rec();
+    if (chg.InvoiceNum > 0) {
+        File<Orders> &ord = m_ctx.file<Orders>();
+        ord.clear();
+        ord.rec().InvoiceNum = chg.InvoiceNum;
+        if (ord.get(Orders::byInvoiceNum) != Condition::Ok)
+            ord.clear();
+        else if (!ord.rec().REFERENCE.isBlank())
+            return ord.rec().REFERENCE;
+    }
+    return chg.REASON;
+}
+
+void ChargesByCustomer::addCharge() {
+    const ChargesRecord &chg = m_ctx.file<Charges>().rec();
+    m_aging->addCharge(chg.Date, chg.UNPAIDBAL);
+}
+
+bool ChargesByCustomer::endCustomer(ReportRun &run,
+                                    const std::function<void(const PaymentsRecord &)> &shown) {
+    const Status read = EndCustomerStatement(m_ctx, *m_aging, m_customerName, shown);
+    if (read.ok())
+        return true;
+    const QString text = paymentsReadError(read);
+    if (text.isEmpty()) {
+        const WarningResult warned =
+            m_ctx.warning(Warning::RecordRetrievalError, m_ctx.file<Payments>().def().physicalName);
+        Q_UNUSED(warned)
+    } else {
+        message(Tr::tr("ERROR"), text, Message::Icon::Exclamation);
+    }
+    run.abort();
+    return false;
+}
+
+} // namespace vtrr3

@@ -35,6 +35,10 @@ public:
 
     qreal height() const { return m_height; }
     void setHeight(qreal height) { m_height = height; }
+    // A band with a width (a label) goes beside the band before it while the row has room;
+    // 0, the default, takes a row of its own.
+    qreal width() const { return m_width; }
+    void setWidth(qreal width) { m_width = width; }
     const QList<PageItem> &items() const { return m_items; }
 
     // The font of the texts added after it.
@@ -57,6 +61,7 @@ public:
 private:
     PageModel &m_model;
     qreal m_height;
+    qreal m_width = 0;
     quint8 m_font = 0;
     mutable qreal m_lineHeight = -1; // of m_font, once asked
     QList<PageItem> m_items;

@@ -12,8 +12,8 @@ qreal ReportLayout::width() const {
     return m_model.pageSize().width() - m_margins.left() - m_margins.right();
 }
 
-void ReportLayout::place(Page &page, const Band &band, qreal top) {
-    const QPointF offset(m_margins.left(), top);
+void ReportLayout::place(Page &page, const Band &band, qreal top, qreal left) {
+    const QPointF offset(m_margins.left() + left, top);
     for (const PageItem &item : band.items())
         page.items.emplaceBack(item).rect.translate(offset);
 }
@@ -26,6 +26,8 @@ void ReportLayout::openPage() {
     Page &page = m_model.addPage();
     page.items.reserve(m_mostItems + m_mostItems / 8);
     m_y = m_margins.top();
+    m_x = 0;
+    m_rowHeight = 0;
     m_bottom = m_model.pageSize().height() - m_margins.bottom();
     // The footer is made with the page, so the body knows where it ends.
     m_pendingFooter.reset();
@@ -47,13 +49,29 @@ void ReportLayout::openPage() {
 void ReportLayout::print(const Band &band) {
     if (!m_open)
         openPage();
+    const bool across = band.width() > 0;
+    if (across && m_rowHeight > 0 && m_x + band.width() <= width()) {
+        place(m_model.lastPage(), band, m_y, m_x);
+        m_x += band.width();
+        m_rowHeight = qMax(m_rowHeight, band.height());
+        return;
+    }
+    // A band of a row of its own, or one the row has no room for, starts below the row.
+    m_y += m_rowHeight;
+    m_x = 0;
+    m_rowHeight = 0;
     // A band taller than a page's body still goes on a page of its own rather than nowhere.
     if (m_y + band.height() > m_bottom && m_y > m_bodyTop) {
         endPage();
         openPage();
     }
     place(m_model.lastPage(), band, m_y);
-    m_y += band.height();
+    if (across) {
+        m_x = band.width();
+        m_rowHeight = band.height();
+    } else {
+        m_y += band.height();
+    }
 }
 
 void ReportLayout::printAtFoot(const Band &band) {

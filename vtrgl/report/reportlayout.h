@@ -13,7 +13,8 @@ namespace vtrgl {
 
 // Lays bands out on the pages of a page model: each page opens with its page header and closes
 // with its page footer at the bottom margin; a band that does not fit above the footer moves to
-// the next page. The first band printed opens the first page.
+// the next page. Bands with a width fill rows left to right (labels three across). The first
+// band printed opens the first page.
 class VTRGL_EXPORT ReportLayout {
 public:
     // Builds the page header or footer of the page numbered `page` (from 1).
@@ -44,7 +45,7 @@ public:
 
 private:
     void openPage();
-    void place(Page &page, const Band &band, qreal top);
+    void place(Page &page, const Band &band, qreal top, qreal left = 0);
 
     PageModel &m_model;
     QMarginsF m_margins;
@@ -52,6 +53,8 @@ private:
     PageBand m_footer;
     std::optional<Band> m_pendingFooter;
     qreal m_y = 0;
+    qreal m_x = 0;         // where the next band of a row of bands with a width goes
+    qreal m_rowHeight = 0; // of the row of such bands being filled; 0 for none
     qreal m_bodyTop = 0;
     qreal m_bottom = 0;
     qsizetype m_mostItems = 0; // items of the fullest page

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void displayStrings();
     void wrappedText();
     void bandsKeepTheirOwnItems();
+    void bandsAcross();
     void fewRecords();
     void columnTableReport();
     void pagesBreakAboveFooter();
@@ -277,6 +278,37 @@ void TstReport::bandsKeepTheirOwnItems() {
     QVERIFY(next.items().isEmpty());
     QCOMPARE(second.items().size(), 1);
     QCOMPARE(second.items().first().text, "second");
+}
+
+// Bands with a width fill rows left to right, three labels across a letter page; a band
+// without one starts below the row, and a row that does not fit goes to the next page.
+void TstReport::bandsAcross() {
+    PageModel model;
+    model.setPageSize({8500, 11000});
+    ReportLayout layout(model);
+    layout.setMargins({200, 500, 200, 500});
+    const auto label = [&](const QString &text) {
+        Band band = layout.band(990);
+        band.setWidth(2698);
+        band.text(0, 0, 2698, text);
+        layout.print(band);
+    };
+    for (int i = 1; i <= 31; ++i)
+        label(QString::number(i));
+    Band closing = layout.band(100);
+    closing.text(0, 0, 1000, "end");
+    layout.print(closing);
+    layout.endPage();
+
+    QCOMPARE(model.pageCount(), 2);
+    const Page first = model.pages().at(0);
+    // Ten rows of three fit between the margins of 11 inches.
+    QCOMPARE(first.lines().first(), "1  2  3");
+    QCOMPARE(first.lines().size(), 10);
+    QCOMPARE(first.items.at(1).rect.left(), 200 + 2698.0);
+    QCOMPARE(first.items.at(3).rect.top(), 500 + 990.0);
+    QCOMPARE(model.pages().at(1).lines(), (QStringList{"31", "end"}));
+    QCOMPARE(model.pages().at(1).items.at(1).rect.top(), 500 + 990.0);
 }
 
 void TstReport::wrappedText() {

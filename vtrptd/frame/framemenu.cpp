@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr3/windows/selections.h"
 
 namespace vtrptd {
 
@@ -58,6 +59,12 @@ FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launc
 
 FrameEntry report(const char *submenu, const char *text, const char *procedure) {
     return {K::Procedure, reports, submenu, text, procedure, {}, nullptr};
+}
+
+FrameEntry report(const char *submenu, const char *text, const vtrgl::Launcher &launcher) {
+    FrameEntry entry = item(reports, text, launcher);
+    entry.submenu = submenu;
+    return entry;
 }
 
 FrameEntry separator(const char *menu) {
@@ -102,11 +109,12 @@ QList<FrameEntry> table() {
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Price Lists"), "PriceListSelect"),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"), "InvCostSelect"),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
-               "ProdAnalysisSelect"),
+               vtrr3::ProdAnalysisSelectLauncher),
         report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), "VendorListSelect"),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), vtrr3::CustBillSelectLauncher),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), vtrr3::PrintAgingSelectLauncher),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"),
+               vtrr3::PaymentsReceivedSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"), "SalesTaxCollRptSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"), "SalesByDateSelect"),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Customer"), "SalesByCustSelect"),

@@ -591,7 +591,8 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
             if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
                 continue;
             const QList<QMdiSubWindow *> before = area->subWindowList();
-            QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text)),
+            QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text),
+                                entry.submenu ? vtrptd::Tr::tr(entry.submenu) : QString()),
                      entry.procedure);
             QPointer<QMdiSubWindow> opened;
             QVERIFY2(QTest::qWaitFor([&] {

@@ -78,8 +78,9 @@ inline void whenFrameShown(std::function<void(QMainWindow *)> steps) {
     });
 }
 
-// Clicks a menu of the frame's menu bar, then one of its items.
-inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
+// Clicks a menu of the frame's menu bar, then one of its items, or of its submenu's items.
+inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText,
+                       const QString &submenuText = {}) {
     QMenuBar *bar = main->menuBar();
     for (QAction *top : bar->actions()) {
         if (top->text() != menuText)
@@ -88,6 +89,18 @@ inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString
         QMenu *menu = top->menu();
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
             return false;
+        if (!submenuText.isEmpty()) {
+            QAction *sub = nullptr;
+            for (QAction *item : menu->actions())
+                if (item->text() == submenuText && item->menu())
+                    sub = item;
+            if (!sub)
+                return false;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
+            menu = sub->menu();
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+                return false;
+        }
         for (QAction *item : menu->actions()) {
             if (item->text() == itemText) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

@@ -39,6 +39,10 @@ ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Cha
     };
     d.start = [this](ReportRun &) {
         m_aging.emplace(agedOn != 0 ? agedOn : DateTime::today());
+        m_customers.reset();
+        m_customers.emplace(m_ctx.file<Customer>(), Customer::byName, &CustomerRecord::Name);
+        m_payments.reset();
+        m_payments.emplace(m_ctx);
         return true;
     };
     // Names link without letter case: "Acme" and "ACME" are one customer.
@@ -50,15 +54,18 @@ ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Cha
 
 void ChargesByCustomer::startCustomer() {
     const QString chargedTo = m_ctx.file<Charges>().rec().Customer;
+    std::optional<CustomerRecord> found;
+    // A customer that cannot be read prints as a missing one: blank but for the charge's name.
+    const bool read = m_customers->forName(chargedTo, [&found](const CustomerRecord &cus) {
+        if (!found)
+            found = cus;
+    });
+    Q_UNUSED(read)
     File<Customer> &cus = m_ctx.file<Customer>();
     cus.clear();
-    cus.rec().Name = chargedTo;
-    if (cus.get(Customer::byName) == Condition::Ok) {
-        m_customerName = cus.rec().Name;
-    } else {
-        cus.clear();
-        m_customerName = chargedTo;
-    }
+    if (found)
+        cus.rec() = *found;
+    m_customerName = found ? found->Name.str() : chargedTo;
     m_aging->StartCustomerStatement();
 }
 
@@ -83,7 +90,7 @@ void ChargesByCustomer::addCharge() {
 
 bool ChargesByCustomer::endCustomer(ReportRun &run,
                                     const std::function<void(const PaymentsRecord &)> &shown) {
-    const Status read = EndCustomerStatement(m_ctx, *m_aging, m_customerName, shown);
+    const Status read = m_payments->EndCustomerStatement(*m_aging, m_customerName, shown);
     if (read.ok())
         return true;
     const QString text = paymentsReadError(read);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "vtrgl/records/charges.h"
+#include "vtrgl/records/customer.h"
 #include "vtrgl/report/reportrun.h"
 #include "vtrr3/rules/aging.h"
+#include "vtrr3/rules/namewalk.h"
 
 #include <optional>
 
@@ -13,7 +15,8 @@ namespace vtrr3 {
 // What statements and the aging summary share: the unpaid charges dated up to GLO:HiDate1,
 // customer by customer (a customer's charges together whatever the letter case of their
 // names), the customer picks, each customer's record, a charge's description, and the aging
-// with the customer's unapplied payments at its end.
+// with the customer's unapplied payments at its end. Customers and payments are read beside the
+// charges in the same order of names, so a customer costs no keyed read.
 class ChargesByCustomer {
 public:
     ChargesByCustomer(vtrgl::ThreadContext &ctx, vtrgl::ReportDescriptionOf<vtrgl::Charges> &d);
@@ -39,6 +42,8 @@ public:
 private:
     vtrgl::ThreadContext &m_ctx;
     std::optional<Aging> m_aging;
+    std::optional<NameWalk<vtrgl::Customer>> m_customers;
+    std::optional<UnappliedPayments> m_payments;
     QString m_customerName;
 };
 

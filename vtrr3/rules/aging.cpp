@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrr3/rules/aging.h"
 
-#include "vtrgl/services/keywalk.h"
+#include "vtrr3/rules/namewalk.h"
 #include "vtrr3/tr.h"
 
 namespace vtrr3 {
@@ -84,15 +84,22 @@ void Aging::applyPayment(const Decimal &unappliedAmount) {
     m_grand.totalDue -= unappliedAmount;
 }
 
-Status EndCustomerStatement(ThreadContext &ctx, Aging &aging, const QString &customer,
-                            const std::function<void(const PaymentsRecord &)> &shown) {
-    File<Payments> &payments = ctx.file<Payments>();
-    return walkTogether(payments, Payments::byCustAppDate, {customer, 0}, [&](File<Payments> &pay) {
-        aging.applyPayment(pay.rec().UNAPPAMT);
+UnappliedPayments::UnappliedPayments(ThreadContext &ctx)
+    : m_walk(std::make_unique<NameWalk<Payments>>(
+          ctx.file<Payments>(), Payments::byCustAppDate, &PaymentsRecord::Customer,
+          [](ViewOf<Payments> &view) { view.where(PAY::Applied, Filter::Compare::Equal, 0); })) {}
+
+UnappliedPayments::~UnappliedPayments() = default;
+
+Status
+UnappliedPayments::EndCustomerStatement(Aging &aging, const QString &customer,
+                                        const std::function<void(const PaymentsRecord &)> &shown) {
+    const bool read = m_walk->forName(customer, [&](const PaymentsRecord &pay) {
+        aging.applyPayment(pay.UNAPPAMT);
         if (shown)
-            shown(pay.rec());
-        return true;
+            shown(pay);
     });
+    return read ? Status() : m_walk->status();
 }
 
 QString paymentsReadError(const Status &status) {

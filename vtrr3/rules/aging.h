@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace vtrr3 {
 
@@ -60,12 +61,27 @@ private:
     AgingFigures m_grand;
 };
 
-// The end of a customer's statement: every unapplied payment of `customer` (whatever its date,
-// oldest first, its name matched without letter case) applied to the aging and handed to
-// `shown` before the next. The answer is the status of a failed read of Payments.
-VTRR3_EXPORT vtrgl::Status
-EndCustomerStatement(vtrgl::ThreadContext &ctx, Aging &aging, const QString &customer,
-                     const std::function<void(const vtrgl::PaymentsRecord &)> &shown);
+template <class F> class NameWalk;
+
+// The unapplied payments of every customer, read once by customer name and date for a run that
+// ends its customers in the order of their names.
+class VTRR3_EXPORT UnappliedPayments {
+public:
+    explicit UnappliedPayments(vtrgl::ThreadContext &ctx);
+    ~UnappliedPayments();
+    UnappliedPayments(const UnappliedPayments &) = delete;
+    UnappliedPayments &operator=(const UnappliedPayments &) = delete;
+
+    // The end of a customer's statement: every unapplied payment of `customer` (whatever its
+    // date, oldest first, its name matched without letter case) applied to the aging and
+    // handed to `shown` before the next. The answer is the status of a failed read of Payments.
+    vtrgl::Status
+    EndCustomerStatement(Aging &aging, const QString &customer,
+                         const std::function<void(const vtrgl::PaymentsRecord &)> &shown);
+
+private:
+    std::unique_ptr<NameWalk<vtrgl::Payments>> m_walk;
+};
 
 // The box that ends a run whose payments cannot be read, by the read's condition: "Payments
 // file not open", "Payments file locked" or the store's own word.

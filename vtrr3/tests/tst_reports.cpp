@@ -222,6 +222,9 @@ void TstReports::statement() {
 void TstReports::statementsByCustomer() {
     Fixture f;
     f.customer("Acme");
+    // Customers without charges between them are passed over.
+    f.customer("Baker Co", "2 Side St");
+    f.customer("Dixon", "3 Back St");
     const Long today = DateTime::today();
     globals().HiDate1 = today;
     // One customer whatever the letter case its charges and payments name it with.
@@ -248,6 +251,8 @@ void TstReports::statementsByCustomer() {
     const QStringList zeta = pages.pages().at(1).lines();
     QCOMPARE(zeta.filter("Customer:"), QStringList{"Customer:  Zeta Works"});
     QVERIFY(zeta.contains("$0.00  $20.00  $0.00  $0.00  $20.00"));
+    QCOMPARE(zeta.filter(" St").size(), 0);
+    QVERIFY(acme.contains("1 Main St"));
     QCOMPARE(allLines(pages).filter("Dixon").size(), 0);
 }
 

@@ -43,6 +43,7 @@ ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Cha
         m_customers.emplace(m_ctx.file<Customer>(), Customer::byName, &CustomerRecord::Name);
         m_payments.reset();
         m_payments.emplace(m_ctx);
+        readReferences();
         return true;
     };
     // Names link without letter case: "Acme" and "ACME" are one customer.
@@ -69,17 +70,25 @@ void ChargesByCustomer::startCustomer() {
     m_aging->StartCustomerStatement();
 }
 
-QString ChargesByCustomer::description() {
+// An order that cannot be read gives its charge the charge's own reason, as a missing one does.
+void ChargesByCustomer::readReferences() {
+    m_references.clear();
+    File<Orders> &ord = m_ctx.file<Orders>();
+    ViewOf<Orders> view(ord, Orders::byInvoiceNum);
+    view.where(ORD::InvoiceNum, Filter::Compare::Greater, 0)
+        .where(ORD::REFERENCE, Filter::Compare::NotEqual, QString());
+    if (view.set() != Condition::Ok)
+        return;
+    while (view.next() == Condition::Ok)
+        m_references.insert(ord.rec().InvoiceNum, ord.rec().REFERENCE);
+    ord.clear();
+}
+
+QString ChargesByCustomer::description() const {
     const ChargesRecord &chg = m_ctx.file<Charges>().rec();
-    if (chg.InvoiceNum > 0) {
-        File<Orders> &ord = m_ctx.file<Orders>();
-        ord.clear();
-        ord.rec().InvoiceNum = chg.InvoiceNum;
-        if (ord.get(Orders::byInvoiceNum) != Condition::Ok)
-            ord.clear();
-        else if (!ord.rec().REFERENCE.isBlank())
-            return ord.rec().REFERENCE;
-    }
+    if (chg.InvoiceNum > 0)
+        if (const auto found = m_references.constFind(chg.InvoiceNum); found != m_references.cend())
+            return *found;
     return chg.REASON;
 }
 

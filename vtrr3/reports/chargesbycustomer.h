@@ -8,6 +8,7 @@
 #include "vtrr3/rules/aging.h"
 #include "vtrr3/rules/namewalk.h"
 
+#include <QHash>
 #include <optional>
 
 namespace vtrr3 {
@@ -16,7 +17,8 @@ namespace vtrr3 {
 // customer by customer (a customer's charges together whatever the letter case of their
 // names), the customer picks, each customer's record, a charge's description, and the aging
 // with the customer's unapplied payments at its end. Customers and payments are read beside the
-// charges in the same order of names, so a customer costs no keyed read.
+// charges in the same order of names, and the invoices' references once at the start, so
+// neither a customer nor a charge costs a keyed read.
 class ChargesByCustomer {
 public:
     ChargesByCustomer(vtrgl::ThreadContext &ctx, vtrgl::ReportDescriptionOf<vtrgl::Charges> &d);
@@ -31,7 +33,7 @@ public:
     // At a new customer: its record read into the Customer buffer (cleared when missing).
     void startCustomer();
     // The current charge's description: its invoice's reference, else its reason.
-    QString description();
+    QString description() const;
     // The current charge aged.
     void addCharge();
     // The open customer's unapplied payments, each handed to `shown`; false when they could
@@ -40,10 +42,13 @@ public:
                      const std::function<void(const vtrgl::PaymentsRecord &)> &shown);
 
 private:
+    void readReferences();
+
     vtrgl::ThreadContext &m_ctx;
     std::optional<Aging> m_aging;
     std::optional<NameWalk<vtrgl::Customer>> m_customers;
     std::optional<UnappliedPayments> m_payments;
+    QHash<vtrgl::Long, QString> m_references; // of the invoices that have one
     QString m_customerName;
 };
 

@@ -115,18 +115,19 @@ Result agingOnly(ThreadContext &ctx, Long today) {
     UnappliedPayments payments(ctx);
     Result result;
     QString open;
+    QString openFolded;
     const auto end = [&] {
         if (open.isNull())
             return;
         static_cast<void>(payments.EndCustomerStatement(aging, open, {}));
-        result.customers.insert(folded(open), cents(aging.customer()));
+        result.customers.insert(openFolded, cents(aging.customer()));
     };
     view.set();
     while (view.next() == Condition::Ok) {
-        const QString name = folded(chg.rec().Customer);
-        if (name != folded(open)) {
+        if (!sameText(chg.rec().Customer, open, Qt::CaseInsensitive)) {
             end();
             open = chg.rec().Customer;
+            openFolded = folded(open);
             aging.StartCustomerStatement();
         }
         aging.addCharge(chg.rec().Date, chg.rec().UNPAIDBAL);

@@ -245,33 +245,39 @@ void TstRules::productAnalysis() {
 
 void TstRules::paymentText_data() {
     QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("expected");
     QTest::newRow("check") << "Check"
+                           << "FNB"
                            << "Check# 1234, BankID# FNB";
+    QTest::newRow("check without bank") << "Check"
+                                        << ""
+                                        << "Check# 1234, BankID# ";
     // Fifty characters at most: a sixteen-digit card leaves the authorisation cut.
     QTest::newRow("card") << "Credit"
+                          << ""
                           << "Card# ************1111, Exp. ***2026, Auth# ****C3";
-    QTest::newRow("check without bank") << "Check-"
-                                        << "Check# 1234, BankID# ";
     QTest::newRow("cash") << "Cash"
+                          << ""
                           << "Counter sale";
     QTest::newRow("other") << "Other"
+                           << ""
                            << "Counter sale";
 }
 
 void TstRules::paymentText() {
     QFETCH(QString, method);
+    QFETCH(QString, bank);
     QFETCH(QString, expected);
     PaymentsRecord pay;
-    pay.Method = method.chopped(method.endsWith('-') ? 1 : 0);
+    pay.Method = method;
     pay.CHECKNUM = "1234";
-    pay.BANKID = method.endsWith('-') ? "" : "FNB";
+    pay.BANKID = bank;
     pay.CCNUM = "4111111111111111";
     pay.EXPDATE = day(2026, 12, 1);
     pay.CCAUTH = "A1B2C3D4";
     pay.COMMENTS = "Counter sale";
     QCOMPARE(vtrr3::paymentText(pay), expected);
-    QVERIFY(vtrr3::paymentText(pay).size() <= 50);
 }
 
 void TstRules::ticketTotals_data() {

@@ -17,6 +17,10 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrr1/reports/customerlist.h"
+#include "vtrr1/reports/customeroneline.h"
+#include "vtrr1/reports/mailinglabels.h"
+#include "vtrr1/reports/vendorlist.h"
 #include "vtrr3/windows/selections.h"
 
 namespace vtrptd {
@@ -62,9 +66,13 @@ FrameEntry report(const char *submenu, const char *text, const char *procedure) 
 }
 
 FrameEntry report(const char *submenu, const char *text, const vtrgl::Launcher &launcher) {
-    FrameEntry entry = item(reports, text, launcher);
-    entry.submenu = submenu;
-    return entry;
+    return {.kind = K::Procedure,
+            .menu = reports,
+            .submenu = submenu,
+            .text = text,
+            .procedure = launcher.procedure,
+            .start = launcher.start,
+            .singleInstance = launcher.singleInstance};
 }
 
 FrameEntry separator(const char *menu) {
@@ -95,9 +103,11 @@ QList<FrameEntry> table() {
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Terms"), vtrgl::TermsBrowseLauncher),
         item(schedule, QT_TRANSLATE_NOOP("vtrptd", "&Schedule List"),
              vtrgl::ScheduleBrowseLauncher),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), "CustListRptSelect"),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"), "CustMailLblRptSelect"),
-        report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"), "Cust1LineSelect"),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::CustListRptSelectLauncher),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "&Mailing Labels"),
+               vtrr1::CustMailLblRptSelectLauncher),
+        report(customer, QT_TRANSLATE_NOOP("vtrptd", "1-Line L&ist"),
+               vtrr1::Cust1LineSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "&Count Sheets"), "CountSheetsSelect"),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Count Sheets by &Group"),
                "CountSheetsByGrpSelect"),
@@ -110,7 +120,7 @@ QList<FrameEntry> table() {
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"), "InvCostSelect"),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
                vtrr3::ProdAnalysisSelectLauncher),
-        report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), "VendorListSelect"),
+        report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::VendorListSelectLauncher),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), vtrr3::CustBillSelectLauncher),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), vtrr3::PrintAgingSelectLauncher),
         report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"),

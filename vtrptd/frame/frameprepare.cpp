@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -123,7 +124,8 @@ public:
         layout->addWidget(text);
         layout->addLayout(fields);
         layout->addWidget(buttons);
-        resize(360, sizeHint().height());
+        // The wrapped text is as tall as the width it is given, which the plain hint ignores.
+        resize(360, std::max(heightForWidth(360), sizeHint().height()));
     }
     bool accepted() const { return m_accepted; }
     QString code() const { return m_code->text().leftJustified(3, u' ', true); }

@@ -5,6 +5,7 @@
 
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/core/inifile.h"
+#include "vtrgl/services/globals.h"
 #include "vtrgl/store/serverfile.h"
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/pdffiles.h"
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void quotationPrintedToPreview();
     void quotationBuildTicketByF8();
     void quotationLinesByKeys();
+    void customerListPrintedByKeys();
     void everyWindowOpensWholeInTheWorkspace();
     void maximizedListInsertShowsItsForm();
     void productCountChangedByKeys();
@@ -461,6 +463,94 @@ void TstMainRoad::quotationBuildTicketByF8() {
     QCOMPARE(company.count<ItemsOrd>(), 1);
 }
 
+// Reports > Customer > List with keys alone: the window opens on its first control, the type
+// and price class are chosen with Alt and the arrows, comments are asked for, and Alt+P
+// previews the list those settings give. The customer picks stay after the title bar closes
+// the window and go with its Close button.
+void TstMainRoad::customerListPrintedByKeys() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &) {});
+    {
+        FileContext &ctx = company.data.context();
+        auto &cus = openedFile<Customer>(ctx);
+        const auto add = [&](const char *name, Byte active, const char *priceClass) {
+            cus.clear();
+            cus.rec().Name = name;
+            cus.rec().Active = active;
+            cus.rec().PRICECLASS = priceClass;
+            cus.rec().CREDITLIMIT = Decimal::fromString(u"250.00", 2);
+            QCOMPARE(cus.add(), Condition::Ok);
+        };
+        add("Baker Gone", 0, "R");
+        add("Carter Two", 0, "2");
+        auto &cmt = openedFile<Comments>(ctx);
+        cmt.clear();
+        cmt.rec().CmtID = 1;
+        cmt.rec().Customer = "Baker Gone";
+        cmt.rec().Notes = QString("Moved away");
+        QCOMPARE(cmt.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &caption) {
+        return caption == "WARNING!" ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    const QString pdf = company.data.folder() + "/list.pdf";
+    const auto restorePdf =
+        qScopeGuard([old = ReportPreview::setPdfFileChooser([&](QWidget *, const QString &) {
+                         return pdf;
+                     })]() mutable { ReportPreview::setPdfFileChooser(std::move(old)); });
+    const auto selection = [] { return waitFor<QWidget>("Customer List Selection"); };
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QVERIFY(chooseMenu(main, "&Reports", "&Customer", "&List"));
+        QWidget *window = selection();
+        QVERIFY(window);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), buttonWithText(window, "Pick C&ustomers"));
+
+        // Inactive customers of class R, with their comments.
+        QVERIFY(pressed(Qt::Key_S, Qt::AltModifier));
+        QVERIFY(pressed(Qt::Key_Down));
+        QVERIFY(pressed(Qt::Key_I, Qt::AltModifier));
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(pressed(Qt::Key_Down));
+        QVERIFY(pressed(Qt::Key_R, Qt::AltModifier));
+        QCOMPARE(globals().CustType.str(), "DEAD");
+        QCOMPARE(globals().PriceClass.str(), "R");
+        QTRY_COMPARE(globals().PrintComments, Byte(1)); // a box clicks a moment after its key
+
+        QVERIFY(pressed(Qt::Key_P, Qt::AltModifier));
+        QPointer<ReportPreview> preview = waitFor<ReportPreview>("Customer List");
+        QVERIFY(preview);
+        QTest::mouseClick(preview->pdfButton(), Qt::LeftButton);
+        preview->close();
+        QVERIFY(QTest::qWaitFor([&] { return !preview; }));
+
+        // A pick made elsewhere stays through the title bar, not through Close.
+        CustPickEntry row;
+        row.NAME = "Acme Tools";
+        row.MARKED = 1;
+        globals().CustQueue.rows = {row};
+        globals().CustQueue.Used = 1;
+        window->close();
+        QVERIFY(QTest::qWaitFor([&] { return !shown<QWidget>("Customer List Selection"); }));
+        QCOMPARE(globals().CustQueue.Used, 1);
+        QVERIFY(chooseMenu(main, "&Reports", "&Customer", "&List"));
+        QVERIFY((window = selection()));
+        QCOMPARE(globals().CustType.str(), "ACTIV"); // the window's defaults again
+        QTest::mouseClick(buttonWithText(window, "Close"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !shown<QWidget>("Customer List Selection"); }));
+        QCOMPARE(globals().CustQueue.Used, 0);
+    });
+    QCOMPARE(exitCode, 0);
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(text.contains("Baker Gone") && text.contains("Moved away") &&
+                 text.contains("Credit Limit: 250"),
+             qPrintable(text));
+    QVERIFY(!text.contains("Carter Two"));
+    QVERIFY(!text.contains("Acme Tools"));
+}
+
 // A quotation typed with keys alone, a customer list open beside it: each form opens with the
 // keyboard on its first entry and answers its own Alt+letters, the line's total follows the
 // price its product gives and the price keys set, and the keyboard comes back to the quotation
@@ -591,9 +681,12 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
             if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
                 continue;
             const QList<QMdiSubWindow *> before = area->subWindowList();
-            QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text),
-                                entry.submenu ? vtrptd::Tr::tr(entry.submenu) : QString()),
-                     entry.procedure);
+            const bool chosen =
+                entry.submenu
+                    ? chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.submenu),
+                                 vtrptd::Tr::tr(entry.text))
+                    : chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text));
+            QVERIFY2(chosen, entry.procedure);
             QPointer<QMdiSubWindow> opened;
             QVERIFY2(QTest::qWaitFor([&] {
                          for (QMdiSubWindow *w : area->subWindowList())

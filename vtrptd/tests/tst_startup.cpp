@@ -16,6 +16,7 @@
 #include "vtrptd/tests/support/programdriver.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -355,10 +356,14 @@ void TstStartup::firstRun() {
 
     // Each start: the area code window when it comes, then the frame closed when it opens.
     int areaWindows = 0;
+    bool cutQuestion = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QWidget *area = topLevel("Default Area Code")) {
             ++areaWindows;
+            // Wrapped, the question must still show whole at the window's width.
+            const auto *question = area->findChild<QLabel *>();
+            cutQuestion = question->height() < question->heightForWidth(question->width());
             auto *code = area->findChild<QLineEdit *>();
             code->setText("555");
             if (areaButton == "Enter")
@@ -373,6 +378,7 @@ void TstStartup::firstRun() {
 
     QCOMPARE(vtrptd::run(*qApp, startArguments(data.folder())), 0);
     QCOMPARE(areaWindows, 1);
+    QVERIFY(!cutQuestion);
     QCOMPARE(defaultsFormCalls, formCalls);
 
     Installation installation;

@@ -157,11 +157,11 @@ void SelectionWindow::build() {
         box->setToolTip(choice.hint);
         auto *grid = new QGridLayout(box);
         auto *group = new QButtonGroup(box);
-        const int columns = choice.options.size() > 4 ? 3 : 1;
+        // One option under the other, so Up and Down step through them in order.
         for (int o = 0; o < choice.options.size(); ++o) {
             auto *radio = new QRadioButton(choice.options.at(o).text, box);
             group->addButton(radio, o);
-            grid->addWidget(radio, o / columns, o % columns);
+            grid->addWidget(radio, o, 0);
         }
         connect(group, &QButtonGroup::idClicked, this, [this, c](int option) {
             if (!m_showing)

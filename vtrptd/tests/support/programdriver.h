@@ -78,9 +78,8 @@ inline void whenFrameShown(std::function<void(QMainWindow *)> steps) {
     });
 }
 
-// Clicks a menu of the frame's menu bar, then one of its items, or of its submenu's items.
-inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText,
-                       const QString &submenuText = {}) {
+// Clicks a menu of the frame's menu bar, then one of its items.
+inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
     QMenuBar *bar = main->menuBar();
     for (QAction *top : bar->actions()) {
         if (top->text() != menuText)
@@ -89,22 +88,40 @@ inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString
         QMenu *menu = top->menu();
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
             return false;
-        if (!submenuText.isEmpty()) {
-            QAction *sub = nullptr;
-            for (QAction *item : menu->actions())
-                if (item->text() == submenuText && item->menu())
-                    sub = item;
-            if (!sub)
-                return false;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
-            menu = sub->menu();
-            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-                return false;
-        }
         for (QAction *item : menu->actions()) {
             if (item->text() == itemText) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
                 return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Clicks a menu of the frame's menu bar, one of its submenus, then one of the submenu's items.
+inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &submenuText,
+                       const QString &itemText) {
+    QMenuBar *bar = main->menuBar();
+    for (QAction *top : bar->actions()) {
+        if (top->text() != menuText)
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        for (QAction *sub : menu->actions()) {
+            if (sub->text() != submenuText || !sub->menu())
+                continue;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
+            QMenu *submenu = sub->menu();
+            if (!QTest::qWaitFor([submenu] { return submenu->isVisible(); }))
+                return false;
+            for (QAction *item : submenu->actions()) {
+                if (item->text() == itemText) {
+                    QTest::mouseClick(submenu, Qt::LeftButton, {},
+                                      submenu->actionGeometry(item).center());
+                    return true;
+                }
             }
         }
     }

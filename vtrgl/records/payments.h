@@ -28,7 +28,8 @@ namespace vtrgl {
     K(byCustomer, 0, "Customer")                                                                   \
     K(byCustAppDate, 0, "Customer,Applied,Date")                                                   \
     K(byCustCheckNum, 0, "Customer,CHECKNUM")                                                      \
-    K(byApplied, 0, "Applied")
+    K(byApplied, 0, "Applied")                                                                     \
+    K(byMethodDate, 0, "Method,Date")
 VTR_DECLARE_RECORD(Payments, VTR_PAYMENTS_FIELDS, VTR_PAYMENTS_KEYS)
 using PAY = Payments::Fields;
 

@@ -74,6 +74,16 @@ void ReportLayout::print(const Band &band) {
     }
 }
 
+void ReportLayout::printAtFoot(const Band &band) {
+    print(Band(m_model, 0));
+    if (m_y + band.height() > m_bottom && m_y > m_bodyTop) {
+        endPage();
+        openPage();
+    }
+    place(m_model.lastPage(), band, qMax(m_y, m_bottom - band.height()));
+    m_y = m_bottom;
+}
+
 void ReportLayout::endPage() {
     if (!m_open)
         return;

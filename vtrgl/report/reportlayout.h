@@ -32,6 +32,9 @@ public:
 
     Band band(qreal height) { return Band(m_model, height); }
     void print(const Band &band);
+    // Prints the band at the foot of the page's body (a remittance coupon): on this page when
+    // it fits below what is printed, else on the next. Nothing more goes on that page's body.
+    void printAtFoot(const Band &band);
     // Ends the current page with its footer; the next band opens a new page.
     void endPage();
     bool started() const { return m_pages > 0; } // a page was opened

@@ -177,9 +177,12 @@ void ReportRun::printRecord() {
             level = i;
     }
     // Inner groups close before outer ones, and open after them.
-    for (qsizetype i = m_groupValues.size() - 1; i >= level; --i)
+    for (qsizetype i = m_groupValues.size() - 1; i >= level; --i) {
         if (groups.at(i).footer)
             groups.at(i).footer(*this);
+        if (m_aborted)
+            return;
+    }
     for (qsizetype i = level; i < groups.size(); ++i)
         if (groups.at(i).header)
             groups.at(i).header(*this);
@@ -226,6 +229,15 @@ void ReportRun::cancel() {
     stop(true);
 }
 
+void ReportRun::abort() {
+    m_aborted = true;
+    endReading(State::Cancelled);
+}
+
+void ReportRun::readFailed() {
+    readFailed(*m_primary);
+}
+
 void ReportRun::readFailed(const RecordFile &file) {
     {
         Asking asking(m_asking);
@@ -265,15 +277,16 @@ void ReportRun::stop(bool mayResume) {
 void ReportRun::finish() {
     if (reading())
         endReading(State::Completed);
-    const bool keep = m_state == State::Completed || m_state == State::Partial;
+    bool keep = !m_aborted && (m_state == State::Completed || m_state == State::Partial);
     if (keep && m_anyRecord) {
         const QList<ReportGroup> &groups = m_description.groups;
-        for (qsizetype i = m_groupValues.size() - 1; i >= 0; --i)
+        for (qsizetype i = m_groupValues.size() - 1; i >= 0 && !m_aborted; --i)
             if (groups.at(i).footer)
                 groups.at(i).footer(*this);
         m_groupValues.clear();
-        if (m_description.totals)
+        if (m_description.totals && !m_aborted)
             m_description.totals(*this);
+        keep = !m_aborted;
     }
     // The closing band opens the first page of a run that found nothing, so it shows its
     // page header and footer.

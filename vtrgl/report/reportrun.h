@@ -88,6 +88,12 @@ public:
     ReportLayout &layout() { return m_layout; }
     Band band(qreal height) { return m_layout.band(height); }
     void print(const Band &band) { m_layout.print(band); }
+    // Ends the run at once from a hook, after the report said why: no further band or group
+    // footer is printed and nothing is shown.
+    void abort();
+    // A read of another file than the primary one failed in a hook: the run ends as when the
+    // primary file's read fails, the warning naming `file`.
+    void readFailed(const RecordFile &file);
     int pageNumber() const { return m_layout.pageNumber(); }
     qint32 runDate() const { return m_runDate; }
     qint32 runTime() const { return m_runTime; }
@@ -124,6 +130,7 @@ private:
     Output m_output = Output::None;
     bool m_preview = true;
     bool m_anyRecord = false;
+    bool m_aborted = false;
     bool m_asking = false;
     qint64 m_toProcess = 0;
     qint64 m_processed = 0;

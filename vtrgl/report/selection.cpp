@@ -174,12 +174,16 @@ Long SelectionState::date(int index) const {
 }
 
 void SelectionState::setDate(int index, Long date) {
-    globals().*(m_description.dates.at(index).date) = date;
+    const SelectionDate &entry = m_description.dates.at(index);
+    globals().*(entry.date) = date;
+    if (entry.accepted)
+        entry.accepted();
 }
 
 Long SelectionState::dateForCalendar(int index, Long today) {
+    // The calendar opens on today itself; what it returns is the date taken.
     if (date(index) == 0)
-        setDate(index, today);
+        globals().*(m_description.dates.at(index).date) = today;
     return date(index);
 }
 

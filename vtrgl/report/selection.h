@@ -148,7 +148,10 @@ struct SelectionDate {
     Long Globals::*date = nullptr;
     QString calendarTitle;
     QString tip;
-    bool required = false; // Print refuses an empty date
+    bool required = false;    // Print refuses an empty date
+    bool displayOnly = false; // shows its date, which another date's rule sets
+    // After a date typed or chosen in the calendar is taken (a period that follows it).
+    std::function<void()> accepted;
 };
 
 struct SelectionOption {
@@ -219,6 +222,7 @@ struct VTRGL_EXPORT SelectionDescription {
     std::function<void(SelectionValues &)> onOpen;
     QList<PickListKind> emptyOnOpen;  // every list, for the windows that start afresh
     QList<PickListKind> emptyOnClose; // by the Close button only, not the title bar
+    QString note;                     // an explanation under the controls
     QString printText;                // "&Print" when empty
     QString closeText; // "Close" when empty; "Cancel" for the windows that empty nothing
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
         row("Charges", "CHG", "charges.tps", 6, 15, u"UNPAIDBAL,"_s + res, {});
         row("VenProds", "VPR", "venprods.tps", 7, 5, u"VenPartNum,MARKED"_s, {});
         row("ShipMthd", "SHM", "shipmthd.tps", 1, 1, u"ShipVia"_s, {});
-        row("Payments", "PAY", "payments.tps", 5, 21, u"UNAPPAMT,"_s + res, {});
+        row("Payments", "PAY", "payments.tps", 6, 21, u"UNAPPAMT,"_s + res, {});
         row("Applied", "APP", "applied.tps", 4, 12, u"AMOUNT,"_s + res, {});
         row("Manufact", "MFC", "manufact.tps", 2, 20, u"WEBADR,"_s + res, {}, zipCODE);
         row("POItems", "POI", "POItems.tps", 3, 18,

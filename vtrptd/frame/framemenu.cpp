@@ -24,6 +24,7 @@
 #include "vtrr1/reports/vendorlist.h"
 #include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
+#include "vtrr3/windows/selections.h"
 
 namespace vtrptd {
 
@@ -126,11 +127,12 @@ QList<FrameEntry> table() {
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Inventory Co&st Report"),
                vtrr2::InvCostSelectLauncher),
         report(inventory, QT_TRANSLATE_NOOP("vtrptd", "Product &Analysis Report"),
-               "ProdAnalysisSelect"),
+               vtrr3::ProdAnalysisSelectLauncher),
         report(vendor, QT_TRANSLATE_NOOP("vtrptd", "&List"), vtrr1::VendorListSelectLauncher),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), "CustBillSelect"),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), "PrintAgingSelect"),
-        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"), "PaymentsReceivedSelect"),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Billing"), vtrr3::CustBillSelectLauncher),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Aging Report"), vtrr3::PrintAgingSelectLauncher),
+        report(ar, QT_TRANSLATE_NOOP("vtrptd", "&Cash Flow Report"),
+               vtrr3::PaymentsReceivedSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales &Tax Collected"),
                vtrr1::SalesTaxCollRptSelectLauncher),
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Sales by &Date"),

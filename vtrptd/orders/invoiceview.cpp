@@ -16,6 +16,7 @@
 #include "vtrptd/orders/orderwindows.h"
 #include "vtrptd/tr.h"
 #include "vtrr1/reports/quoteprint.h"
+#include "vtrr3/reports/quoteprintdetail.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -38,16 +39,24 @@ const QString ratePicture = u"n9.4"_s;
 
 // The print reads other records into the thread's buffers: the view shows the invoice read
 // again from the file, or as it was when it is gone.
-QCoro::Task<Outcome> reprintInvoice(ThreadContext &ctx) {
+QCoro::Task<Outcome> printForInvoice(ThreadContext &ctx, QCoro::Task<> (*print)(ThreadContext &)) {
     File<Orders> &orders = ctx.file<Orders>();
     const OrdersRecord shown = orders.rec();
     ctx.OrdNum = shown.OrdNum;
-    co_await vtrr1::QUOTEPRINT(ctx);
+    co_await print(ctx);
     orders.clear();
     orders.rec().OrdNum = ctx.OrdNum;
     if (orders.get(Orders::byOrdNum) != Condition::Ok)
         orders.rec() = shown;
     co_return Outcome::Stays;
+}
+
+QCoro::Task<Outcome> reprintInvoice(ThreadContext &ctx) {
+    return printForInvoice(ctx, vtrr1::QUOTEPRINT);
+}
+
+QCoro::Task<Outcome> printTicket(ThreadContext &ctx) {
+    return printForInvoice(ctx, vtrr3::QUOTEPRINTDETAIL);
 }
 
 QCoro::Task<Outcome> showComments(ThreadContext &ctx) {
@@ -143,8 +152,7 @@ QCoro::Task<> InvoiceForm1(ThreadContext &ctx) {
         {.text = Tr::tr("F10 - &Reprint Invoice"), .key = Qt::Key_F10, .action = reprintInvoice},
         {.text = Tr::tr("F4 - &Invoice Comments"), .key = Qt::Key_F4, .action = showComments},
         {.text = Tr::tr("F9 - Con&vert to Quote"), .key = Qt::Key_F9, .action = convertToQuote},
-        // Shown disabled: the build ticket is a report of its own, which is not built.
-        {.text = Tr::tr("Build &Ticket")},
+        {.text = Tr::tr("Build &Ticket"), .action = printTicket},
         {.key = Qt::Key_F6, .action = showProfit}};
     form.setFields([&lines](FormFields<Orders> &f) {
         const auto rate = [&](FieldId<Orders, Byte> exempt, FieldId<Orders, Dec13_4> percent,

@@ -14,6 +14,7 @@
 #include "vtrptd/orders/orderwindows.h"
 #include "vtrptd/orders/savedialogs.h"
 #include "vtrr1/reports/quoteprint.h"
+#include "vtrr3/reports/quoteprintdetail.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,6 +52,7 @@ enum class QuoteButton {
 struct SaveFlags {
     OrderKind kind = OrderKind::Quotation;
     bool print = false;
+    bool ticket = false;
     bool stay = false;
 };
 
@@ -181,6 +183,10 @@ QCoro::Task<Outcome> saveOrder(ThreadContext &ctx, QuoteState &state, SaveFlags 
         co_await vtrr1::QUOTEPRINT(ctx);
         rereadOrder(ctx);
     }
+    if (flags.ticket) {
+        co_await vtrr3::QUOTEPRINTDETAIL(ctx);
+        rereadOrder(ctx);
+    }
     state.entry.recompute();
     if (!flags.stay)
         co_return Outcome::Completes;
@@ -240,8 +246,9 @@ void addQuoteButtons(FormDescription &d, QuoteState &state) {
                                co_return Outcome::Stays;
                            }});
     state.lines.addButtons(d.buttons);
-    // Shown disabled: the detailed ticket is the build-ticket report's, which is not built.
-    named.add(B::SaveTicket, {.text = Tr::tr("F8 - Save / Print Dtl Ticket")});
+    named.add(B::SaveTicket, {.text = Tr::tr("F8 - Save / Print Dtl Ticket"),
+                              .key = Qt::Key_F8,
+                              .action = save({.ticket = true, .stay = true})});
     named.add(B::SaveQuote, {.text = Tr::tr("F9 - Save / Print Quote"),
                              .key = Qt::Key_F9,
                              .action = save({.print = true, .stay = true})});

@@ -183,6 +183,7 @@ private Q_SLOTS:
     void quotationWrittenThroughTheMenu();
     void quotationPrintedToPreview();
     void inventoryCostPrintedFromItsWindow();
+    void quotationBuildTicketByF8();
     void quotationLinesByKeys();
     void customerListPrintedByKeys();
     void everyWindowOpensWholeInTheWorkspace();
@@ -423,6 +424,44 @@ void TstMainRoad::quotationPrintedToPreview() {
     QVERIFY(closed);
     QCOMPARE(QFileInfo(proposed).fileName(), "Quote 1.pdf");
     QCOMPARE(pdfInfo(pdf, "Title"), "Quote 1");
+}
+
+// F8 saves the quotation, previews its build ticket and leaves the form on the saved order: the
+// next save rewrites it rather than adding another.
+void TstMainRoad::quotationBuildTicketByF8() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &p) {
+        p.MSRP = Decimal::fromString(u"10.0000", 4);
+        p.OnHand = Decimal::fromString(u"50.00", 2);
+    });
+    BoxWatcher boxes([](const QString &) { return QMessageBox::Ok; });
+    bool closed = false;
+    qsizetype savedByF8 = 0;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        ListWindow *quotes = openList(main, "&Orders", "&Quotes", "QuoteList");
+        QVERIFY(quotes);
+        UpdateForm *quote = writeQuote(quotes);
+        QVERIFY(quote);
+        QTest::keyClick(quote, Qt::Key_F8);
+        QPointer<ReportPreview> preview =
+            waitFor<ReportPreview>("Order Detail Ticket (Build Ticket)");
+        QVERIFY(preview);
+        savedByF8 = company.count<Orders>();
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !preview; }));
+        QTRY_COMPARE(openForm(), quote);
+        QTest::mouseClick(buttonWithText(quote, "&Save && Close"), Qt::LeftButton);
+        closed = QTest::qWaitFor([] { return openForm() == nullptr; });
+        QVERIFY(QTest::qWaitFor([&] { return quotes->isEnabled(); }));
+        quotes->close();
+        QVERIFY(QTest::qWaitFor([] { return ListWindow::running("QuoteList") == nullptr; }));
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(closed);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(savedByF8, 1);
+    QCOMPARE(company.count<Orders>(), 1);
+    QCOMPARE(company.count<ItemsOrd>(), 1);
 }
 
 // Reports > Customer > List with keys alone: the window opens on its first control, the type

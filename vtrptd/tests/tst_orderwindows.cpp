@@ -206,7 +206,7 @@ void TstOrderWindows::closedInvoiceShownAndConverted() {
     QCOMPARE(displayed(form, ORD::TOTAL), "$250.00");
     QVERIFY(!form->okButton()->isVisible());
     QCOMPARE(form->cancelButton()->text(), "Close");
-    QVERIFY(!form->formButton(3)->isEnabled()); // the build ticket
+    QVERIFY(form->formButton(3)->isEnabled()); // the build ticket
     QCOMPARE(form->findChildren<QTableView *>().size(), 1);
     QTRY_COMPARE(form->findChild<QTableView *>()->model()->rowCount(), 2);
 
@@ -249,8 +249,8 @@ void TstOrderWindows::closedInvoiceRefusesOtherRequests() {
     QCOMPARE(dumpTables(f.data.db()), before);
 }
 
-// The reprint goes through the print of orders and shows the invoice as before; F6 shows the
-// invoice's cost and profit.
+// The reprint and the build ticket go through their prints and show the invoice as before; F6
+// shows the invoice's cost and profit.
 void TstOrderWindows::reprintAndProfit() {
     Fixture f;
     ListWindow *w = f.invoices();
@@ -268,6 +268,17 @@ void TstOrderWindows::reprintAndProfit() {
     QCOMPARE(displayed(form, ORD::CustName), "acme");
     QCOMPARE(displayed(form, ORD::OrdNum), "1");
     QCOMPARE(f.ctx.file<Orders>().rec().InvoiceNum, 1001);
+
+    // The build ticket prints as the reprint does, without a save.
+    const QString before = dumpTables(f.data.db());
+    QTest::mouseClick(form->formButton(3), Qt::LeftButton);
+    preview = waitFor<ReportPreview>("Order Detail Ticket (Build Ticket)");
+    QVERIFY(preview);
+    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!form->isPressing());
+    QCOMPARE(displayed(form, ORD::OrdNum), "1");
+    QCOMPARE(f.ctx.file<Orders>().rec().InvoiceNum, 1001);
+    QCOMPARE(dumpTables(f.data.db()), before);
 
     // Lines of 2 and 1 at a cost of 20.00 each; the sale is 250.00.
     auto &lines = f.file<ItemsOrd>();

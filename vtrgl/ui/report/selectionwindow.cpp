@@ -90,6 +90,10 @@ void SelectionWindow::build() {
             entry->setToolTip(date.tip);
             entry->setStatusTip(date.tip);
             entry->setMaxLength(10);
+            if (date.displayOnly) {
+                entry->setReadOnly(true);
+                entry->setFocusPolicy(Qt::NoFocus);
+            }
             entry->installEventFilter(this);
             auto *prompt = new QLabel(date.prompt, this);
             prompt->setBuddy(entry);
@@ -179,6 +183,12 @@ void SelectionWindow::build() {
         });
         layout->addWidget(box);
         m_checks.append(box);
+    }
+
+    if (!d.note.isEmpty()) {
+        auto *note = new QLabel(d.note, this);
+        note->setWordWrap(true);
+        layout->addWidget(note);
     }
 
     auto *buttons = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtru1/utilitywindows/utilitywindows.h"
 
 namespace vtrptd {
 
@@ -117,10 +118,11 @@ QList<FrameEntry> table() {
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), vtrgl::DefaultsFormLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),
-             "MassUpdatePriceClasses"),
+             vtru1::MassUpdatePriceClassesLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "M&ass Update Customer Sales Taxes"),
-             "UPDATECUSTSALESTAXES"),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Verify AR Data Files"), "VerifyARFiles"),
+             vtru1::UPDATECUSTSALESTAXESLauncher),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Verify AR Data Files"),
+             vtru1::VerifyARFilesLauncher),
         separator(utilities),
         standard(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Tip Of The Day"), "TipOfDay"),
         separator(utilities),

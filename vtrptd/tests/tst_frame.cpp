@@ -428,10 +428,14 @@ void TstFrame::helpForEveryWindow() {
         return help;
     };
     int shown = 0;
+    QStringList notOpened;
     for (const QString &procedure : std::as_const(started)) {
         QAction *item = frame.action(procedure);
-        if (!item)
+        // The mass updates ask first, or open their window only while they run.
+        if (!item || procedure == "MassUpdatePriceClasses" || procedure == "UPDATECUSTSALESTAXES") {
+            notOpened << procedure;
             continue;
+        }
         item->trigger();
         QWidget *opened = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (opened = window(procedure)) != nullptr; }),
@@ -450,7 +454,10 @@ void TstFrame::helpForEveryWindow() {
                  qPrintable(procedure));
         ++shown;
     }
-    QCOMPARE(shown, started.size() - 1); // all but the alarm loading, which closes by itself
+    // The alarm loading closes by itself; the frame starts it and the alarm and tip windows.
+    QCOMPARE(notOpened,
+             (QStringList{"MassUpdatePriceClasses", "UPDATECUSTSALESTAXES", "LOADALARMQUEUE"}));
+    QCOMPARE(shown, started.size() - notOpened.size());
 
     // A form opened from a list shows the list's page.
     frame.action("TermsBrowse")->trigger();

@@ -548,8 +548,10 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
         QVERIFY(area);
         for (const vtrptd::FrameEntry &entry : vtrptd::frameEntries()) {
             const QString procedure = QString::fromLatin1(entry.procedure);
-            // Backup and restore ask in the platform's file dialogs.
-            if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
+            // Backup and restore ask in the platform's file dialogs; the mass updates ask
+            // first, or open their window only while they run.
+            if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE" ||
+                procedure == "MassUpdatePriceClasses" || procedure == "UPDATECUSTSALESTAXES")
                 continue;
             const QList<QMdiSubWindow *> before = area->subWindowList();
             QVERIFY2(chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text)),

@@ -11,7 +11,10 @@
 #include "vtru1/utilities/alarmactions.h"
 #include "vtru1/utilities/arverify.h"
 #include "vtru1/utilities/massupdates.h"
+#include "vtru1/utilities/removedata.h"
 #include "vtru1/utilities/tipofday.h"
+
+#include "vtrgl/store/stationlock.h"
 
 #include <QTest>
 
@@ -152,6 +155,34 @@ struct Utility {
         addApplied(1, 1, "60.00");
         addApplied(1, 9, "30.00");
     }
+    // One record in every record file.
+    void fillEveryFile() {
+        for (const FileDef *def : allFileDefs()) {
+            if (def->isAlias())
+                continue;
+            RecordFile f(data.db(), *def);
+            if (f.open() == Condition::NoFile) {
+                QCOMPARE(f.create(), Condition::Ok);
+                QCOMPARE(f.open(), Condition::Ok);
+            }
+            f.clear();
+            QCOMPARE(f.add(), Condition::Ok);
+        }
+    }
+    // The files that hold records, by label; a missing one is "-".
+    QStringList filesWithRecords() {
+        QStringList out;
+        for (const FileDef *def : allFileDefs()) {
+            if (def->isAlias())
+                continue;
+            RecordFile f(data.db(), *def);
+            if (f.open() != Condition::Ok)
+                out << u'-' + def->label;
+            else if (f.records() > 0)
+                out << def->label;
+        }
+        return out;
+    }
     void addOrder(Long invoice) {
         OrdersRecord o{};
         o.OrdNum = invoice;
@@ -181,6 +212,10 @@ private Q_SLOTS:
     void verificationAsksAboutOrphansHoldingMoney();
     void verificationOfEmptyFiles();
     void verificationCountsFailedReads();
+
+    void removeDataFiles_data();
+    void removeDataFiles();
+    void removeDataFilesRefusedWhileAnotherStationRuns();
 
     void postpone_data();
     void postpone();
@@ -538,6 +573,74 @@ void TstUtilities::verificationCountsFailedReads() {
     QVERIFY2(closing.text.contains("3 read(s)"), qPrintable(closing.text));
     // The balances that could not be summed stay as they were.
     QCOMPARE(u.balances(), "Able=12.00,Baker Co=55.55");
+}
+
+void TstUtilities::removeDataFiles_data() {
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<bool>("withoutTerms");
+    QTest::addColumn<QStringList>("left");
+    const QStringList kept = {"Schedule", "PO",       "Defaults", "ShipMthd",
+                              "POItems",  "TipOfDay", "Comments"};
+    QTest::newRow("all removed") << QString() << false << kept;
+    QTest::newRow("a missing file passed over")
+        << QString() << true << QStringList{"Schedule", "PO",       "Defaults", "ShipMthd",
+                                            "POItems",  "TipOfDay", "-Terms",   "Comments"};
+    // The customers go before the run meets the vendors a list shows.
+    QTest::newRow("another window uses the vendors")
+        << "Vendors" << false
+        << QStringList{"Schedule", "PO",       "Defaults", "Products", "Groups",
+                       "Orders",   "ItemsOrd", "Vendors",  "Charges",  "VenProds",
+                       "ShipMthd", "Payments", "Applied",  "Manufact", "POItems",
+                       "TipOfDay", "Salesmen", "Serials",  "Terms",    "Comments"};
+}
+
+void TstUtilities::removeDataFiles() {
+    QFETCH(QString, inUse);
+    QFETCH(bool, withoutTerms);
+    QFETCH(QStringList, left);
+    Utility u;
+    u.fillEveryFile();
+    if (withoutTerms)
+        QVERIFY(u.data.db().exec("DROP TABLE \"Terms\"").status.ok());
+    const bool done =
+        RemoveDataFiles(u.ctx, [&inUse](const FileDef &file) { return file.label == inUse; });
+    QCOMPARE(done, inUse.isEmpty());
+    QCOMPARE(u.filesWithRecords(), left);
+    if (inUse.isEmpty()) {
+        QVERIFY(u.answers.messages().isEmpty());
+    } else {
+        QCOMPARE(u.answers.captions(), QStringList{"FILE DELETE ERROR"});
+        QCOMPARE(u.answers.last().text,
+                 "All files are not closed.  Make sure everyone is out of Vantorra and that you "
+                 "have closed all other windows in this copy of Vantorra|vendors.tps is in use "
+                 "in another window.");
+    }
+}
+
+void TstUtilities::removeDataFilesRefusedWhileAnotherStationRuns() {
+    Utility u;
+    u.fillEveryFile();
+    const QStringList before = u.filesWithRecords();
+    StationLock other;
+    QVERIFY(other.acquire(u.data.folder(), StationLock::Mode::Shared).ok());
+    QVERIFY(!RemoveDataFiles(u.ctx, {}));
+    QCOMPARE(u.answers.captions(), QStringList{"FILE DELETE ERROR"});
+    QCOMPARE(u.answers.last().text,
+             "All files are not closed.  Make sure everyone is out of Vantorra and that you "
+             "have closed all other windows in this copy of Vantorra");
+    QCOMPARE(u.filesWithRecords(), before);
+    // A removal that fails for another reason names the file and stops there.
+    other.release();
+    u.answers.clear();
+    QVERIFY(u.data.db().exec(writeTrap("DELETE", "Products")).status.ok());
+    QVERIFY(!RemoveDataFiles(u.ctx, {}));
+    QVERIFY(u.data.db().exec(dropWriteTrap()).status.ok());
+    QCOMPARE(u.answers.captions(), QStringList{"FILE DELETE ERROR"});
+    QVERIFY2(u.answers.last().text.startsWith("products.tps could not be removed"),
+             qPrintable(u.answers.last().text));
+    QVERIFY(!u.filesWithRecords().contains("Customer"));
+    QVERIFY(u.filesWithRecords().contains("Products"));
+    QVERIFY(u.filesWithRecords().contains("Salesmen"));
 }
 
 void TstUtilities::postpone_data() {

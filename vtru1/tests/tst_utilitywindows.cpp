@@ -5,6 +5,9 @@
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
+#include "vtrgl/ui/kit/singleinstance.h"
+#include "vtrgl/ui/list/listwindow.h"
+#include "vtrgl/ui/master/vendors.h"
 #include "vtru1/utilitywindows/utilitywindows.h"
 
 #include <QApplication>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void verifyCancelChangesNothing();
     void verifyRunsOnOk();
     void massUpdateAsksFirst();
+    void deleteAllDataStopsAtTheListsFile();
 };
 
 void TstUtilityWindows::verifyCancelChangesNothing() {
@@ -106,6 +110,37 @@ void TstUtilityWindows::massUpdateAsksFirst() {
     QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
     QCOMPARE(w.answers.texts().last(), "Please set company defaults first");
     QVERIFY(!Windows::window("MassUpdatePriceClasses"));
+}
+
+// The vendor list of another window keeps its file: the customers go, the rest stays.
+void TstUtilityWindows::deleteAllDataStopsAtTheListsFile() {
+    Windows w;
+    w.addCustomer("Able", "1.00");
+    File<Vendors> &vendors = w.file<Vendors>();
+    vendors.clear();
+    vendors.rec().Name = "Supplier";
+    QCOMPARE(vendors.add(), Condition::Ok);
+    QVERIFY(startSingleInstance(w.data.db(), VendorBrowseLauncher.start));
+    const QString list = VendorBrowseLauncher.singleInstanceName();
+    QVERIFY(QTest::qWaitFor([&] { return ListWindow::running(list) != nullptr; }));
+
+    QCoro::Task<> task = DeleteAllData(w.ctx);
+    QWidget *window = Windows::window("DeleteAllData");
+    QVERIFY(window);
+    // "No" to the second question goes back to the window.
+    w.answers.answer(Message::Button::No, "WARNING");
+    QTest::mouseClick(Windows::button(window, "&Yes"), Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    QCOMPARE(w.file<Customer>().records(), 1);
+    w.answers.answer(Message::Button::Yes, "WARNING");
+    QTest::mouseClick(Windows::button(window, "&Yes"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
+    QCOMPARE(w.answers.captions(), (QStringList{"WARNING", "WARNING", "FILE DELETE ERROR"}));
+    QVERIFY(w.answers.last().text.endsWith("|vendors.tps is in use in another window."));
+    QCOMPARE(w.file<Customer>().records(), 0);
+    QCOMPARE(w.file<Vendors>().records(), 1);
+    ListWindow::running(list)->close();
+    QVERIFY(QTest::qWaitFor([&] { return ListWindow::running(list) == nullptr; }));
 }
 
 QTEST_MAIN(TstUtilityWindows)

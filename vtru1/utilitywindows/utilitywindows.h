@@ -28,4 +28,17 @@ VTRU1_EXPORT QCoro::Task<> VerifyARFiles(vtrgl::ThreadContext &ctx);
 inline constexpr vtrgl::Launcher VerifyARFilesLauncher{.procedure = "VerifyARFiles",
                                                        .start = VerifyARFiles};
 
+// "Delete All Data": after two questions empties the data files (RemoveDataFiles).
+VTRU1_EXPORT QCoro::Task<> DeleteAllData(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher DeleteAllDataLauncher{.procedure = "DeleteAllData",
+                                                       .start = DeleteAllData};
+
+// Placeholders: an empty window with "Close"; nothing of the system starts them.
+VTRU1_EXPORT QCoro::Task<> ArchiveData(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher ArchiveDataLauncher{.procedure = "ArchiveData",
+                                                     .start = ArchiveData};
+VTRU1_EXPORT QCoro::Task<> RestoreArchiveData(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher RestoreArchiveDataLauncher{.procedure = "RestoreArchiveData",
+                                                            .start = RestoreArchiveData};
+
 } // namespace vtru1

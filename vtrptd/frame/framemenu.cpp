@@ -138,8 +138,8 @@ QList<FrameEntry> table() {
         item(help, QT_TRANSLATE_NOOP("vtrptd", "&About....."), ProgramInfoWindowLauncher),
         // Started by the frame on its timer.
         item(nullptr, nullptr, vtrgl::LOADALARMQUEUELauncher),
-        item(nullptr, nullptr, "DisplayTipOfDay"),
-        item(nullptr, nullptr, "ALARMWINDOW"),
+        item(nullptr, nullptr, vtru1::DisplayTipOfDayLauncher),
+        item(nullptr, nullptr, vtru1::ALARMWINDOWLauncher),
     };
 }
 

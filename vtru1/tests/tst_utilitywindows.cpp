@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtrgl/core/inifile.h"
 #include "vtrgl/records/records.h"
 #include "vtrgl/services/globals.h"
 #include "vtrgl/services/threadcontext.h"
 #include "vtrgl/tests/support/fixtures.h"
+#include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
 #include "vtrgl/ui/kit/singleinstance.h"
 #include "vtrgl/ui/list/listwindow.h"
@@ -11,7 +13,11 @@
 #include "vtru1/utilitywindows/utilitywindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vtrgl;
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void verifyRunsOnOk();
     void massUpdateAsksFirst();
     void deleteAllDataStopsAtTheListsFile();
+    void tipWindowKeepsItsSettingsOnlyOnClose();
+    void alarmWindowShowsTheEventItWasStartedFor();
 };
 
 void TstUtilityWindows::verifyCancelChangesNothing() {
@@ -141,6 +149,93 @@ void TstUtilityWindows::deleteAllDataStopsAtTheListsFile() {
     QCOMPARE(w.file<Vendors>().records(), 1);
     ListWindow::running(list)->close();
     QVERIFY(QTest::qWaitFor([&] { return ListWindow::running(list) == nullptr; }));
+}
+
+void TstUtilityWindows::tipWindowKeepsItsSettingsOnlyOnClose() {
+    Windows w;
+    IniFile::setDefaultPathOverride(w.data.folder() + "/nimbral.ini");
+    const auto restoreIni = qScopeGuard([] { IniFile::setDefaultPathOverride({}); });
+    for (Long id = 1; id <= 5; ++id) {
+        File<TipOfDay> &tips = w.file<TipOfDay>();
+        tips.clear();
+        tips.rec().TipID = id;
+        tips.rec().Comment = QString("tip %1").arg(id);
+        QCOMPARE(tips.add(), Condition::Ok);
+    }
+    globals().MessageOfDay = 1;
+    globals().MODPosition = 5;
+    QStringList seen;
+    QPlainTextEdit *text = nullptr;
+    const auto run = [&](const std::function<void(QWidget *)> &closing) {
+        QCoro::Task<> task = DisplayTipOfDay(w.ctx);
+        QWidget *window = Windows::window("DisplayTipOfDay");
+        QVERIFY(window);
+        text = window->findChild<QPlainTextEdit *>();
+        seen << text->toPlainText();
+        closing(window);
+        QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
+    };
+    const auto next = [&](QWidget *window) {
+        QTest::mouseClick(Windows::button(window, "&Next >>>"), Qt::LeftButton);
+        seen << text->toPlainText();
+    };
+    run([&](QWidget *window) {
+        next(window);
+        next(window);
+        QTest::mouseClick(Windows::button(window, "&Close"), Qt::LeftButton);
+    });
+    QCOMPARE(seen, (QStringList{"tip 5", "tip 1", "tip 2"}));
+    QCOMPARE(IniFile().value("Defaults", "MODPosition"), "3");
+    QCOMPARE(IniFile().value("Defaults", "TipOfDay"), "True");
+    // The close box keeps nothing.
+    run([&](QWidget *window) {
+        next(window);
+        window->close();
+    });
+    QCOMPARE(IniFile().value("Defaults", "MODPosition"), "3");
+    run([&](QWidget *window) {
+        window->findChild<QCheckBox *>()->setChecked(false);
+        QTest::mouseClick(Windows::button(window, "&Close"), Qt::LeftButton);
+    });
+    QCOMPARE(IniFile().value("Defaults", "TipOfDay"), "False");
+    QCOMPARE(IniFile().value("Defaults", "MODPosition"), "6");
+    QCOMPARE(seen, (QStringList{"tip 5", "tip 1", "tip 2", "tip 3", "tip 4", "tip 5"}));
+    QCOMPARE(globals().MessageOfDay, 0);
+}
+
+void TstUtilityWindows::alarmWindowShowsTheEventItWasStartedFor() {
+    Windows w;
+    File<Schedule> &events = w.file<Schedule>();
+    events.clear();
+    events.rec().SchID = 7;
+    events.rec().ACTION = "Call Able";
+    events.rec().ALARMDATE = 80'000;
+    QCOMPARE(events.add(), Condition::Ok);
+
+    // An event gone meanwhile shows nothing.
+    globals().CurrentAlarmID = 8;
+    QCoro::Task<> task = ALARMWINDOW(w.ctx);
+    QVERIFY(task.isReady());
+    QCOMPARE(globals().CurrentAlarmID, 0);
+    QVERIFY(!Windows::window("ALARMWINDOW"));
+
+    globals().CurrentAlarmID = 8;
+    w.ctx.startArgument = 7;
+    task = ALARMWINDOW(w.ctx);
+    QCOMPARE(globals().CurrentAlarmID, 0);
+    QWidget *window = Windows::window("ALARMWINDOW");
+    QVERIFY(window);
+    QStringList fields;
+    for (QLineEdit *field : window->findChildren<QLineEdit *>())
+        fields << field->text();
+    QVERIFY(fields.contains("Call Able"));
+    QTest::mouseClick(Windows::button(window, "&Open Item"), Qt::LeftButton);
+    UpdateForm *form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }));
+    QVERIFY(!window->isVisible());
+    QTest::keyClick(form, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
+    QCOMPARE(w.ctx.response(), Response::Cancelled);
 }
 
 QTEST_MAIN(TstUtilityWindows)

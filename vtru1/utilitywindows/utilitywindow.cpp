@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -75,6 +76,16 @@ QPushButton *UtilityWindow::addButton(const QString &text) {
     return button;
 }
 
+void UtilityWindow::addRow(QWidget *widget) {
+    widget->setParent(this);
+    m_fields->addRow(widget);
+}
+
+void UtilityWindow::addToButtons(QWidget *widget) {
+    widget->setParent(this);
+    m_buttons->addWidget(widget);
+}
+
 void UtilityWindow::open(ThreadContext &ctx) {
     if (!m_section.isEmpty())
         RestoreWindowPosition(IniFile(), m_section, this);
@@ -109,6 +120,14 @@ void UtilityWindow::closeEvent(QCloseEvent *event) {
     m_saved = true;
     QWidget::closeEvent(event);
     Q_EMIT closed();
+}
+
+void UtilityWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> OthersServed::turn() {

@@ -29,6 +29,8 @@ public:
     QLineEdit *addField(const QString &label, int characters);
     QProgressBar *addProgress();
     QPushButton *addButton(const QString &text);
+    void addRow(QWidget *widget);
+    void addToButtons(QWidget *widget);
 
     // Shows the window as one of ctx's thread, without waiting for it.
     void open(vtrgl::ThreadContext &ctx);
@@ -40,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // Esc closes, as its close box does
 
 private:
     QString m_section;

@@ -33,6 +33,19 @@ VTRU1_EXPORT QCoro::Task<> DeleteAllData(vtrgl::ThreadContext &ctx);
 inline constexpr vtrgl::Launcher DeleteAllDataLauncher{.procedure = "DeleteAllData",
                                                        .start = DeleteAllData};
 
+// One due event of the user's schedule: open it, postpone it, complete it or ignore it. The
+// event is the one the frame started the window for (the context's startArgument), else the
+// one GLO:CurrentAlarmID names; the global is cleared either way. A missing event shows nothing.
+VTRU1_EXPORT QCoro::Task<> ALARMWINDOW(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher ALARMWINDOWLauncher{.procedure = "ALARMWINDOW",
+                                                     .start = ALARMWINDOW};
+
+// "Tip Of The Day" from GLO:MODPosition on; "&Close" keeps the settings in the INI file. An
+// empty tip file shows nothing.
+VTRU1_EXPORT QCoro::Task<> DisplayTipOfDay(vtrgl::ThreadContext &ctx);
+inline constexpr vtrgl::Launcher DisplayTipOfDayLauncher{.procedure = "DisplayTipOfDay",
+                                                         .start = DisplayTipOfDay};
+
 // Placeholders: an empty window with "Close"; nothing of the system starts them.
 VTRU1_EXPORT QCoro::Task<> ArchiveData(vtrgl::ThreadContext &ctx);
 inline constexpr vtrgl::Launcher ArchiveDataLauncher{.procedure = "ArchiveData",

@@ -212,6 +212,7 @@ private Q_SLOTS:
     void verificationAsksAboutOrphansHoldingMoney();
     void verificationOfEmptyFiles();
     void verificationCountsFailedReads();
+    void verificationKeepsAPostingMadeMeanwhile();
 
     void removeDataFiles_data();
     void removeDataFiles();
@@ -641,6 +642,56 @@ void TstUtilities::removeDataFilesRefusedWhileAnotherStationRuns() {
     QVERIFY(!u.filesWithRecords().contains("Customer"));
     QVERIFY(u.filesWithRecords().contains("Products"));
     QVERIFY(u.filesWithRecords().contains("Salesmen"));
+}
+
+// Another station applies a payment while pass 4 reads the payments: the repair reads the
+// payment and its applications again, so the posting stays and nothing failed.
+void TstUtilities::verificationKeepsAPostingMadeMeanwhile() {
+    Utility u;
+    u.addCustomer("Baker Co");
+    u.addCharge(1, "Baker Co", "50.00", "50.00");
+    u.addPayment(1, "Baker Co", "10.00", "10.00");
+    u.addPayment(2, "Baker Co", "30.00", "30.00");
+    ARAnalysis analysis(u.ctx);
+    while (analysis.pass() < 4)
+        QVERIFY(analysis.next());
+    QVERIFY(analysis.next());
+    QCOMPARE(analysis.records(), 4); // payment 1 is the first of pass 4
+
+    std::unique_ptr<Database> other = u.data.openStation();
+    QVERIFY(other);
+    {
+        FileContext station(*other);
+        Transaction posting(*other);
+        QVERIFY(posting.started());
+        File<Applied> &applied = openedFile<Applied>(station);
+        applied.clear();
+        applied.rec().PayId = 2;
+        applied.rec().ChgId = 1;
+        applied.rec().AMOUNT = money("30.00");
+        QCOMPARE(applied.add(), Condition::Ok);
+        File<Payments> &payments = openedFile<Payments>(station);
+        payments.clear();
+        payments.rec().Id = 2;
+        QCOMPARE(payments.get(Payments::byId), Condition::Ok);
+        payments.rec().UNAPPAMT = money("0.00");
+        payments.rec().Applied = 1;
+        QCOMPARE(payments.put(), Condition::Ok);
+        File<Charges> &charges = openedFile<Charges>(station);
+        charges.clear();
+        charges.rec().Id = 1;
+        QCOMPARE(charges.get(Charges::byId), Condition::Ok);
+        charges.rec().UNPAIDBAL = money("20.00");
+        QCOMPARE(charges.put(), Condition::Ok);
+        QVERIFY(posting.commit().ok());
+    }
+    while (analysis.next()) {
+    }
+    QCOMPARE(analysis.failures(), 0);
+    QCOMPARE(u.payments(), "1:10.00/0,2:0.00/1");
+    QCOMPARE(u.charges(), "1:20.00/0");
+    QCOMPARE(u.balances(), "Baker Co=10.00");
+    QCOMPARE(ledgerFaults(u.data.context()), QStringList{});
 }
 
 void TstUtilities::postpone_data() {

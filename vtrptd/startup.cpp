@@ -13,6 +13,7 @@
 #include "vtrgl/store/stationlock.h"
 #include "vtrgl/ui/kit/messagebox.h"
 #include "vtrgl/ui/master/defaultsform.h"
+#include "vtru1/utilities/tipofday.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -102,6 +103,9 @@ static QCoro::Task<> startFrame(vtrgl::ThreadContext &ctx, std::optional<vtrgl::
         QCoreApplication::exit(prepared == Prepared::Failed ? vtrgl::fatalExitCode : 0);
         co_return;
     }
+    // The delivered tips, for a new company and one whose tip file is empty; without them there
+    // is simply no tip to show.
+    vtru1::addDeliveredTips(ctx);
     frame = std::make_unique<MainFrame>(ctx);
     frame->show();
     frame->showSplash();

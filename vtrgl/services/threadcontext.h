@@ -36,6 +36,9 @@ public:
     void setResponse(Response response) { GlobalResponse = static_cast<Long>(response); }
     Long rcLong = 0;
     Long OrdNum = 0; // Glo:OrdNum
+    // What the frame started the thread's procedure for (the alarm window: its event); 0 for
+    // nothing. Carried here, a global could name another event by the time the procedure reads it.
+    Long startArgument = 0;
 
     // The old values of linking fields, remembered between a record's snapshot and its save.
     QHash<QString, QVariant> oldKeys;

@@ -471,6 +471,24 @@ Status Database::createFile(const FileDef &def) {
     return {};
 }
 
+Status Database::emptyFile(const FileDef &def) {
+    if (!m_open)
+        return {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
+    Transaction t(*this);
+    if (!t.started())
+        return t.status();
+    Result r = exec(m_backend->tableExists(), {def.table});
+    if (!r.status.ok())
+        return r.status;
+    if (r.rows.isEmpty())
+        return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
+    r = exec(Sql::removeAll(def));
+    if (!r.status.ok())
+        return r.status;
+    noteWrite();
+    return t.commit();
+}
+
 Status Database::rebuildKeys(const FileDef &def) {
     Status s = m_backend->dropKeys(*this, def);
     if (!s.ok())

@@ -96,6 +96,10 @@ public:
     // or when the pages of its keys are damaged while its records read whole.
     Status checkFile(const FileDef &def);
     Status createFile(const FileDef &def);
+    // Removes every record of the file, its keys staying, in a write transaction of its own: the
+    // file as a procedure that creates a missing one finds it next. 2 when the file does not
+    // exist. The caller keeps other stations out (ExclusiveHold) and has the file closed.
+    Status emptyFile(const FileDef &def);
     // Builds the file's keys again from its records, also over damaged key pages.
     Status rebuildKeys(const FileDef &def);
     // How long a statement waits for another station's lock (two seconds unless recovering).

@@ -438,7 +438,8 @@ void TstBackup::backupRefusedWhileDataInUse_data() {
     QTest::addColumn<QString>("text");
     const QString othersOut = "Make sure all other users are out of Vantorra.";
     const QString closeWindows = "Make sure and close all windows (customers, orders, invoice, "
-                                 "products) before proceeding.";
+                                 "products) before proceeding.|Terms.tps is in use in another "
+                                 "window.";
     QTest::newRow("another station holds the data") << true << false << othersOut;
     QTest::newRow("a list open on this station") << false << true << closeWindows;
     // The station's own windows are the ones its user can do something about at once.

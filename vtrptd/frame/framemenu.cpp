@@ -25,6 +25,7 @@
 #include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
 #include "vtrr3/windows/selections.h"
+#include "vtru1/utilitywindows/utilitywindows.h"
 
 namespace vtrptd {
 
@@ -148,12 +149,14 @@ QList<FrameEntry> table() {
         report(sales, QT_TRANSLATE_NOOP("vtrptd", "Qu&otes by Salesperson"),
                vtrr2::QuotesBySpSelectLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Defaults"), vtrgl::DefaultsFormLauncher),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"), "DeleteAllData"),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "Delete &All Data"),
+             vtru1::DeleteAllDataLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Mass Update Product Price Classes"),
-             "MassUpdatePriceClasses"),
+             vtru1::MassUpdatePriceClassesLauncher),
         item(utilities, QT_TRANSLATE_NOOP("vtrptd", "M&ass Update Customer Sales Taxes"),
-             "UPDATECUSTSALESTAXES"),
-        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Verify AR Data Files"), "VerifyARFiles"),
+             vtru1::UPDATECUSTSALESTAXESLauncher),
+        item(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Verify AR Data Files"),
+             vtru1::VerifyARFilesLauncher),
         separator(utilities),
         standard(utilities, QT_TRANSLATE_NOOP("vtrptd", "&Tip Of The Day"), "TipOfDay"),
         separator(utilities),
@@ -168,8 +171,8 @@ QList<FrameEntry> table() {
         item(help, QT_TRANSLATE_NOOP("vtrptd", "&About....."), ProgramInfoWindowLauncher),
         // Started by the frame on its timer.
         item(nullptr, nullptr, vtrgl::LOADALARMQUEUELauncher),
-        item(nullptr, nullptr, "DisplayTipOfDay"),
-        item(nullptr, nullptr, "ALARMWINDOW"),
+        item(nullptr, nullptr, vtru1::DisplayTipOfDayLauncher),
+        item(nullptr, nullptr, vtru1::ALARMWINDOWLauncher),
     };
 }
 

@@ -245,9 +245,14 @@ void MainFrame::arrangeIcons() {
     }
 }
 
-void MainFrame::startProcedure(const char *procedure) {
-    if (const FrameEntry *entry = frameEntry(QLatin1String(procedure)); entry && entry->start)
-        SystemThread::start(m_ctx.database(), {}, entry->start);
+void MainFrame::startProcedure(const char *procedure, Long argument) {
+    const FrameEntry *entry = frameEntry(QLatin1String(procedure));
+    if (!entry || !entry->start)
+        return;
+    SystemThread::start(m_ctx.database(), {}, [start = entry->start, argument](ThreadContext &ctx) {
+        ctx.startArgument = argument;
+        return start(ctx);
+    });
 }
 
 void MainFrame::tick() {
@@ -290,7 +295,7 @@ void MainFrame::tick() {
 
 void MainFrame::fireDueAlarm() {
     if (vtrptd::fireDueAlarm()) {
-        startProcedure("ALARMWINDOW");
+        startProcedure("ALARMWINDOW", globals().CurrentAlarmID);
         return;
     }
     message({}, Tr::tr("Error %1 reading Alarm Queue").arg(entryNotFound));

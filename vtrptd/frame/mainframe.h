@@ -51,7 +51,8 @@ private:
     void buildMenu();
     void choose(const FrameEntry &entry);
     void standardAction(const QString &name);
-    void startProcedure(const char *procedure);
+    // Starts the frame's entry for `procedure`; the thread's context carries `argument`.
+    void startProcedure(const char *procedure, vtrgl::Long argument = 0);
     void fireDueAlarm();
     void arrangeIcons();
     void yieldMnemonic(const QKeyEvent &key);

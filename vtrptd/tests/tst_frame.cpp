@@ -349,9 +349,10 @@ void TstFrame::frameFiresDueAlarms() {
     FrameFixture world;
     QVERIFY(world.data.ok());
     QList<int> shown;
-    world.replace("ALARMWINDOW", [&shown](ThreadContext &) -> QCoro::Task<> {
-        shown.append(globals().CurrentAlarmID);
-        co_return;
+    // The window reads its event after a while: by then the global may name another.
+    world.replace("ALARMWINDOW", [&shown](ThreadContext &ctx) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        shown.append(ctx.startArgument);
     });
     const auto emptyQueue = qScopeGuard([] {
         globals().SCHQ.clear();
@@ -366,6 +367,8 @@ void TstFrame::frameFiresDueAlarms() {
         frame.tick();
     QVERIFY(shown.isEmpty());
     frame.tick(); // the 44th
+    QCOMPARE(int(globals().CurrentAlarmID), 4);
+    globals().CurrentAlarmID = 0;
     QVERIFY(QTest::qWaitFor([&] { return shown.size() == 1; }));
     QCOMPARE(shown, QList<int>{4});
     QCOMPARE(int(globals().AlarmActive), 5);
@@ -428,10 +431,14 @@ void TstFrame::helpForEveryWindow() {
         return help;
     };
     int shown = 0;
+    QStringList notOpened;
     for (const QString &procedure : std::as_const(started)) {
         QAction *item = frame.action(procedure);
-        if (!item)
+        // The mass updates ask first, or open their window only while they run.
+        if (!item || procedure == "MassUpdatePriceClasses" || procedure == "UPDATECUSTSALESTAXES") {
+            notOpened << procedure;
             continue;
+        }
         item->trigger();
         QWidget *opened = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (opened = window(procedure)) != nullptr; }),
@@ -450,7 +457,10 @@ void TstFrame::helpForEveryWindow() {
                  qPrintable(procedure));
         ++shown;
     }
-    QCOMPARE(shown, started.size() - 1); // all but the alarm loading, which closes by itself
+    // The alarm loading closes by itself; the frame starts it and the alarm and tip windows.
+    QCOMPARE(notOpened, (QStringList{"MassUpdatePriceClasses", "UPDATECUSTSALESTAXES",
+                                     "LOADALARMQUEUE", "DisplayTipOfDay", "ALARMWINDOW"}));
+    QCOMPARE(shown, started.size() - notOpened.size());
 
     // A form opened from a list shows the list's page.
     frame.action("TermsBrowse")->trigger();

@@ -14,15 +14,18 @@
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/report/reportwindow.h"
 #include "vtrptd/frame/framemenu.h"
+#include "vtrptd/frame/frameprepare.h"
 #include "vtrptd/tests/support/programdriver.h"
 #include "vtrptd/tr.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -42,6 +45,8 @@ struct Company {
     Company() {
         seedDefaults(data);
         IniFile::setDefaultPathOverride(data.folder() + "/nimbral.ini");
+        // The roads below start without the tip of the day; the tip's own test turns it on.
+        IniFile().setValue("Defaults", "TipOfDay", "False");
     }
     ~Company() { IniFile::setDefaultPathOverride({}); }
     // Starts the program on the folder and runs `steps` in its frame; the program's exit code.
@@ -191,6 +196,8 @@ private Q_SLOTS:
     void productCountChangedByKeys();
     void serverFolderSetUpAndUsed();
     void serverRestartedUnderTheStation();
+    void dueAlarmsPopUpInTheRunningProgram();
+    void tipOfTheDayAtStartAndItsSettings();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -719,8 +726,10 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
         QVERIFY(area);
         for (const vtrptd::FrameEntry &entry : vtrptd::frameEntries()) {
             const QString procedure = QString::fromLatin1(entry.procedure);
-            // Backup and restore ask in the platform's file dialogs.
-            if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE")
+            // Backup and restore ask in the platform's file dialogs; the mass updates ask
+            // first, or open their window only while they run.
+            if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE" ||
+                procedure == "MassUpdatePriceClasses" || procedure == "UPDATECUSTSALESTAXES")
                 continue;
             const QList<QMdiSubWindow *> before = area->subWindowList();
             const bool chosen =
@@ -1038,6 +1047,103 @@ void TstMainRoad::serverRestartedUnderTheStation() {
     QCOMPARE(boxes.captions, QStringList());
     QVERIFY(listKept);
     QCOMPARE(company.count<Terms>(), 1);
+}
+
+// Two events due now: each pops up in a window of its own over the running program, and
+// "&Open Item" opens that window's event in its form.
+void TstMainRoad::dueAlarmsPopUpInTheRunningProgram() {
+    Company company;
+    {
+        auto &sch = openedFile<Schedule>(company.data.context());
+        for (Long id : {1, 2}) {
+            sch.clear();
+            sch.rec().SchID = id;
+            sch.rec().UserID = vtrptd::userIdentity(vtrptd::loginName());
+            sch.rec().ACTION = QString("Call back %1").arg(id);
+            sch.rec().ALARMDATE = DateTime::today();
+            sch.rec().ALARMTIME = 1;
+            QCOMPARE(sch.add(), Condition::Ok);
+        }
+    }
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    QStringList actions;
+    QString opened;
+    const auto actionOf = [](QWidget *alarm) {
+        for (QLineEdit *field : alarm->findChildren<QLineEdit *>())
+            if (field->text().startsWith("Call back"))
+                return field->text();
+        return QString();
+    };
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QMdiArea *area = workspace();
+        QList<QWidget *> alarms;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                alarms.clear();
+                for (QMdiSubWindow *w : area->subWindowList())
+                    if (w->isVisible() && w->widget()->objectName() == "ALARMWINDOW")
+                        alarms << w->widget();
+                return alarms.size() == 2;
+            },
+            45000));
+        for (QWidget *alarm : std::as_const(alarms))
+            actions << actionOf(alarm);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        activate(alarms.first());
+        QTRY_COMPARE(withKeyboard(main), alarms.first());
+        QVERIFY(pressed(Qt::Key_O, Qt::AltModifier));
+        UpdateForm *form = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (form = openForm()) != nullptr; }));
+        opened = shown(form, SCH::ACTION);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+        QTest::mouseClick(buttonWithText(alarms.last(), "Ignore"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QMdiSubWindow *w : area->subWindowList())
+                if (w->isVisible() && w->widget()->objectName() == "ALARMWINDOW")
+                    return false;
+            return true;
+        }));
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    actions.sort();
+    QCOMPARE(actions, (QStringList{"Call back 1", "Call back 2"}));
+    QVERIFY2(opened.startsWith("Call back"), qPrintable(opened));
+}
+
+// The delivered tips show at the second timer event of a new company's program; "&Close" with
+// "Display Next Time" unticked keeps them off at the next start.
+void TstMainRoad::tipOfTheDayAtStartAndItsSettings() {
+    Company company;
+    QVERIFY(IniFile().setValue("Defaults", "TipOfDay", "True"));
+    QString tip;
+    int exitCode = company.run([&](QMainWindow *) {
+        QWidget *window = waitFor<QWidget>("Tip Of The Day");
+        QVERIFY(window);
+        tip = window->findChild<QPlainTextEdit *>()->toPlainText();
+        QCheckBox *again = window->findChild<QCheckBox *>();
+        QVERIFY(again->isChecked());
+        again->setChecked(false);
+        QTest::mouseClick(buttonWithText(window, "&Close"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!tip.isEmpty());
+    QCOMPARE(IniFile().value("Defaults", "TipOfDay"), "False");
+    QCOMPARE(IniFile().value("Defaults", "MODPosition"), "2");
+    QVERIFY(company.count<TipOfDay>() > 0);
+
+    bool tipShown = false;
+    exitCode = company.run([&](QMainWindow *) {
+        QTest::qWait(2000);
+        tipShown = topLevel("Tip Of The Day") != nullptr;
+        for (QMdiSubWindow *w : workspace()->subWindowList())
+            tipShown = tipShown || w->widget()->objectName() == "DisplayTipOfDay";
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!tipShown);
 }
 
 #include "tst_mainroad.moc"

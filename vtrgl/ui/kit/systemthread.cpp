@@ -166,6 +166,22 @@ bool SystemThread::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
+const FileDef *fileUsedByAnotherWindow(const ThreadContext &ctx,
+                                       const QList<const FileDef *> &files) {
+    const SystemThread *self = SystemThread::of(ctx);
+    const QList<SystemThread *> others = SystemThread::running();
+    for (const FileDef *file : files) {
+        for (SystemThread *thread : others) {
+            if (thread == self)
+                continue;
+            for (const FileDef *def : allFileDefs())
+                if (def->table == file->table && thread->context().used(*def) > 0)
+                    return file;
+        }
+    }
+    return nullptr;
+}
+
 QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window) {
     SystemThread *thread = SystemThread::of(ctx);
     QList<QPointer<QWidget>> disabled;

@@ -66,6 +66,12 @@ private:
 // window closes, in any order.
 VTRGL_EXPORT QCoro::Task<> callWindow(ThreadContext &ctx, QWidget *window);
 
+// The first of `files` that a thread of this program other than ctx's own uses, an alias
+// counting for the file it reads; nullptr when none. What needs a file to itself (backup,
+// deleting the data) stops there, naming it, so the user knows which window to close.
+VTRGL_EXPORT const FileDef *fileUsedByAnotherWindow(const ThreadContext &ctx,
+                                                    const QList<const FileDef *> &files);
+
 // Raises a window and makes it the active one, inside the workspace or on the desktop.
 VTRGL_EXPORT void activate(QWidget *window);
 

@@ -38,19 +38,6 @@ QString chooseArchive(bool forBackup) {
     return QFileDialog::getOpenFileName(nullptr, Tr::tr("Restore Data"), QDir::homePath(), filter);
 }
 
-// Whether a window of this station other than ctx's own has a record file open.
-bool otherWindowUsesData(const ThreadContext &ctx) {
-    const SystemThread *self = SystemThread::of(ctx);
-    for (SystemThread *thread : SystemThread::running()) {
-        if (thread == self)
-            continue;
-        for (const FileDef *def : allFileDefs())
-            if (thread->context().used(*def) > 0)
-                return true;
-    }
-    return false;
-}
-
 void refuseFilesOpen(const QString &text) {
     message(Tr::tr("Request Cancelled, Files Open"), text, Icon::Exclamation);
 }
@@ -58,9 +45,10 @@ void refuseFilesOpen(const QString &text) {
 // The data to this station alone, or the message saying why not. This station's own windows
 // come first: the user can close them, and telling them to send other users out would mislead.
 std::unique_ptr<ExclusiveHold> holdData(ThreadContext &ctx) {
-    if (otherWindowUsesData(ctx)) {
+    if (const FileDef *used = fileUsedByAnotherWindow(ctx, allFileDefs())) {
         refuseFilesOpen(Tr::tr("Make sure and close all windows (customers, orders, invoice, "
-                               "products) before proceeding."));
+                               "products) before proceeding.|%1 is in use in another window.")
+                            .arg(used->physicalName));
         return nullptr;
     }
     auto hold = std::make_unique<ExclusiveHold>(ctx.database().folder());

@@ -234,10 +234,6 @@ void ReportRun::abort() {
     endReading(State::Cancelled);
 }
 
-void ReportRun::readFailed() {
-    readFailed(*m_primary);
-}
-
 void ReportRun::readFailed(const RecordFile &file) {
     {
         Asking asking(m_asking);

@@ -91,9 +91,6 @@ public:
     // Ends the run at once from a hook, after the report said why: no further band or group
     // footer is printed and nothing is shown.
     void abort();
-    // A read of another file than the primary one failed in a hook: the run ends as when the
-    // primary file's read fails, the warning naming `file`.
-    void readFailed(const RecordFile &file);
     int pageNumber() const { return m_layout.pageNumber(); }
     qint32 runDate() const { return m_runDate; }
     qint32 runTime() const { return m_runTime; }

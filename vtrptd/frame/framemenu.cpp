@@ -65,10 +65,6 @@ FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launc
             .singleInstance = launcher.singleInstance};
 }
 
-FrameEntry report(const char *submenu, const char *text, const char *procedure) {
-    return {K::Procedure, reports, submenu, text, procedure, {}, nullptr};
-}
-
 FrameEntry report(const char *submenu, const char *text, const vtrgl::Launcher &launcher) {
     return {.kind = K::Procedure,
             .menu = reports,

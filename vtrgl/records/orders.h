@@ -71,7 +71,7 @@ namespace vtrgl {
     K(byStatOrdNum, 0, "Status,OrdNum")                                                            \
     K(byStatInvNum, 0, "Status,InvoiceNum")                                                        \
     K(byStatOrdDate, 0, "Status,OrdDate")                                                          \
-    K(bySalespersonOrdDate, 0, "Salesperson,OrdDate")
+    K(bySalespersonOrdDate, vtrgl::AddedLater, "Salesperson,OrdDate")
 VTR_DECLARE_RECORD(Orders, VTR_ORDERS_FIELDS, VTR_ORDERS_KEYS)
 using ORD = Orders::Fields;
 VTR_DECLARE_ALIAS(OrderRef, Orders, VTR_ORDERS_KEYS)

@@ -29,7 +29,7 @@ namespace vtrgl {
     K(byCustAppDate, 0, "Customer,Applied,Date")                                                   \
     K(byCustCheckNum, 0, "Customer,CHECKNUM")                                                      \
     K(byApplied, 0, "Applied")                                                                     \
-    K(byMethodDate, 0, "Method,Date")
+    K(byMethodDate, vtrgl::AddedLater, "Method,Date")
 VTR_DECLARE_RECORD(Payments, VTR_PAYMENTS_FIELDS, VTR_PAYMENTS_KEYS)
 using PAY = Payments::Fields;
 

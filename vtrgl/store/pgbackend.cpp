@@ -673,6 +673,8 @@ Status PgBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
     const QStringList columns = Sql::keyColumns(def, key, Sql::RidInKeys::Listed);
     if (keyShaped(shape, k, columns))
         return {};
+    if (shape.isEmpty() && k.addedLater())
+        return listRid(db, def, key);
     // A key made before its index listed rid is rebuilt without asking: it is sound, only
     // slower to walk.
     const QStringList earlier = Sql::keyColumns(def, key, Sql::RidInKeys::Implied);

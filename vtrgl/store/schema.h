@@ -47,9 +47,12 @@ struct FieldDef {
 
 enum KeyFlag : int {
     Unique = 1,
-    Primary = 2,      // also unique
-    ExcludeBlank = 4, // a record whose components are all blank or zero is not in the key
-    CaseSensitive = 8 // text components compare with letter case (no key of the system uses it)
+    Primary = 2,       // also unique
+    ExcludeBlank = 4,  // a record whose components are all blank or zero is not in the key
+    CaseSensitive = 8, // text components compare with letter case (no key of the system uses it)
+    // A key a later version added to an existing file: a company made before it has no index
+    // for it yet, which is made at the next open instead of being reported as damaged.
+    AddedLater = 16
 };
 
 struct KeyComponent {
@@ -63,6 +66,7 @@ struct KeyDef {
     QList<KeyComponent> components;
     bool unique() const { return flags & (Unique | Primary); }
     bool excludesBlank() const { return flags & ExcludeBlank; }
+    bool addedLater() const { return flags & AddedLater; }
 };
 
 struct VTRGL_EXPORT FileDef {

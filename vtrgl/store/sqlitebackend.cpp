@@ -303,6 +303,8 @@ Status SqliteBackend::keyAsDeclared(Database &db, const FileDef &def, int key) {
     if (!r.status.ok())
         return r.status;
     QString expected = createIndexes(def).at(key);
+    if (r.rows.isEmpty() && def.keys.at(key).addedLater())
+        return db.exec(expected).status;
     expected.replace(u"IF NOT EXISTS "_s, QString());
     if (r.rows.isEmpty() || r.rows.first().value(0).toString() != expected)
         return {Condition::KeysDamaged, 0, {}};

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void changedByAnotherStation();
     void refusedWritesInTransaction();
     void keyDroppedBetweenOpens();
+    void keyAddedLaterIsMade();
     void reopenAsksTheCatalogOnce();
     void openRunAsksTheCatalogOnce();
     void highestNumberReadsOneRecord();
@@ -587,6 +588,26 @@ void TstStore::keyDroppedBetweenOpens() {
     auto other = data.openStation();
     QVERIFY(other->exec(u"DROP INDEX \"Customer_byZip\""_s).status.ok());
     QCOMPARE(mine.open(), Condition::KeysDamaged);
+}
+
+void TstStore::keyAddedLaterIsMade() {
+    // A company from before the key was added has no index for it: the open makes it.
+    TempData data;
+    auto &mine = data.context().file<Orders>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(mine.close(), Condition::Ok);
+    auto other = data.openStation();
+    const QString index = u"Orders_bySalespersonOrdDate"_s;
+    QVERIFY(other->exec(u"DROP INDEX \"%1\""_s.arg(index)).status.ok());
+    const QString find =
+        data.db().onServer()
+            ? u"SELECT 1 FROM pg_indexes WHERE indexname = ? AND schemaname = current_schema()"_s
+            : u"SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"_s;
+    QCOMPARE(other->exec(find, {index}).rows.size(), 0);
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(other->exec(find, {index}).rows.size(), 1);
+    QCOMPARE(mine.close(), Condition::Ok);
+    QCOMPARE(mine.open(), Condition::Ok);
 }
 
 void TstStore::reopenAsksTheCatalogOnce() {

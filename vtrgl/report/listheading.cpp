@@ -32,4 +32,16 @@ void listHeading(Band &band, const ReportRun &run, qreal width, const QString &c
     band.setHeight(y + 60);
 }
 
+void printListLine(ReportRun &run, qreal width, const QList<ListColumnHeading> &columns,
+                   const QStringList &values) {
+    Band band = run.band(0);
+    band.font(ReportFont{.points = 8});
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const qreal right = i + 1 < columns.size() ? columns.at(i + 1).x : width;
+        band.text(columns.at(i).x, 0, right - columns.at(i).x - 50, values.value(i));
+    }
+    band.setHeight(band.lineHeight() + 20);
+    run.print(band);
+}
+
 } // namespace vtrgl

@@ -16,40 +16,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Column {
-    const char *heading;
-    qreal x;
-    std::function<QString(const CustomerRecord &)> value;
-};
-
-QList<Column> columns(bool landscape) {
+QList<ListColumn<CustomerRecord>> columns(bool landscape) {
     const auto name = [](const CustomerRecord &c) { return c.Name.str(); };
     const auto address = [](const CustomerRecord &c) { return c.ADDRESS1.str(); };
     const auto city = [](const CustomerRecord &c) { return c.CITY.str(); };
     const auto phone = [](const CustomerRecord &c) { return c.PHONE1.str(); };
     if (!landscape)
-        return {{QT_TRANSLATE_NOOP("vtrr1", "Name"), 0, name},
-                {QT_TRANSLATE_NOOP("vtrr1", "Address"), 2150, address},
-                {QT_TRANSLATE_NOOP("vtrr1", "City"), 4250, city},
-                {QT_TRANSLATE_NOOP("vtrr1", "ST"), 5550,
-                 [](const CustomerRecord &c) { return c.STATE.str().left(2); }},
-                {QT_TRANSLATE_NOOP("vtrr1", "Zip"), 5850,
-                 [](const CustomerRecord &c) { return c.ZipCode.str().left(5); }},
-                {QT_TRANSLATE_NOOP("vtrr1", "Phone"), 6450, phone}};
-    return {{QT_TRANSLATE_NOOP("vtrr1", "Name"), 0, name},
-            {QT_TRANSLATE_NOOP("vtrr1", "Address"), 2350, address},
-            {QT_TRANSLATE_NOOP("vtrr1", "City"), 4650, city},
-            {QT_TRANSLATE_NOOP("vtrr1", "ST"), 5900,
-             [](const CustomerRecord &c) { return c.STATE.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Zip"), 6250,
-             [](const CustomerRecord &c) { return c.ZipCode.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Phone"), 7050, phone},
-            {QT_TRANSLATE_NOOP("vtrr1", "Ext"), 8000,
-             [](const CustomerRecord &c) { return c.EXTENSION.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Phone 2"), 8450,
-             [](const CustomerRecord &c) { return c.PHONE2.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Fax"), 9250,
-             [](const CustomerRecord &c) { return c.FAX.str(); }}};
+        return {
+            {Tr::tr("Name"), 0, name},
+            {Tr::tr("Address"), 2150, address},
+            {Tr::tr("City"), 4250, city},
+            {Tr::tr("ST"), 5550, [](const CustomerRecord &c) { return c.STATE.str().left(2); }},
+            {Tr::tr("Zip"), 5850, [](const CustomerRecord &c) { return c.ZipCode.str().left(5); }},
+            {Tr::tr("Phone"), 6450, phone}};
+    return {{Tr::tr("Name"), 0, name},
+            {Tr::tr("Address"), 2350, address},
+            {Tr::tr("City"), 4650, city},
+            {Tr::tr("ST"), 5900, [](const CustomerRecord &c) { return c.STATE.str(); }},
+            {Tr::tr("Zip"), 6250, [](const CustomerRecord &c) { return c.ZipCode.str(); }},
+            {Tr::tr("Phone"), 7050, phone},
+            {Tr::tr("Ext"), 8000, [](const CustomerRecord &c) { return c.EXTENSION.str(); }},
+            {Tr::tr("Phone 2"), 8450, [](const CustomerRecord &c) { return c.PHONE2.str(); }},
+            {Tr::tr("Fax"), 9250, [](const CustomerRecord &c) { return c.FAX.str(); }}};
 }
 
 } // namespace
@@ -83,15 +71,7 @@ CustomerOneLine::CustomerOneLine(ThreadContext &ctx, bool landscape)
     d.detail = [this, width](ReportRun &run) {
         ++m_count;
         const CustomerRecord &cus = m_ctx.file<Customer>().rec();
-        const QList<Column> shown = columns(m_landscape);
-        Band band = run.band(0);
-        band.font(ReportFont{.points = 8});
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            const qreal right = i + 1 < shown.size() ? shown.at(i + 1).x : width;
-            band.text(shown.at(i).x, 0, right - shown.at(i).x - 50, shown.at(i).value(cus));
-        }
-        band.setHeight(band.lineHeight() + 20);
-        run.print(band);
+        printListLine(run, width, columns(m_landscape), cus);
     };
     d.totals = [this, width](ReportRun &run) {
         Band band = run.band(0);
@@ -103,10 +83,8 @@ CustomerOneLine::CustomerOneLine(ThreadContext &ctx, bool landscape)
         run.print(band);
     };
     d.pageHeader = [this, width](Band &band, ReportRun &run) {
-        QList<ListColumnHeading> headings;
-        for (const Column &column : columns(m_landscape))
-            headings.append({Tr::tr(column.heading), column.x});
-        listHeading(band, run, width, m_company, Tr::tr("Customer 1-Line List"), headings);
+        listHeading(band, run, width, m_company, Tr::tr("Customer 1-Line List"),
+                    listHeadings(columns(m_landscape)));
     };
 }
 

@@ -15,39 +15,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Column {
-    const char *heading;
-    qreal x;
-    std::function<QString(const VendorsRecord &)> value;
-};
-
-QList<Column> columns(bool landscape) {
+QList<ListColumn<VendorsRecord>> columns(bool landscape) {
     const auto name = [](const VendorsRecord &v) { return v.Name.str(); };
     const auto address = [](const VendorsRecord &v) { return v.ADD1.str(); };
     const auto city = [](const VendorsRecord &v) { return v.CITY.str(); };
     const auto zip = [](const VendorsRecord &v) { return v.ZIPCODE.str(); };
     const auto phone = [](const VendorsRecord &v) { return v.PHONE1.str(); };
     if (!landscape)
-        return {{QT_TRANSLATE_NOOP("vtrr1", "Name"), 0, name},
-                {QT_TRANSLATE_NOOP("vtrr1", "Address"), 2050, address},
-                {QT_TRANSLATE_NOOP("vtrr1", "City"), 4100, city},
-                {QT_TRANSLATE_NOOP("vtrr1", "ST"), 5350,
-                 [](const VendorsRecord &v) { return v.STATE.str().left(2); }},
-                {QT_TRANSLATE_NOOP("vtrr1", "Zip"), 5650, zip},
-                {QT_TRANSLATE_NOOP("vtrr1", "Phone"), 6400, phone}};
-    return {{QT_TRANSLATE_NOOP("vtrr1", "Name"), 0, name},
-            {QT_TRANSLATE_NOOP("vtrr1", "Address"), 2350, address},
-            {QT_TRANSLATE_NOOP("vtrr1", "City"), 4650, city},
-            {QT_TRANSLATE_NOOP("vtrr1", "ST"), 5900,
-             [](const VendorsRecord &v) { return v.STATE.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Zip"), 6250, zip},
-            {QT_TRANSLATE_NOOP("vtrr1", "Phone"), 7050, phone},
-            {QT_TRANSLATE_NOOP("vtrr1", "Ext"), 8000,
-             [](const VendorsRecord &v) { return v.EXTENSION.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Phone 2"), 8450,
-             [](const VendorsRecord &v) { return v.PHONE2.str(); }},
-            {QT_TRANSLATE_NOOP("vtrr1", "Fax"), 9250,
-             [](const VendorsRecord &v) { return v.FAX.str(); }}};
+        return {{Tr::tr("Name"), 0, name},
+                {Tr::tr("Address"), 2050, address},
+                {Tr::tr("City"), 4100, city},
+                {Tr::tr("ST"), 5350, [](const VendorsRecord &v) { return v.STATE.str().left(2); }},
+                {Tr::tr("Zip"), 5650, zip},
+                {Tr::tr("Phone"), 6400, phone}};
+    return {{Tr::tr("Name"), 0, name},
+            {Tr::tr("Address"), 2350, address},
+            {Tr::tr("City"), 4650, city},
+            {Tr::tr("ST"), 5900, [](const VendorsRecord &v) { return v.STATE.str(); }},
+            {Tr::tr("Zip"), 6250, zip},
+            {Tr::tr("Phone"), 7050, phone},
+            {Tr::tr("Ext"), 8000, [](const VendorsRecord &v) { return v.EXTENSION.str(); }},
+            {Tr::tr("Phone 2"), 8450, [](const VendorsRecord &v) { return v.PHONE2.str(); }},
+            {Tr::tr("Fax"), 9250, [](const VendorsRecord &v) { return v.FAX.str(); }}};
 }
 
 constexpr qreal addressX = 2050; // the terms stand under the address column
@@ -94,25 +83,15 @@ VendorList::VendorList(ThreadContext &ctx, bool landscape)
         run.print(band);
     };
     d.pageHeader = [this, width](Band &band, ReportRun &run) {
-        QList<ListColumnHeading> headings;
-        for (const Column &column : columns(m_landscape))
-            headings.append({Tr::tr(column.heading), column.x});
-        listHeading(band, run, width, m_company, Tr::tr("Vendor List"), headings);
+        listHeading(band, run, width, m_company, Tr::tr("Vendor List"),
+                    listHeadings(columns(m_landscape)));
     };
 }
 
 void VendorList::vendor(ReportRun &run, qreal width) {
     ++m_count;
     const VendorsRecord &ven = m_ctx.file<Vendors>().rec();
-    const QList<Column> shown = columns(m_landscape);
-    Band band = run.band(0);
-    band.font(ReportFont{.points = 8});
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const qreal right = i + 1 < shown.size() ? shown.at(i + 1).x : width;
-        band.text(shown.at(i).x, 0, right - shown.at(i).x - 50, shown.at(i).value(ven));
-    }
-    band.setHeight(band.lineHeight() + 20);
-    run.print(band);
+    printListLine(run, width, columns(m_landscape), ven);
     if (globals().OneLiner == 1)
         return;
 

@@ -56,7 +56,6 @@ QCoro::Task<> ARBrowse(ThreadContext &ctx) {
                        .picture = u"n$-15.2"_s}});
         // Customers are kept in the customer list; here they are only looked at.
         d.hiddenButtons = {B::Insert, B::Delete};
-        d.updatesInMenu = false;
         d.changeText = Tr::tr("&View");
         d.form = viewAccount;
         d.totals = {{.prompt = Tr::tr("Outstanding Balance:"), .compute = outstandingBalanceText}};

@@ -272,6 +272,7 @@ void TstArWindowsList::outstandingBalanceOfAllCustomers() {
     QCOMPARE(run.window()->button(B::Change)->text(), "&View");
     QVERIFY(!run.window()->button(B::Insert) || !run.window()->button(B::Insert)->isVisible());
     QVERIFY(!run.window()->button(B::Delete) || !run.window()->button(B::Delete)->isVisible());
+    QCOMPARE(run.window()->controller().menuText(), "~&Insert|&View|~&Delete|-|~&Select");
     QCOMPARE(unseenParts(run.window()), QStringList());
     QCOMPARE(run.answers.captions(), QStringList());
 }

@@ -189,6 +189,14 @@ struct ListCheckBox {
     Byte *value = nullptr;
 };
 
+// A figure the list works out over the files and shows under the page with its prompt (a
+// total over all records): at open, before the window shows, and again after every form or
+// button the list calls. An empty text shows no figure: the computation has told the user why.
+struct ListTotal {
+    QString prompt;
+    std::function<QString(ThreadContext &)> compute;
+};
+
 template <class F> struct ListDescriptionOf;
 class ListController;
 class ListPageModel;
@@ -224,6 +232,9 @@ struct VTRGL_EXPORT ListDescription {
     std::function<bool()> rowTest;
     // Texts of the buttons, repeated by the right-button menu; empty ones take the usual text.
     QString insertText, changeText, deleteText, selectText, closeText;
+    QList<ListTotal> totals;
+    // Shown in a small window of its own while the totals are worked out; empty for none.
+    QString totalsNote;
 
     // A list of file F; the rest is set member by member, columns and keys through the setters.
     template <class F> static ListDescriptionOf<F> of(const QString &procedure);

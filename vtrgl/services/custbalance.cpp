@@ -34,26 +34,40 @@ Status openTotal(RecordFile &file, int flag, int amount, Decimal &total,
 
 } // namespace
 
-Status customerBalance(ThreadContext &ctx, const QString &name, Decimal &balance) {
-    balance = Decimal::invalid();
+BalanceSum customerBalanceSum(ThreadContext &ctx, const QString &name) {
+    BalanceSum out;
+    out.balance = Decimal::invalid();
     const QString customer = Text<35>(name);
     FileUse use(ctx);
     auto &payments = use.use<Payments>();
     auto &charges = use.use<Charges>();
-    if (!use.ok())
-        return Status{Condition::NotOpen, 0, {}};
+    const auto failed = [&out](const RecordFile &file, const Status &status) {
+        out.status = status;
+        out.failedFile = file.def().label;
+        return out;
+    };
+    if (!charges.isOpen())
+        return failed(charges, {Condition::NotOpen, 0, {}});
+    if (!payments.isOpen())
+        return failed(payments, {Condition::NotOpen, 0, {}});
     Decimal owed;
     Decimal credit;
     if (const Status s = openTotal(charges, CHG::Paid.index, CHG::UNPAIDBAL.index, owed,
                                    std::pair{CHG::Customer.index, customer});
         !s.ok())
-        return s;
+        return failed(charges, s);
     if (const Status s = openTotal(payments, PAY::Applied.index, PAY::UNAPPAMT.index, credit,
                                    std::pair{PAY::Customer.index, customer});
         !s.ok())
-        return s;
-    balance = owed - credit;
-    return {};
+        return failed(payments, s);
+    out.balance = owed - credit;
+    return out;
+}
+
+Status customerBalance(ThreadContext &ctx, const QString &name, Decimal &balance) {
+    const BalanceSum sum = customerBalanceSum(ctx, name);
+    balance = sum.balance;
+    return sum.status;
 }
 
 Decimal customerBalance(ThreadContext &ctx, const QString &name) {

@@ -10,10 +10,20 @@
 
 namespace vtrgl {
 
+// A balance summed over the record files, or the file whose sum failed ("Charges" or
+// "Payments") with the failure; a failed sum has an invalid balance, never a partial figure.
+struct VTRGL_EXPORT BalanceSum {
+    Decimal balance;
+    Status status;
+    QString failedFile;
+    bool ok() const { return failedFile.isEmpty(); }
+};
+
 // What the customer owes: the unpaid balances of the unpaid charges (credits included) less
 // the unapplied amounts of the unapplied payments, with 2 places. Opens Charges and Payments
-// for the call and leaves both buffers cleared, with no current record. A sum that cannot be
-// read gives the failure and an invalid balance, never a partial figure.
+// for the call and leaves both buffers cleared, with no current record.
+VTRGL_EXPORT BalanceSum customerBalanceSum(ThreadContext &ctx, const QString &name);
+// The same as a status; `balance` is invalid when it cannot be read.
 VTRGL_EXPORT Status customerBalance(ThreadContext &ctx, const QString &name, Decimal &balance);
 // The balance alone; invalid when it cannot be read.
 VTRGL_EXPORT Decimal customerBalance(ThreadContext &ctx, const QString &name);
@@ -24,14 +34,8 @@ VTRGL_EXPORT void GETCUSTBALANCE(ThreadContext &ctx, const QString &name);
 
 // What all customers together owe (the receivables list's "Outstanding Balance:"): every unpaid
 // charge less every unapplied payment, whatever customer they name, also names without a
-// customer record. On failure the balance is invalid and failedFile names "Charges" or
-// "Payments".
-struct VTRGL_EXPORT OutstandingBalance {
-    Decimal balance;
-    Status status;
-    QString failedFile;
-    bool ok() const { return failedFile.isEmpty(); }
-};
+// customer record.
+using OutstandingBalance = BalanceSum;
 VTRGL_EXPORT OutstandingBalance outstandingBalance(ThreadContext &ctx);
 
 } // namespace vtrgl

@@ -660,23 +660,29 @@ ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long invoiceNum) {
 
 // --- the stored balance -----------------------------------------------------------------
 
-Status storeBalanceDue(ThreadContext &ctx, const QString &customer) {
-    Decimal balance;
+BalanceSum storeBalanceDue(ThreadContext &ctx, const QString &customer) {
     // A balance that could not be summed is not stored: the record keeps the last good one.
-    if (const Status summed = customerBalance(ctx, customer, balance); !summed.ok())
-        return summed;
+    BalanceSum stored = customerBalanceSum(ctx, customer);
+    if (!stored.ok())
+        return stored;
     FileUse files(ctx);
     File<Customer> &customers = files.use<Customer>();
+    const auto failed = [&stored, &customers] {
+        stored.status = customers.status();
+        stored.failedFile = Customer::def().label;
+        return stored;
+    };
     if (!files.ok())
-        return customers.status();
+        return failed();
     // The current version: only the balance is meant to change.
     customers.clear();
     customers.rec().Name = customer;
     if (customers.get(Customer::byName) != Condition::Ok)
-        return customers.status();
-    customers.rec().BALANCEDUE = balance;
-    customers.put();
-    return customers.status();
+        return failed();
+    customers.rec().BALANCEDUE = stored.balance;
+    if (customers.put() != Condition::Ok)
+        return failed();
+    return stored;
 }
 
 } // namespace vtrgl

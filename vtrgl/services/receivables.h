@@ -6,6 +6,7 @@
 #include "vtrgl/core/vtrgl_export.h"
 #include "vtrgl/records/charges.h"
 #include "vtrgl/records/payments.h"
+#include "vtrgl/services/custbalance.h"
 #include "vtrgl/services/integrity.h"
 #include "vtrgl/services/messages.h"
 #include "vtrgl/services/threadcontext.h"
@@ -134,8 +135,10 @@ VTRGL_EXPORT ReceivablesPosting withdrawInvoiceCharge(ThreadContext &ctx, Long i
 // --- The stored balance -----------------------------------------------------------------
 
 // Stores the customer's balance due (GETCUSTBALANCE's sum) in CUS:BALANCEDUE of the current
-// version of the customer record, which is left in the Customer buffer. When the balance
-// cannot be summed nothing is written and the failure is returned.
-VTRGL_EXPORT Status storeBalanceDue(ThreadContext &ctx, const QString &customer);
+// version of the customer record, which is left in the Customer buffer; the answer carries the
+// balance stored. When the balance cannot be summed nothing is written and the answer names
+// the file whose sum failed ("Charges" or "Payments"); a failed read or write of the customer
+// names "Customer".
+VTRGL_EXPORT BalanceSum storeBalanceDue(ThreadContext &ctx, const QString &customer);
 
 } // namespace vtrgl

@@ -10,6 +10,7 @@
 #include "vtrgl/ui/list/listwindow.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void menuTexts_data();
     void menuTexts();
     void ownButtonsAndRowTest();
+    void totalsAtOpenAndAfterEachCall();
     void thumbWithoutStops_data();
     void thumbWithoutStops();
     void emptyFile();
@@ -601,6 +603,40 @@ void TstListWindow::ownButtonsAndRowTest() {
     QTRY_COMPARE(f.shown(1), "Person 000009");
     QTest::mouseClick(f.window()->extraButton(0), Qt::LeftButton);
     QTRY_COMPARE(pressed.size(), 2);
+}
+
+// Worked out under their note before the window shows, and again after every form; an empty
+// text shows no figure.
+void TstListWindow::totalsAtOpenAndAfterEachCall() {
+    Fixture f;
+    f.fill(3);
+    QStringList noted; // what the note said while each total was worked out
+    f.d.totalsNote = "Counting People";
+    f.d.totals = {{.prompt = "People:", .compute = [&](ThreadContext &c) {
+                       QString note;
+                       for (QWidget *w : QApplication::topLevelWidgets())
+                           if (w->isVisible() && w->windowTitle() == f.d.totalsNote)
+                               note = w->windowTitle();
+                       noted.append(note);
+                       const qint64 count = c.file<Salesmen>().records();
+                       return count > 3 ? QString() : QString::number(count);
+                   }}};
+    QVERIFY(f.open());
+    QCOMPARE(noted, QStringList{"Counting People"});
+    QCOMPARE(f.window()->total(0)->text(), "3");
+    f.formCompletes = false;
+    f.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(noted.size(), 2);
+    QCOMPARE(f.window()->total(0)->text(), "3");
+    f.formCompletes = true;
+    f.key(Qt::Key_Insert);
+    QTRY_COMPARE(noted.size(), 3);
+    QCOMPARE(f.window()->total(0)->text(), QString());
+    // Scrolling and sorting read no totals.
+    f.key(Qt::Key_Down);
+    f.window()->tabs()->setCurrentIndex(1);
+    QTest::qWait(50);
+    QCOMPARE(noted.size(), 3);
 }
 
 void TstListWindow::thumbWithoutStops_data() {

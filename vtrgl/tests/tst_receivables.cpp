@@ -825,7 +825,7 @@ void TstReceivables::balanceStored() {
     cus.rec().CITY = "Springfield";
     QCOMPARE(cus.put(), Condition::Ok);
 
-    QVERIFY(storeBalanceDue(l.ctx, "acme").ok());
+    QCOMPARE(storeBalanceDue(l.ctx, "acme").balance.toString(), "35.00");
     QCOMPARE(cus.reget(), Condition::Ok);
     QCOMPARE(cus.rec().BALANCEDUE.value(), money("35.00"));
     QCOMPARE(cus.rec().CITY.str(), "Springfield");
@@ -863,7 +863,10 @@ void TstReceivables::unreadableBalance() {
     globals().BalanceDue = money("999.99");
     GETCUSTBALANCE(l.ctx, "acme");
     QVERIFY(!globals().BalanceDue.isValid());
-    QVERIFY(!storeBalanceDue(l.ctx, "acme").ok());
+    const BalanceSum stored = storeBalanceDue(l.ctx, "acme");
+    QVERIFY(!stored.ok());
+    QCOMPARE(stored.failedFile, table);
+    QVERIFY(!stored.balance.isValid());
     const OutstandingBalance total = vtrgl::outstandingBalance(l.ctx);
     QVERIFY(!total.ok());
     QVERIFY(!total.balance.isValid());

@@ -17,6 +17,7 @@
 #include "vtrgl/ui/schedule/schedule.h"
 #include "vtrgl/ui/utilities/backupdata.h"
 #include "vtrptd/orders/orderwindows.h"
+#include "vtrptd/receivables/arbrowse.h"
 #include "vtrr1/reports/customerlist.h"
 #include "vtrr1/reports/customeroneline.h"
 #include "vtrr1/reports/mailinglabels.h"
@@ -92,7 +93,7 @@ QList<FrameEntry> table() {
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), vtrgl::CustomerBrowseLauncher),
-        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), "ARBrowse"),
+        item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), ARBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), vtrgl::ProductBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Product Counts"), BrowseProdCountsLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Vendors"), vtrgl::VendorBrowseLauncher),

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrptd/receivables/arrules.h"
 
-#include "vtrgl/core/datetime.h"
+#include "vtrgl/core/picture.h"
 #include "vtrgl/core/text.h"
-#include "vtrgl/services/globals.h"
-#include "vtrgl/services/writepath.h"
+#include "vtrgl/records/applied.h"
+#include "vtrgl/services/keywalk.h"
 #include "vtrptd/tr.h"
 
 using namespace vtrgl;
@@ -27,6 +27,15 @@ Message outstandingBalanceMessage(const OutstandingBalance &failed) {
     return m;
 }
 
+QString outstandingBalanceText(ThreadContext &ctx) {
+    const OutstandingBalance total = vtrgl::outstandingBalance(ctx);
+    if (!total.ok()) {
+        static_cast<void>(MessageService::current().show(outstandingBalanceMessage(total)));
+        return {};
+    }
+    return Picture::formatNumberTrimmed(total.balance, u"n$-15.2");
+}
+
 QString contactName(const QString &firstName, const QString &lastName) {
     const QString first = rightTrimmed(firstName);
     const QString last = rightTrimmed(lastName);
@@ -39,27 +48,30 @@ QString contactName(const QString &firstName, const QString &lastName) {
     return Tr::tr("(none)");
 }
 
-Numbering PrimeNewChargeId(ThreadContext &ctx) {
+ChargeApplications applicationsOfCharge(ThreadContext &ctx, Long chargeId) {
+    ChargeApplications out;
+    out.total = Decimal::fromScaled(0, 2);
     FileUse files(ctx);
-    File<Charges> &charges = files.use<Charges>();
-    if (!files.ok())
-        return Numbering::ReadFailed;
-    ChargesRecord charge;
-    charge.Customer = globals().CustName.str();
-    charge.Paid = 0;
-    charge.Date = DateTime::today();
-    KeptBuffers kept;
-    kept.keep(charges);
-    switch (addNextNumber(ctx.database(), kept, charges, Charges::byId, &ChargesRecord::Id, charge)
-                .result) {
-    case NumberedAdd::Result::Added:
-        return Numbering::Done;
-    case NumberedAdd::Result::Unread:
-        return Numbering::ReadFailed;
-    case NumberedAdd::Result::Refused:
-        break;
+    File<Applied> &applied = files.use<Applied>();
+    if (!files.ok()) {
+        out.status = applied.status();
+    } else {
+        out.status = walkTogether(applied, Applied::byChgId, {chargeId}, [&out](File<Applied> &a) {
+            out.total += a.rec().AMOUNT;
+            out.any = true;
+            return true;
+        });
+        applied.clear();
     }
-    return Numbering::Exhausted;
+    if (!out.ok())
+        out.total = Decimal::invalid();
+    return out;
+}
+
+void showUnpaidBalance(ChargesRecord &charge, const Decimal &applied) {
+    charge.UNPAIDBAL = charge.AMOUNT - applied;
+    if (!charge.UNPAIDBAL.value().isZero())
+        charge.Paid = 0;
 }
 
 void PaymentFormState::acceptMethod(PaymentsRecord &payment) {

@@ -12,29 +12,36 @@
 
 #include <QString>
 
-// The receivables windows' rules that need no widget: the account window's contact name, the
-// charge form's numbering and the payment form's state. The windows call the ledger
-// (vtrgl/services/receivables.h) for every write.
+// The receivables windows' rules that need no widget: the list's outstanding balance, the
+// account window's contact name, the charge form's applications and the payment form's state.
+// The windows call the ledger (vtrgl/services/receivables.h) for every write.
 
 namespace vtrptd {
 
 // The box the receivables list shows when the outstanding balance cannot be summed: "Error
 // getting AR Total" naming the file; the list then shows no figure.
 vtrgl::Message outstandingBalanceMessage(const vtrgl::OutstandingBalance &failed);
+// The receivables list's "Outstanding Balance:" as it shows (n$-15.2), or empty after the box
+// above when the balance cannot be summed.
+QString outstandingBalanceText(vtrgl::ThreadContext &ctx);
 
 // "Smith, John", the one name given, or "(none)".
 QString contactName(const QString &firstName, const QString &lastName);
 
-enum class Numbering {
-    Done,
-    Exhausted, // three adds failed: the form offers Retry or Cancel
-    ReadFailed // the highest number could not be read
+// What the charge form knows of a charge's applications: their total and whether there are
+// any (the amount and date then stay as they are, and the charge cannot be deleted). Invalid
+// total and `status` not Ok when the Applied rows cannot be read.
+struct ChargeApplications {
+    vtrgl::Decimal total;
+    bool any = false;
+    vtrgl::Status status;
+    bool ok() const { return status.ok(); }
 };
+ChargeApplications applicationsOfCharge(vtrgl::ThreadContext &ctx, vtrgl::Long chargeId);
 
-// The charge form's new charge: the buffer takes GLO:CustName, unpaid, today's date and the
-// highest CHG:Id plus 1, and is added at once. A failed add is tried again with a fresh number,
-// three times in all. On Done the buffer holds the added charge.
-Numbering PrimeNewChargeId(vtrgl::ThreadContext &ctx);
+// The charge form's rule on every change: the unpaid balance is the amount less what is
+// applied, and a balance other than 0 is unpaid. The form never marks a charge paid.
+void showUnpaidBalance(vtrgl::ChargesRecord &charge, const vtrgl::Decimal &applied);
 
 // What the payment form enables, from the method, the amount and what has happened to it.
 class PaymentFormState {

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/core/datetime.h"
 #include "vtrgl/records/records.h"
-#include "vtrgl/services/globals.h"
 #include "vtrgl/services/receivables.h"
 #include "vtrgl/tests/support/fixtures.h"
 #include "vtrgl/tests/support/scriptedanswerer.h"
@@ -71,9 +70,6 @@ private Q_SLOTS:
     void outstandingBalanceFails();
     void contactName_data();
     void contactName();
-    void newChargeNumbered_data();
-    void newChargeNumbered();
-    void newChargeCannotBeAdded();
     void paymentMethod_data();
     void paymentMethod();
     void applicationsDatedAndCancelTaken();
@@ -92,16 +88,21 @@ void TstArRules::outstandingBalanceFails() {
     QFETCH(QString, text);
     Account a;
     a.addCharge(1, "50.00");
-    QCOMPARE(outstandingBalance(a.ctx).balance.toString(), "50.00");
+    QCOMPARE(outstandingBalanceText(a.ctx), "$50.00");
     RawConnection other(a.data.folder() + "/vantorra.db");
     QVERIFY(other.exec(QString("ALTER TABLE \"%1\" RENAME TO \"%1_gone\"").arg(table)));
     const OutstandingBalance total = outstandingBalance(a.ctx);
+    const QString shown = outstandingBalanceText(a.ctx);
     QVERIFY(other.exec(QString("ALTER TABLE \"%1_gone\" RENAME TO \"%1\"").arg(table)));
     QVERIFY(!total.ok());
     QVERIFY(!total.balance.isValid());
     const Message m = outstandingBalanceMessage(total);
     QCOMPARE(m.caption, "Error getting AR Total");
     QCOMPARE(m.text, text);
+    // The list shows the box and no figure.
+    QCOMPARE(shown, QString());
+    QCOMPARE(a.answers.captions(), QStringList{"Error getting AR Total"});
+    QCOMPARE(a.answers.last().text, text);
 }
 
 void TstArRules::contactName_data() {
@@ -130,46 +131,6 @@ void TstArRules::contactName() {
     QFETCH(QString, last);
     QFETCH(QString, shown);
     QCOMPARE(vtrptd::contactName(first, last), shown);
-}
-
-void TstArRules::newChargeNumbered_data() {
-    QTest::addColumn<QList<int>>("existing");
-    QTest::addColumn<int>("id");
-    QTest::newRow("empty file") << QList<int>{} << 1;
-    QTest::newRow("after the highest, gaps left") << QList<int>{2, 9, 4} << 10;
-}
-
-void TstArRules::newChargeNumbered() {
-    QFETCH(QList<int>, existing);
-    QFETCH(int, id);
-    Account a;
-    for (const int e : existing)
-        a.addCharge(e, "5.00");
-    globals().CustName = "Acme";
-    auto &chg = a.ctx.file<Charges>();
-    chg.rec().REASON = "left over";
-
-    QCOMPARE(PrimeNewChargeId(a.ctx), Numbering::Done);
-    QCOMPARE(chg.rec().Id, id);
-    auto &f = openedFile<Charges>(a.data.context());
-    f.clear();
-    f.rec().Id = id;
-    QCOMPARE(f.get(Charges::byId), Condition::Ok);
-    QCOMPARE(f.rec().Customer.str(), "Acme");
-    QCOMPARE(f.rec().Paid, 0);
-    QCOMPARE(f.rec().Date, DateTime::today());
-    QCOMPARE(f.rec().REASON.str(), "");
-    QCOMPARE(f.records(), existing.size() + 1);
-}
-
-// Every add refused: three tries, then the form's Retry or Cancel; nothing is left behind.
-void TstArRules::newChargeCannotBeAdded() {
-    Account a;
-    a.addCharge(1, "5.00");
-    QVERIFY(a.data.db().exec(writeTrap("INSERT", Charges::def().table)).status.ok());
-    QCOMPARE(PrimeNewChargeId(a.ctx), Numbering::Exhausted);
-    QVERIFY(a.data.db().exec(dropWriteTrap()).status.ok());
-    QCOMPARE(openedFile<Charges>(a.data.context()).records(), 1);
 }
 
 void TstArRules::paymentMethod_data() {

@@ -253,21 +253,29 @@ void TstFrame::toolButtonPostsItsMenuChoice() {
     FrameFixture world;
     QVERIFY(world.data.ok());
     int started = 0;
+    int receivables = 0;
     world.replace("ScheduleBrowse", [&started](ThreadContext &) -> QCoro::Task<> {
         ++started;
+        co_return;
+    });
+    world.replace("ARBrowse", [&receivables](ThreadContext &) -> QCoro::Task<> {
+        ++receivables;
         co_return;
     });
     vtrptd::MainFrame frame(world.ctx);
     frame.show();
     QVERIFY(frame.action("ScheduleBrowse")->isEnabled());
-    QVERIFY(!frame.action("ARBrowse")->isEnabled());
+    QVERIFY(frame.action("ARBrowse")->isEnabled());
     QVERIFY(frame.action("BrowseProdCounts")->isEnabled());
     const QList<QToolButton *> buttons = frame.toolWindow()->buttons();
     QTest::mouseClick(buttons.at(5), Qt::LeftButton); // "Schedule"
-    QTest::mouseClick(buttons.at(4), Qt::LeftButton); // "Accounts Receivable", not built: nothing
-    QVERIFY(QTest::qWaitFor([&] { return started == 1; }));
+    // "Accounts Receivable": a new receivables list at every press.
+    QTest::mouseClick(buttons.at(4), Qt::LeftButton);
+    QTest::mouseClick(buttons.at(4), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return started == 1 && receivables == 2; }));
     QTest::qWait(50);
     QCOMPARE(started, 1);
+    QCOMPARE(receivables, 2);
 }
 
 void TstFrame::dueAlarm_data() {

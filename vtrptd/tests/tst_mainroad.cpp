@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStyle>
@@ -194,6 +195,7 @@ private Q_SLOTS:
     void everyWindowOpensWholeInTheWorkspace();
     void maximizedListInsertShowsItsForm();
     void productCountChangedByKeys();
+    void receivablesListByKeys();
     void serverFolderSetUpAndUsed();
     void serverRestartedUnderTheStation();
     void dueAlarmsPopUpInTheRunningProgram();
@@ -976,6 +978,74 @@ QTEST_MAIN(TstMainRoad)
 // A second folder of the same installation is pointed at the company's server the way
 // "--server" does it; the program started there opens a code list and saves a record to the
 // server, where the first folder's station reads it.
+// Master Lists > A/R by keys alone: the outstanding balance of every customer (a charge of a
+// customer gone included), the locator, and "&View" by its mnemonic, after which the list reads
+// its balances again.
+void TstMainRoad::receivablesListByKeys() {
+    Company company;
+    company.addAcmeAndWidget("R", [](Products::Record &) {});
+    {
+        FileContext &ctx = company.data.context();
+        auto &chg = openedFile<Charges>(ctx);
+        for (const auto &[id, customer, amount] :
+             {std::tuple{1, "Acme Tools", "100.00"}, std::tuple{2, "Gone Ltd", "50.00"}}) {
+            chg.clear();
+            chg.rec().Id = id;
+            chg.rec().Customer = customer;
+            chg.rec().AMOUNT = Decimal::fromString(QString::fromLatin1(amount), 2);
+            chg.rec().UNPAIDBAL = chg.rec().AMOUNT;
+            QCOMPARE(chg.add(), Condition::Ok);
+        }
+        auto &pay = openedFile<Payments>(ctx);
+        pay.clear();
+        pay.rec().Id = 1;
+        pay.rec().Customer = "Acme Tools";
+        pay.rec().AMOUNT = Decimal::fromString(u"30.00", 2);
+        pay.rec().UNAPPAMT = pay.rec().AMOUNT;
+        QCOMPARE(pay.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &) { return QMessageBox::NoButton; });
+    QString outstanding;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(pressed(Qt::Key_M, Qt::AltModifier));
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QTest::keyClick(menu, Qt::Key_A);
+        ListWindow *receivables = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QMdiSubWindow *w : workspace()->subWindowList())
+                if (w->widget() && w->widget()->objectName() == "ARBrowse")
+                    receivables = qobject_cast<ListWindow *>(w->widget());
+            return receivables != nullptr;
+        }));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE(withKeyboard(main), receivables);
+        QCOMPARE(receivables->windowTitle(), "Accounts Receivable");
+        QCOMPARE(unseenParts(receivables), QStringList());
+        QCOMPARE(receivables->total(0)->text(), "$120.00");
+        QVERIFY(QTest::qWaitFor([&] { return receivables->list()->model()->rowCount() == 1; }));
+        QVERIFY(typed("acme"));
+        QCOMPARE(receivables->controller().locatorText(0), "acme");
+        QVERIFY(pressed(Qt::Key_V, Qt::AltModifier));
+        // The account window, where this build has it, is left by its close box.
+        if (QWidget *account = waitFor<QWidget>("Customer Account Status Window"))
+            account->close();
+        QVERIFY(QTest::qWaitFor([&] { return receivables->isEnabled(); }));
+        QTRY_COMPARE(receivables->controller().locatorText(0), QString());
+        outstanding = receivables->total(0)->text();
+        receivables->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes.captions, QStringList());
+    QCOMPARE(outstanding, "$120.00");
+}
+
 void TstMainRoad::serverFolderSetUpAndUsed() {
     if (!onServer())
         QSKIP("needs the test run's database server");

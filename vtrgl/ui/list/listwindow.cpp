@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimerEvent>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorosignal.h>
 #include <utility>
@@ -58,6 +60,33 @@ protected:
         Q_EMIT ticked();
     }
 };
+
+// The description's totals, worked out under the busy cursor and its note.
+QStringList computeTotals(ThreadContext &ctx, const ListDescription &description) {
+    if (description.totals.isEmpty())
+        return {};
+    std::unique_ptr<QWidget> note;
+    if (!description.totalsNote.isEmpty()) {
+        note = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                      Qt::WindowTitleHint);
+        note->setObjectName(QStringLiteral("TotalsNote"));
+        note->setWindowTitle(description.totalsNote);
+        note->setAttribute(Qt::WA_ShowWithoutActivating);
+        auto *text = new QLabel(description.totalsNote, note.get());
+        text->setMargin(3 * margin);
+        note->resize(qMax(text->sizeHint().width(), windowTitleWidth(note.get())),
+                     text->sizeHint().height());
+        note->show();
+        // Painted now: the sums do not give the event loop back until they are done.
+        note->repaint();
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList texts;
+    for (const ListTotal &total : description.totals)
+        texts.append(total.compute ? total.compute(ctx) : QString());
+    QGuiApplication::restoreOverrideCursor();
+    return texts;
+}
 
 QCoro::Task<> transientWindow() {
     TransientWindow window;
@@ -229,22 +258,28 @@ void ListWindow::build() {
     const int listTop = margin + tabHeight;
     const int buttonTop = design.height() - margin - buttonHeight;
     const int detailHeight = fm.height() + 4;
-    const int detailsTop = buttonTop - margin - int(m_description.details.size()) * detailHeight;
-    const int listHeight = detailsTop - (m_description.details.isEmpty() ? 0 : margin) - listTop;
+    const int lines = int(m_description.details.size() + m_description.totals.size());
+    const int detailsTop = buttonTop - margin - lines * detailHeight;
+    const int listHeight = detailsTop - (lines == 0 ? 0 : margin) - listTop;
     m_tabs->setGeometry(margin, margin, design.width() - 2 * margin, tabHeight);
     m_list->setGeometry(margin, listTop, design.width() - 2 * margin - thumbWidth, listHeight);
     m_thumb->setGeometry(design.width() - margin - thumbWidth, listTop, thumbWidth, listHeight);
-    int promptWidth = 0;
+    QStringList prompts;
     for (const ListColumn &c : m_description.details)
-        promptWidth = qMax(promptWidth, fm.horizontalAdvance(c.title) + margin);
-    for (int i = 0; i < m_description.details.size(); ++i) {
+        prompts.append(c.title);
+    for (const ListTotal &t : m_description.totals)
+        prompts.append(t.prompt);
+    int promptWidth = 0;
+    for (const QString &prompt : std::as_const(prompts))
+        promptWidth = qMax(promptWidth, fm.horizontalAdvance(prompt) + margin);
+    for (int i = 0; i < prompts.size(); ++i) {
         const int y = detailsTop + i * detailHeight;
-        auto *prompt = new QLabel(m_description.details.at(i).title, this);
+        auto *prompt = new QLabel(prompts.at(i), this);
         prompt->setGeometry(margin, y, promptWidth, detailHeight);
         auto *value = new QLabel(this);
         value->setGeometry(margin + promptWidth, y, design.width() - 2 * margin - promptWidth,
                            detailHeight);
-        m_details.append(value);
+        (i < m_description.details.size() ? m_details : m_totals).append(value);
     }
     int x = margin;
     for (QCheckBox *box : std::as_const(m_checkBoxes)) {
@@ -342,6 +377,11 @@ void ListWindow::sync() {
     for (int i = 0; i < m_extraButtons.size(); ++i)
         m_extraButtons.at(i)->setEnabled(rows || !m_description.buttons.at(i).needsRow);
     m_syncing = false;
+}
+
+void ListWindow::showTotals(const QStringList &texts) {
+    for (int i = 0; i < m_totals.size(); ++i)
+        m_totals.at(i)->setText(texts.value(i).trimmed());
 }
 
 void ListWindow::post(Action action) {
@@ -617,7 +657,9 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
         ctx.setResponse(Response::Cancelled);
         co_return;
     }
+    const QStringList totals = computeTotals(ctx, description);
     auto window = std::make_unique<ListWindow>(ctx, file, description, selectMode);
+    window->showTotals(totals);
     if (SystemThread *thread = SystemThread::of(ctx))
         thread->addWindow(window.get());
     RestoreWindowPosition(IniFile(), description.procedure, window.get());
@@ -665,6 +707,8 @@ QCoro::Task<> runList(ThreadContext &ctx, const ListDescription &description) {
         if (!called)
             continue;
         response = Response::Cancelled;
+        if (!description.totals.isEmpty())
+            window->showTotals(computeTotals(ctx, description));
         window->list()->setFocus();
         if (list.failed())
             break;

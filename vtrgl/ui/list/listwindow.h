@@ -50,6 +50,9 @@ public:
     QCheckBox *checkBox(int index) const { return m_checkBoxes.value(index); }
     QMenu *contextMenu() const { return m_menu; }
     QLabel *detail(int index) const { return m_details.value(index); }
+    // The value of the description's totals[index], and the texts to show in them.
+    QLabel *total(int index) const { return m_totals.value(index); }
+    void showTotals(const QStringList &texts);
 
     // The first display, once the window is shown.
     void firstDisplay();
@@ -94,6 +97,7 @@ private:
     QList<QPushButton *> m_extraButtons;
     QList<QCheckBox *> m_checkBoxes;
     QList<QLabel *> m_details; // the values of the description's details
+    QList<QLabel *> m_totals;
     QPointer<QMenu> m_menu;
     QList<Action> m_actions;
     bool m_displayed = false;

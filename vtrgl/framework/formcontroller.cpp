@@ -97,6 +97,21 @@ bool FormController::open() {
     takeSnapshot();
     if (m_request != Request::Insert)
         return true;
+    if (m_form.numberKey >= 0 && m_form.addNumbered) {
+        restoreSnapshot();
+        // As numberRecord: the highest number is the file's, not that of a list's rows.
+        const Filter listFilter = m_file->filter();
+        m_file->setFilter({});
+        const bool added = m_form.addNumbered(m_ctx);
+        m_file->setFilter(listFilter);
+        if (!added)
+            return false;
+        const int numberField = m_form.file->keys.at(m_form.numberKey).components.first().field;
+        m_number = Long(m_form.file->value(numberField, record()).toLongLong());
+        m_addedRecord = m_file->recordId();
+        takeSnapshot();
+        return true;
+    }
     if (m_form.numberKey >= 0)
         return numberRecord();
     restoreSnapshot();
@@ -257,6 +272,9 @@ FormController::SaveOutcome FormController::save() {
     // Kept whatever the outcome, so the Ditto key can bring back what a failed save held.
     m_history->copyFrom(record());
     m_stayOn = {};
+    if (m_form.beforeSave && (m_request == Request::Insert || m_request == Request::Change) &&
+        !m_form.beforeSave(m_ctx))
+        return SaveOutcome::Stays;
     if (m_form.writesNothing) {
         m_response = Response::Completed;
         return SaveOutcome::Closes;
@@ -339,6 +357,16 @@ FormController::SaveOutcome FormController::saveChange() {
     }
 }
 
+bool FormController::takeBack() {
+    if (m_addedRecord == 0 || !m_form.takeBack || m_response == Response::Completed || !m_file ||
+        !m_file->isOpen())
+        return true;
+    if (!m_form.takeBack(m_ctx))
+        return false;
+    m_addedRecord = 0;
+    return true;
+}
+
 bool FormController::mayCancel() {
     if (!m_form.confirmCancel || m_finished || !m_snapshot ||
         (m_request != Request::Insert && m_request != Request::Change) || !isChanged())
@@ -375,7 +403,8 @@ void FormController::finish() {
     if (m_finished)
         return;
     m_finished = true;
-    if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen())
+    if (m_addedRecord != 0 && m_response != Response::Completed && m_file && m_file->isOpen() &&
+        !(m_form.takeBack && m_form.takeBack(m_ctx)))
         removeAddedRow();
     m_files.reset();
     m_ctx.setResponse(m_response == Response::None ? Response::Cancelled : m_response);

@@ -40,6 +40,9 @@ public:
     // Whether the form may close without saving: asks warning 23 when the description wants it
     // and there is unsaved work.
     bool mayCancel();
+    // A numbered insert that did not complete, taken back by the description's hook before
+    // the window closes; false when the hook failed and the form stays open.
+    bool takeBack();
     // Closing: takes back the row of a numbered insert that did not complete, lets the files go
     // and answers in GlobalResponse (Cancelled when none). Runs once.
     void finish();

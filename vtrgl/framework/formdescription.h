@@ -91,6 +91,19 @@ struct VTRGL_EXPORT FormDescription {
     using SaveHook = std::function<Saved(ThreadContext &, Request)>;
     SaveHook save;
 
+    // A numbered form whose new record is primed and added by a rule of its own (priming from
+    // other files, numbering in its write transaction): true with the added record in the
+    // buffer, false ends the form (the rule told why). Needs the number key.
+    std::function<bool(ThreadContext &)> addNumbered;
+    // Takes back a numbered insert that ends without a save, with what was written under its
+    // number meanwhile, in place of the plain delete of its row: false keeps the form open (the
+    // hook told why).
+    std::function<bool(ThreadContext &)> takeBack;
+    // Runs on an insert or change once the accept-all pass and the final check have gone
+    // through, before the save: brings what the record sums from other files up to date and
+    // checks what needs them. False keeps the form open on its first entry (the hook told why).
+    std::function<bool(ThreadContext &)> beforeSave;
+
     // Requests the form offers; another request shows warning 19, 20 or 21.
     bool allowInsert = true;
     bool allowChange = true;

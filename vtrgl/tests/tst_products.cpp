@@ -498,6 +498,18 @@ void TstProducts::vendorRows() {
     QTRY_COMPARE(list.view()->model()->rowCount(), 0);
     QCOMPARE(p.vendorRows(), QStringList{"P-2/Acme Tools/"});
     QVERIFY(!list.button(Request::Change)->isEnabled());
+
+    // The keys on the list act as its buttons: Delete with no row asks nothing, Insert adds.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    list.view()->setFocus();
+    QTest::keyClick(list.view(), Qt::Key_Delete);
+    QTest::keyClick(list.view(), Qt::Key_Insert);
+    QVERIFY(QTest::qWaitFor([&] { return (row = formNamed("VenProdsForm")) != nullptr; }));
+    QCOMPARE(row->windowTitle(), "Record Will Be Added");
+    row->cancel();
+    QVERIFY(p.vendorFormClosed(list));
+    QCOMPARE(p.answers.captions().count("Confirm Delete"), 1);
 }
 
 // No row without a part number; a new product that is not saved takes back the rows it added

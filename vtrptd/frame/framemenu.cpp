@@ -26,6 +26,7 @@
 #include "vtrr2/reports/quotereports.h"
 #include "vtrr2/reports/stockselect.h"
 #include "vtrr3/windows/selections.h"
+#include "vtru1/powindows/powindows.h"
 #include "vtru1/utilitywindows/utilitywindows.h"
 
 namespace vtrptd {
@@ -89,9 +90,9 @@ QList<FrameEntry> table() {
         standard(edit, QT_TRANSLATE_NOOP("vtrptd", "&Paste"), "paste"),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Quotes"), QuoteBrowseLauncher),
         item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Invoices"), InvoiceBrowseLauncher),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), "NewPOForm"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), "BrowseNewPOs"),
-        item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), "BrowsePOs"),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&New PO"), vtru1::NewPOFormLauncher),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "&Modify New PO's"), vtru1::BrowseNewPOsLauncher),
+        item(orders, QT_TRANSLATE_NOOP("vtrptd", "View / Receive &POs"), vtru1::BrowsePOsLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Customers"), vtrgl::CustomerBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&A/R"), ARBrowseLauncher),
         item(lists, QT_TRANSLATE_NOOP("vtrptd", "&Inventory"), vtrgl::ProductBrowseLauncher),

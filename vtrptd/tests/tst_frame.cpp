@@ -417,6 +417,11 @@ void TstFrame::helpForEveryWindow() {
 
     FrameFixture world;
     QVERIFY(world.data.ok());
+    // The purchase-order form opens only for a company.
+    auto &def = openedFile<Defaults>(world.data.context());
+    def.clear();
+    def.rec().CompanyNum = 1;
+    QCOMPARE(def.add(), Condition::Ok);
     globals().MessageOfDay = 0;
     vtrptd::MainFrame frame(world.ctx);
     frame.show();

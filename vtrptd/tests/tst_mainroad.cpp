@@ -10,6 +10,7 @@
 #include "vtrgl/tests/support/formwindows.h"
 #include "vtrgl/tests/support/pdffiles.h"
 #include "vtrgl/tests/support/windowfit.h"
+#include "vtrgl/ui/form/fieldbinding.h"
 #include "vtrgl/ui/kit/workspace.h"
 #include "vtrgl/ui/list/listwindow.h"
 #include "vtrgl/ui/report/reportwindow.h"
@@ -29,9 +30,12 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolButton>
 
 using namespace vtrgl;
 using namespace vtrgl::test;
@@ -145,7 +149,10 @@ QWidget *withKeyboard(QMainWindow *main) {
 }
 
 QString shown(UpdateForm *form, const FieldRef &field) {
-    auto *edit = qobject_cast<QLineEdit *>(form->binding(field)->control());
+    QWidget *control = form->binding(field)->control();
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit) // a lookup entry beside its button
+        edit = control->findChild<QLineEdit *>();
     return edit ? edit->text().trimmed() : QString();
 }
 
@@ -200,6 +207,7 @@ private Q_SLOTS:
     void serverRestartedUnderTheStation();
     void dueAlarmsPopUpInTheRunningProgram();
     void tipOfTheDayAtStartAndItsSettings();
+    void purchaseOrderEnteredPrintedAndReceived();
 };
 
 // Master Lists: a customer and a vendor typed into their forms as a person, saved with OK.
@@ -972,6 +980,133 @@ void TstMainRoad::productCountChangedByKeys() {
     const Products::Record stored = company.product("W-1");
     QCOMPARE(stored.OnHand.value().toString(), "9.50");
     QCOMPARE(stored.MinQty.value().toString(), "5.00");
+}
+
+// Orders -> New PO: a vendor typed, two items through the part lookup (its list and its
+// completion), saved and previewed; the open orders list shows it; View / Receive POs takes
+// it into stock.
+void TstMainRoad::purchaseOrderEnteredPrintedAndReceived() {
+    Company company;
+    FileContext &store = company.data.context();
+    auto &ven = openedFile<Vendors>(store);
+    ven.clear();
+    ven.rec().Name = "Acme Parts";
+    QCOMPARE(ven.add(), Condition::Ok);
+    Long id = 0;
+    for (const char *part : {"W-1", "W-2"}) {
+        auto &prd = openedFile<Products>(store);
+        prd.clear();
+        prd.rec().PartNum = part;
+        prd.rec().Active = 1;
+        prd.rec().COST = Decimal::fromString(u"2.5000", 4);
+        prd.rec().OnHand = Decimal::fromString(u"10.00", 2);
+        QCOMPARE(prd.add(), Condition::Ok);
+        auto &vpr = openedFile<VenProds>(store);
+        vpr.clear();
+        vpr.rec().VPRId = ++id;
+        vpr.rec().Vendor = "Acme Parts";
+        vpr.rec().PartNum = part;
+        vpr.rec().VenPartNum = QString("AC-") + part;
+        QCOMPARE(vpr.add(), Condition::Ok);
+    }
+    BoxWatcher boxes([](const QString &caption) {
+        return caption == "WARNING!" || caption == "ARE YOU SURE" ? QMessageBox::Yes
+                                                                  : QMessageBox::Ok;
+    });
+    const auto listOf = [](const QString &procedure) -> ListWindow * {
+        ListWindow *found = nullptr;
+        static_cast<void>(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *list = qobject_cast<ListWindow *>(w);
+                    list && list->isVisible() && list->objectName() == procedure)
+                    found = list;
+            return found != nullptr;
+        }));
+        return found;
+    };
+    QString total;
+    const int exitCode = company.run([&](QMainWindow *main) {
+        QVERIFY(chooseMenu(main, "&Orders", "&New PO"));
+        UpdateForm *order = waitFor<UpdateForm>("Adding a PO Record");
+        QVERIFY(order);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE(withKeyboard(main), order);
+        QVERIFY(typed("acme"));
+        QVERIFY(pressed(Qt::Key_Tab));
+        QCOMPARE(shown(order, POH::Vendor), "Acme Parts");
+        QTest::mouseClick(order->tabs()->tabBar(), Qt::LeftButton, {},
+                          order->tabs()->tabBar()->tabRect(1).center());
+        QTableView *items = order->panels().front()->view();
+        items->setFocus();
+
+        // The first part from the lookup's list, the second completed as typed.
+        for (const bool fromList : {true, false}) {
+            QTRY_COMPARE(withKeyboard(main), order);
+            QVERIFY(pressed(Qt::Key_Insert));
+            UpdateForm *item = waitFor<UpdateForm>("Adding a POItems Record");
+            QVERIFY(item);
+            QTRY_COMPARE(withKeyboard(main), item);
+            if (fromList) {
+                auto *part = static_cast<LookupEntry *>(item->binding(POI::PartNum));
+                QTest::mouseClick(part->button(), Qt::LeftButton);
+                ListWindow *lookup = listOf("POItemLookup");
+                QVERIFY(lookup);
+                QCOMPARE(lookup->windowTitle(), "Select an Item to Order");
+                QTRY_COMPARE(lookup->list()->model()->rowCount(), 2);
+                // The click leaves no window active on the offscreen platform: the user
+                // clicks the first row.
+                main->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                QTableView *parts = lookup->list();
+                QTest::mouseClick(parts->viewport(), Qt::LeftButton, {},
+                                  parts->visualRect(parts->model()->index(0, 0)).center());
+                QTRY_COMPARE(withKeyboard(main), lookup);
+                QVERIFY(pressed(Qt::Key_Return));
+                QTRY_COMPARE(withKeyboard(main), item);
+                QCOMPARE(shown(item, POI::PartNum), "W-1");
+            } else {
+                QVERIFY(typed("w-2"));
+            }
+            QVERIFY(pressed(Qt::Key_Tab));
+            QVERIFY(typed(fromList ? "4" : "2"));
+            QVERIFY(pressed(Qt::Key_Tab));
+            QPointer<UpdateForm> closing = item;
+            QVERIFY(pressed(Qt::Key_Return));
+            QTRY_VERIFY(!closing);
+            QTRY_COMPARE(order->focusWidget(), items);
+        }
+        total = shown(order, POH::ORDERTOTAL);
+        QTest::mouseClick(buttonWithText(order, "Save and Print"), Qt::LeftButton);
+        QPointer<ReportPreview> preview = waitFor<ReportPreview>("Purchase Order 1");
+        QVERIFY(preview);
+        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!preview);
+        QVERIFY(QTest::qWaitFor([] { return openForm() == nullptr; }));
+
+        QVERIFY(chooseMenu(main, "&Orders", "&Modify New PO's"));
+        ListWindow *open = listOf("BrowseNewPOs");
+        QVERIFY(open);
+        QTRY_COMPARE(open->list()->model()->rowCount(), 1);
+        QCOMPARE(open->list()->currentIndex().data().toString().trimmed(), "1");
+        open->close();
+
+        QVERIFY(chooseMenu(main, "&Orders", "View / Receive &POs"));
+        ListWindow *receiving = listOf("BrowsePOs");
+        QVERIFY(receiving);
+        QTRY_COMPARE(receiving->list()->model()->rowCount(), 1);
+        QTRY_VERIFY(receiving->extraButton(0)->isEnabled());
+        QTest::mouseClick(receiving->extraButton(0), Qt::LeftButton);
+        QTRY_COMPARE(receiving->list()->model()->rowCount(), 0);
+        receiving->close();
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(boxes.captions.contains("ARE YOU SURE"));
+    QCOMPARE(total, "$15.00");
+    QCOMPARE(company.product("W-1").OnHand.value().toString(), "14.00");
+    QCOMPARE(company.product("W-2").OnHand.value().toString(), "12.00");
+    QCOMPARE(company.product("W-1").OnOrder.value().toString(), "0.00");
+    QCOMPARE(company.count<POItems>(), 2);
 }
 
 QTEST_MAIN(TstMainRoad)

@@ -226,19 +226,25 @@ Decimal onOrderAfter(Request request, const Decimal &onOrder, const Decimal &old
     return request == Request::Delete ? remaining : remaining + qty;
 }
 
-void AdjustOnOrderForPOItem(ThreadContext &ctx, Request request, const Decimal &oldQty) {
+bool AdjustOnOrderForPOItem(ThreadContext &ctx, Request request, const Decimal &oldQty) {
     FileUse files(ctx);
     File<POItems> &items = files.use<POItems>();
     File<Products> &products = files.use<Products>();
     if (!files.ok() || items.rec().RECEIVED != 0)
-        return;
+        return true;
     products.clear();
     products.rec().PartNum = items.rec().PartNum;
     if (products.get(Products::byPartNum) != Condition::Ok)
-        return;
+        return true;
     products.rec().OnOrder = onOrderAfter(request, products.rec().OnOrder, oldQty, items.rec().QTY);
-    // The item is saved already; a product that cannot take the count is left as it was.
-    static_cast<void>(products.put());
+    if (products.put() == Condition::Ok)
+        return true;
+    // The item is saved already: the user learns which count to set by hand.
+    message(Tr::tr("Error"),
+            Tr::tr("Error %1 updating the quantity on order of part %2.")
+                .arg(errorOf(products.status()), rightTrimmed(items.rec().PartNum)),
+            Message::Icon::Exclamation);
+    return false;
 }
 
 bool MarkPOItemReceived(ThreadContext &ctx, bool received) {

@@ -51,8 +51,9 @@ VTRU1_EXPORT vtrgl::Decimal onOrderAfter(vtrgl::Request request, const vtrgl::De
                                          const vtrgl::Decimal &oldQty, const vtrgl::Decimal &qty);
 // Applies onOrderAfter to the product of the item in the POItems buffer (for a delete, the
 // deleted item) once its form completed. A received item changes nothing: what it brought is
-// on hand. No product with the part number: nothing changes.
-VTRU1_EXPORT void AdjustOnOrderForPOItem(vtrgl::ThreadContext &ctx, vtrgl::Request request,
+// on hand. No product with the part number: nothing changes. A product that cannot be written
+// is told, naming the part, and answers false; the item stays saved.
+VTRU1_EXPORT bool AdjustOnOrderForPOItem(vtrgl::ThreadContext &ctx, vtrgl::Request request,
                                          const vtrgl::Decimal &oldQty);
 
 // Marks the item in the POItems buffer received (or not), moving its quantity between the

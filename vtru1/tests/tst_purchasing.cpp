@@ -138,6 +138,7 @@ class TstPurchasing : public QObject {
 private Q_SLOTS:
     void onOrderKeptByItems_data();
     void onOrderKeptByItems();
+    void onOrderWriteFailureTold();
     void receivedItemQuantityStays();
     void receiveAndTakeBack();
     void takingBackMayLeaveOnHandBelowZero();
@@ -233,8 +234,25 @@ void TstPurchasing::onOrderKeptByItems() {
 
     // An item of a part no product has changes no product.
     d.items.rec().PartNum = "NONE";
-    AdjustOnOrderForPOItem(d.ctx, Request(request), money(oldQty));
+    QVERIFY(AdjustOnOrderForPOItem(d.ctx, Request(request), money(oldQty)));
     QCOMPARE(d.stock("A"), "1.00/" + expected);
+    QVERIFY(d.answers.messages().isEmpty());
+}
+
+// A product that cannot take its count is told by its part; the item stays as saved.
+void TstPurchasing::onOrderWriteFailureTold() {
+    Purchasing d;
+    d.addProduct("A", "1", "2");
+    d.addOrder(1);
+    d.addItem(1, 1, "A", "3");
+    d.showItem(1);
+    QVERIFY(d.data.db().exec(writeTrap("UPDATE", "Products")).status.ok());
+    QVERIFY(!AdjustOnOrderForPOItem(d.ctx, Request::Insert, money("0")));
+    QVERIFY(d.data.db().exec(dropWriteTrap()).status.ok());
+    QCOMPARE(d.answers.captions(), QStringList{"Error"});
+    QVERIFY(d.answers.last().text.contains("part A"));
+    QCOMPARE(d.stock("A"), "1.00/2.00");
+    QCOMPARE(d.itemRows(), "1@1");
 }
 
 void TstPurchasing::receivedItemQuantityStays() {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -540,6 +541,7 @@ ListPanel::ListPanel(ThreadContext &ctx, const ListDescription &description)
             auto *b = new QPushButton(description.buttonText(kind), m_widget);
             b->setAutoDefault(false);
             b->setEnabled(false);
+            b->setVisible(!description.isHidden(kind));
             buttons->addWidget(b);
             m_buttons.append(b);
         }
@@ -577,13 +579,30 @@ void ListPanel::connectTo(UpdateForm &form) {
                          [this, request] { act(request); });
     }
     if (!m_buttons.isEmpty()) {
-        QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_widget,
-                         [this] { act(Request::Change); });
-        for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto *change = new QShortcut(QKeySequence(Qt::CTRL | enter), m_view, nullptr, nullptr,
-                                         Qt::WidgetShortcut);
-            QObject::connect(change, &QShortcut::activated, m_widget,
-                             [this] { act(Request::Change); });
+        // Read from the event itself: the view's own signal needs its press to have landed
+        // on the same row, which a page read again in between breaks.
+        watchEvents(m_view->viewport(), [this](QEvent *event) {
+            if (event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int row = m_view->indexAt(mouse->position().toPoint()).row();
+            if (mouse->button() != Qt::LeftButton || row < 0)
+                return false;
+            m_view->selectRow(row);
+            m_controller->setHighlight(row);
+            act(Request::Change);
+            return true;
+        });
+        const std::pair<QKeyCombination, Request> keys[] = {
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), Request::Change},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Enter), Request::Change},
+            {QKeyCombination(Qt::Key_Insert), Request::Insert},
+            {QKeyCombination(Qt::Key_Delete), Request::Delete}};
+        for (const auto &[key, request] : keys) {
+            auto *shortcut =
+                new QShortcut(QKeySequence(key), m_view, nullptr, nullptr, Qt::WidgetShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, m_widget,
+                             [this, request] { act(request); });
         }
         m_view->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(
@@ -595,8 +614,10 @@ void ListPanel::connectTo(UpdateForm &form) {
 
 QString ListPanel::menuText() const {
     QStringList items;
-    for (const QPushButton *b : m_buttons)
-        items << (b->isEnabled() ? QString() : QStringLiteral("~")) + b->text();
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (!isHidden(i))
+            items << (m_buttons.at(i)->isEnabled() ? QString() : QStringLiteral("~")) +
+                         m_buttons.at(i)->text();
     return items.join(u'|');
 }
 
@@ -604,6 +625,8 @@ void ListPanel::showMenu(const QPoint &globalPos) {
     auto *menu = new QMenu(m_view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (int i = 0; i < m_buttons.size(); ++i) {
+        if (isHidden(i))
+            continue;
         QAction *a = menu->addAction(m_buttons.at(i)->text());
         a->setEnabled(m_buttons.at(i)->isEnabled());
         const auto request = Request(int(Request::Insert) + i);
@@ -637,6 +660,9 @@ QCoro::Task<> ListPanel::callForm(Request request) {
         co_return;
     }
     showHighlight();
+    if (m_refreshed)
+        m_refreshed(*form);
+    // Back to the rows the user works through, not to the button that was pressed.
     m_view->setFocus();
 }
 
@@ -651,6 +677,23 @@ void ListPanel::refresh() {
         return;
     }
     showHighlight();
+    if (m_refreshed && m_form)
+        m_refreshed(*m_form);
+}
+
+bool ListPanel::isHidden(int button) const {
+    return m_controller->description().isHidden(ListDescription::Button(button));
+}
+
+ListPanel &ListPanel::onRefresh(std::function<void(UpdateForm &form)> hook) {
+    m_refreshed = std::move(hook);
+    return *this;
+}
+
+void ListPanel::select() {
+    if (m_form)
+        m_form->showPage(m_view);
+    m_view->setFocus();
 }
 
 ListPanel &ListPanel::detail(const FieldRef &field, int lines) {
@@ -689,7 +732,8 @@ void ListPanel::showHighlight() {
     const bool acts = m_hook || m_controller->description().form;
     const bool insert = !m_insertRule || (m_form && m_insertRule(*m_form));
     for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setEnabled(acts && (i == 0 ? insert : !m_controller->isEmpty()));
+        m_buttons.at(i)->setEnabled(acts && !isHidden(i) &&
+                                    (i == 0 ? insert : !m_controller->isEmpty()));
 }
 
 // --- FormBuilder ------------------------------------------------------------------------

@@ -329,7 +329,8 @@ private:
 
 // A list of another file's records inside a form (a customer's notes), with its own buttons.
 // It reads its page through a ListController on the form's thread. The buttons (and a double
-// click, which changes) hand their request to the form's hook, or without one call the
+// click or Ctrl+Enter, which change, the Insert and Delete keys on the list; a button the
+// description hides does not act) hand their request to the form's hook, or without one call the
 // description's form as a list does, the form window disabled meanwhile. A read error of the
 // page closes the form window.
 class VTRGL_EXPORT ListPanel {
@@ -349,6 +350,11 @@ public:
     ListPanel &insertWhen(FieldBinding::Rule rule);
     // A read-only box under the list with that field (a memo) of the highlighted record.
     ListPanel &detail(const FieldRef &field, int lines = 4);
+    // Runs whenever the page was read again, a form of the buttons included (a total the form
+    // shows over the rows).
+    ListPanel &onRefresh(std::function<void(UpdateForm &form)> hook);
+    // Takes the keyboard, its form's page brought forward.
+    void select();
     QPlainTextEdit *detailBox() const { return m_detail; }
     // Reads the page again (after a note was added, when the form's record changed).
     void refresh();
@@ -361,6 +367,7 @@ public:
 
 private:
     void showHighlight();
+    bool isHidden(int button) const; // by its index in m_buttons
     void act(Request request);
     void showMenu(const QPoint &globalPos);
     QCoro::Task<> callForm(Request request);
@@ -377,6 +384,7 @@ private:
     bool m_busy = false;
     QPlainTextEdit *m_detail = nullptr;
     FieldRef m_detailField;
+    std::function<void(UpdateForm &)> m_refreshed;
 };
 
 // Declares the controls of a form in the order of the accept-all pass, and how they stand:

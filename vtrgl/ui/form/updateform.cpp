@@ -403,6 +403,10 @@ void UpdateForm::cancel() {
         return;
     }
     m_controller.cancel();
+    if (!m_controller.takeBack()) {
+        selectFirstEntry();
+        return;
+    }
     closeForm();
 }
 
@@ -426,6 +430,13 @@ void UpdateForm::closeEvent(QCloseEvent *event) {
     // The close box of a form that asks before unsaved work is dropped.
     if (!m_closing && !m_controller.mayCancel()) {
         event->ignore();
+        selectFirstEntry();
+        return;
+    }
+    // A new record that cannot be taken back keeps its window, so it is not left half there.
+    if (!m_controller.takeBack()) {
+        event->ignore();
+        m_closing = false;
         selectFirstEntry();
         return;
     }

@@ -73,6 +73,8 @@ public:
     void redisplay();
     void redisplay(const FieldRef &field);
     void selectFirstEntry();
+    // Brings forward the tab page that holds `control`.
+    void showPage(QWidget *control) { showPageOf(control); }
     // Shows or hides, enables or disables the controls that have a shown or enabled rule, by
     // the record as it is now.
     void applyShownRules();

@@ -53,11 +53,6 @@ FrameEntry standard(const char *menu, const char *text, const char *action) {
     return {K::Standard, menu, nullptr, text, action, {}, nullptr};
 }
 
-// Not built yet: only its name.
-FrameEntry item(const char *menu, const char *text, const char *procedure) {
-    return {K::Procedure, menu, nullptr, text, procedure, {}, nullptr};
-}
-
 FrameEntry item(const char *menu, const char *text, const vtrgl::Launcher &launcher) {
     return {.kind = K::Procedure,
             .menu = menu,

@@ -20,7 +20,7 @@ struct FrameEntry {
     const char *submenu = nullptr; // submenu of the top menu, or none
     const char *text = nullptr;    // the item; none for what the frame starts by itself
     const char *procedure = nullptr;
-    // Not built yet: the item stays disabled. Filled where the procedure is linked in.
+    // Without one the item stays disabled.
     vtrgl::SystemThread::Procedure start;
     const char *singleInstance = nullptr; // the window's name in ThreadQueue, or none
 };

@@ -20,10 +20,12 @@ template <class W> W *shown(const QString &title) {
     return nullptr;
 }
 
-// Waits until such a window shows; nullptr when none did in time.
+// Waits until such a window shows; nullptr when none did in time. The time is generous: on a
+// machine busy with the whole suite a report's first page can take seconds.
 template <class W> W *waitFor(const QString &title) {
     W *found = nullptr;
-    return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }) ? found : nullptr;
+    return QTest::qWaitFor([&] { return (found = shown<W>(title)) != nullptr; }, 20000) ? found
+                                                                                        : nullptr;
 }
 
 // The push button of `window` that shows `text` (a hidden one too); nullptr when none does.

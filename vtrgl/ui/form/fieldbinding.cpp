@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTableView>
@@ -585,6 +586,14 @@ void ListPanel::connectTo(UpdateForm &form) {
             QObject::connect(change, &QShortcut::activated, m_widget,
                              [this] { act(Request::Change); });
         }
+        // As in every list, the Insert and Delete keys press their buttons.
+        for (const auto &[key, request] : {std::pair{Qt::Key_Insert, Request::Insert},
+                                           std::pair{Qt::Key_Delete, Request::Delete}}) {
+            auto *shortcut =
+                new QShortcut(QKeySequence(key), m_view, nullptr, nullptr, Qt::WidgetShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, m_widget,
+                             [this, request] { act(request); });
+        }
         m_view->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(
             m_view, &QWidget::customContextMenuRequested, m_widget,
@@ -641,7 +650,9 @@ QCoro::Task<> ListPanel::callForm(Request request) {
 }
 
 void ListPanel::refresh() {
-    if (m_busy)
+    // A form waiting on another window of its thread reads nothing: that window works on the
+    // same record buffers.
+    if (m_busy || (m_form && !m_form->isEnabled()))
         return;
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
     m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
@@ -872,6 +883,29 @@ LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
     QObject::connect(entry.button(), &QToolButton::clicked, entry.button(),
                      [&entry, form] { entry.pressButton(*form); });
     return entry;
+}
+
+QGroupBox &FormBuilder::option(const QString &title, const QStringList &choices, QString &value,
+                               std::function<void(UpdateForm &)> changed) {
+    auto *box = new QGroupBox(title);
+    auto *line = new QHBoxLayout(box);
+    UpdateForm *form = &m_form;
+    for (const QString &choice : choices) {
+        auto *radio = new QRadioButton(choice, box);
+        radio->setChecked(choice == value);
+        QObject::connect(radio, &QRadioButton::toggled, radio,
+                         [form, &value, choice, changed](bool on) {
+                             if (!on || value == choice)
+                                 return;
+                             value = choice;
+                             if (changed)
+                                 changed(*form);
+                         });
+        line->addWidget(radio);
+    }
+    line->addStretch(1);
+    place(box, nullptr, true);
+    return *box;
 }
 
 QLabel &FormBuilder::note(const QString &text) {

@@ -18,6 +18,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QEvent;
 class QLineEdit;
@@ -417,6 +418,8 @@ private:
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
+    QGroupBox &option(const QString &title, const QStringList &choices, QString &value,
+                      std::function<void(UpdateForm &form)> changed);
     QLabel &note(const QString &text);
     QTableView &table(QAbstractItemModel &model);
 
@@ -523,6 +526,13 @@ public:
         return m_b.lookup(field.index, prompt);
     }
     ListPanel &list(const ListDescription &description) { return m_b.list(description); }
+    // Radio buttons side by side in a titled box for a value the procedure keeps rather than
+    // a field (a display choice); `value` must outlive the form. Choosing one sets `value`
+    // and runs `changed`.
+    QGroupBox &option(const QString &title, const QStringList &choices, QString &value,
+                      std::function<void(UpdateForm &form)> changed) {
+        return m_b.option(title, choices, value, std::move(changed));
+    }
     // A line of text across the form, bound to nothing.
     QLabel &note(const QString &text) { return m_b.note(text); }
     // Rows the form keeps in memory (an order's lines), shown across the form; the form

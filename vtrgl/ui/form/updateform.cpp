@@ -56,6 +56,7 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     m_cancel =
         new QPushButton(form.cancelText.isEmpty() ? Tr::tr("&Cancel") : form.cancelText, this);
     m_ok->setVisible(!form.viewOnly);
+    m_cancel->setVisible(form.cancelButton);
     for (int i = 0; i < form.buttons.size(); ++i) {
         // A button without text is a key alone.
         if (form.buttons.at(i).text.isEmpty()) {

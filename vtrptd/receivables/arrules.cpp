@@ -27,6 +27,26 @@ Message outstandingBalanceMessage(const OutstandingBalance &failed) {
     return m;
 }
 
+AccountBalance accountBalance(ThreadContext &ctx, const QString &customer) {
+    AccountBalance b;
+    b.status = customerBalance(ctx, customer, b.balance);
+    if (b.status.ok())
+        return b;
+    // The sum does not say which file failed: the charges' sum is run again alone to tell.
+    FileUse files(ctx);
+    File<Charges> &charges = files.use<Charges>();
+    qint64 total = 0;
+    const bool chargesRead =
+        files.ok() &&
+        charges.sum(CHG::UNPAIDBAL.index,
+                    Filter()
+                        .where(CHG::Customer, Filter::Compare::Equal, Text<35>(customer).str())
+                        .where(CHG::Paid, Filter::Compare::Equal, 0),
+                    total) == Condition::Ok;
+    b.failedFile = chargesRead ? Payments::def().label : Charges::def().label;
+    return b;
+}
+
 QString contactName(const QString &firstName, const QString &lastName) {
     const QString first = rightTrimmed(firstName);
     const QString last = rightTrimmed(lastName);

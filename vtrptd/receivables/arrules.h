@@ -22,6 +22,16 @@ namespace vtrptd {
 // getting AR Total" naming the file; the list then shows no figure.
 vtrgl::Message outstandingBalanceMessage(const vtrgl::OutstandingBalance &failed);
 
+// The customer's balance due as the account window shows it; when it cannot be summed, the
+// failure and the file ("Charges" or "Payments") whose sum failed, and no figure.
+struct AccountBalance {
+    vtrgl::Decimal balance;
+    vtrgl::Status status;
+    QString failedFile;
+    bool ok() const { return failedFile.isEmpty(); }
+};
+AccountBalance accountBalance(vtrgl::ThreadContext &ctx, const QString &customer);
+
 // "Smith, John", the one name given, or "(none)".
 QString contactName(const QString &firstName, const QString &lastName);
 

@@ -185,28 +185,33 @@ void AccountCall::computeBalance() {
 }
 
 void AccountCall::declare(FormFields<Customer> &f) {
-    f.tab(Tr::tr("Account"));
-    f.row([&] {
-        f.column([&] {
-            f.display(CUS::Name, Tr::tr("Company:"));
-            f.row([&] {
-                f.note(Tr::tr("Name:"));
-                f.note(m_contact).setObjectName(u"contactName"_s);
+    f.above([&] {
+        f.row([&] {
+            f.column([&] {
+                f.display(CUS::Name, Tr::tr("Company:"));
+                f.row([&] {
+                    f.note(Tr::tr("Name:"));
+                    f.note(m_contact).setObjectName(u"contactName"_s);
+                });
+            });
+            f.column([&] {
+                f.display(CUS::PHONE1, Tr::tr("Phone:"));
+                f.display(CUS::FAX, Tr::tr("Fax:"));
             });
         });
-        f.column([&] {
-            f.display(CUS::PHONE1, Tr::tr("Phone:"));
-            f.display(CUS::FAX, Tr::tr("Fax:"));
-        });
+        f.option(Tr::tr("Display"), {Tr::tr("Current"), Tr::tr("Cleared"), Tr::tr("All")}, m_option,
+                 [this](UpdateForm &form) {
+                     computeBalance();
+                     reload(form);
+                 });
     });
-    f.option(Tr::tr("Display"), {Tr::tr("Current"), Tr::tr("Cleared"), Tr::tr("All")}, m_option,
-             [this](UpdateForm &form) {
-                 computeBalance();
-                 reload(form);
-             });
-    f.group(Tr::tr("C&redits and Payments"), [&] { m_payments = &f.list(m_paymentsList); });
-    f.group(Tr::tr("&Invoices and Charges"), [&] { m_charges = &f.list(m_chargesList); });
-    f.computed(Tr::tr("Balance Due:"), money, [this] { return m_balance; });
+    f.tab(Tr::tr("C&redits and Payments"));
+    m_payments = &f.list(m_paymentsList);
+    f.tab(Tr::tr("&Invoices and Charges"));
+    m_charges = &f.list(m_chargesList);
+    f.below([&] { f.computed(Tr::tr("Balance Due:"), money, [this] { return m_balance; }); });
+    // Nothing to type here: the keys work on the payments first.
+    m_payments->view()->setFocus();
     m_payments->onButton(
         [this](UpdateForm &form, Request request) { act(form, *m_payments, request, true); });
     m_charges->onButton(

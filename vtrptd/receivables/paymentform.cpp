@@ -24,6 +24,7 @@ namespace {
 
 constexpr auto equal = Filter::Compare::Equal;
 const QString money = u"n$-13.2"_s;
+const QString idPicture = u"n_10"_s;
 
 // One payment form: its customer, its state and the lists it shows, for the life of the call.
 class PaymentCall {
@@ -195,64 +196,62 @@ void PaymentCall::declare(FormFields<Payments> &f) {
         w.redisplay(PAY::CCAUTH);
         return true;
     };
-    const auto totals = [&] {
+    f.above([&] {
         f.row([&] {
-            f.computed(Tr::tr("Total:"), money, [this] { return m_applied; });
-            f.display(PAY::Id, {}, u"n_10"_s);
-            f.display(PAY::UNAPPAMT, Tr::tr("Balance:"), money);
+            f.date(PAY::Date, Tr::tr("Date:"))
+                .calendar(Tr::tr("Select Payment Date"))
+                .hint(Tr::tr("Date of Payment"));
+            f.choice(PAY::Method, Tr::tr("Method:"),
+                     QStringList{u"Cash"_s, u"Check"_s, u"Credit"_s, u"Accounting"_s, u"Other"_s})
+                .onAccept([this](UpdateForm &w) {
+                    m_state.acceptMethod(w.record<Payments>());
+                    w.redisplay(PAY::CHECKNUM);
+                    w.redisplay(PAY::CCNUM);
+                    return true;
+                });
         });
-    };
-
-    f.tab(Tr::tr("Outstanding Invoices"));
-    f.row([&] {
-        f.date(PAY::Date, Tr::tr("Date:"))
-            .calendar(Tr::tr("Select Payment Date"))
-            .hint(Tr::tr("Date of Payment"));
-        f.choice(PAY::Method, Tr::tr("Method:"),
-                 QStringList{u"Cash"_s, u"Check"_s, u"Credit"_s, u"Accounting"_s, u"Other"_s})
+        f.row([&] {
+            f.text(PAY::CHECKNUM, Tr::tr("Check#:")).enabledWhen(checks);
+            f.text(PAY::BANKID, Tr::tr("Bank ID:")).enabledWhen(checks);
+        });
+        f.row([&] {
+            f.text(PAY::CCNUM, Tr::tr(" CC#:")).enabledWhen(cards).onAccept(maskNumber);
+            f.date(PAY::EXPDATE, Tr::tr("Exp Date:"), u"d13"_s).enabledWhen(cards);
+        });
+        f.row([&] {
+            f.text(PAY::CCNAME, Tr::tr("Name on Card:")).enabledWhen(cards);
+            f.text(PAY::CCAUTH, Tr::tr("CC Auth:")).enabledWhen(cards).onAccept(maskAuth);
+        });
+        f.text(PAY::COMMENTS, Tr::tr("Comments:")).hint(Tr::tr("Payment Comments"));
+        f.number(PAY::AMOUNT, Tr::tr("Amount:"), money)
+            .hint(Tr::tr("Amount of Payment"))
             .onAccept([this](UpdateForm &w) {
-                m_state.acceptMethod(w.record<Payments>());
-                w.redisplay(PAY::CHECKNUM);
-                w.redisplay(PAY::CCNUM);
+                auto &pay = w.record<Payments>();
+                if (pay.AMOUNT.value().isZero()) {
+                    QApplication::beep();
+                    return false;
+                }
+                settlePayment(pay, m_applied);
                 return true;
+            })
+            // Its rule also keeps the rest of the form in step with the payment.
+            .enabledWhen([this](UpdateForm &w) {
+                syncControls(w);
+                return PaymentFormState::amountEnabled(
+                    m_applications && !m_applications->controller().isEmpty() ? 1 : 0);
             });
     });
-    f.row([&] {
-        f.text(PAY::CHECKNUM, Tr::tr("Check#:")).enabledWhen(checks);
-        f.text(PAY::BANKID, Tr::tr("Bank ID:")).enabledWhen(checks);
-    });
-    f.row([&] {
-        f.text(PAY::CCNUM, Tr::tr(" CC#:")).enabledWhen(cards).onAccept(maskNumber);
-        f.date(PAY::EXPDATE, Tr::tr("Exp Date:"), u"d13"_s).enabledWhen(cards);
-    });
-    f.row([&] {
-        f.text(PAY::CCNAME, Tr::tr("Name on Card:")).enabledWhen(cards);
-        f.text(PAY::CCAUTH, Tr::tr("CC Auth:")).enabledWhen(cards).onAccept(maskAuth);
-    });
-    f.text(PAY::COMMENTS, Tr::tr("Comments:")).hint(Tr::tr("Payment Comments"));
-    f.number(PAY::AMOUNT, Tr::tr("Amount:"), money)
-        .hint(Tr::tr("Amount of Payment"))
-        .onAccept([this](UpdateForm &w) {
-            auto &pay = w.record<Payments>();
-            if (pay.AMOUNT.value().isZero()) {
-                QApplication::beep();
-                return false;
-            }
-            settlePayment(pay, m_applied);
-            return true;
-        })
-        // Its rule also keeps the rest of the form in step with the payment.
-        .enabledWhen([this](UpdateForm &w) {
-            syncControls(w);
-            return PaymentFormState::amountEnabled(
-                m_applications && !m_applications->controller().isEmpty() ? 1 : 0);
-        });
+    f.tab(Tr::tr("Outstanding Invoices"));
     m_outstanding = &f.list(m_outstandingList);
-    totals();
-
     f.tab(Tr::tr("Payments Applied"));
     m_applications = &f.list(m_appliedList);
-    totals();
+    f.below([&] {
+        f.row([&] {
+            f.computed(Tr::tr("Total:"), money, [this] { return m_applied; });
+            f.display(PAY::Id, {}, idPicture);
+            f.display(PAY::UNAPPAMT, Tr::tr("Balance:"), money);
+        });
+    });
 
     QObject::connect(m_outstanding->view(), &QAbstractItemView::doubleClicked,
                      m_outstanding->widget(), [this] { applySelected(); });

@@ -13,10 +13,10 @@
 #include "vtrptd/startup.h"
 #include "vtrptd/tests/support/programdriver.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -141,20 +141,26 @@ QString shownText(UpdateForm *form, const QString &prompt) {
     return QStringLiteral("no %1").arg(prompt);
 }
 
-// The list inside `window` under the group or tab with that title.
-QTableView *listIn(QWidget *window, const QString &title) {
-    for (QGroupBox *box : window->findChildren<QGroupBox *>())
-        if (box->title() == title)
-            return box->findChild<QTableView *>();
+// The tab page of `window` with that title, brought forward as a click on its tab would.
+QWidget *page(QWidget *window, const QString &title) {
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == title) {
+                tabs->setCurrentIndex(i);
+                return tabs->widget(i);
+            }
     return nullptr;
 }
 
-// A button of the list under the group with that title.
-QPushButton *buttonIn(QWidget *window, const QString &group, const QString &text) {
-    for (QGroupBox *box : window->findChildren<QGroupBox *>())
-        if (box->title() == group)
-            return buttonWithText(box, text);
-    return nullptr;
+QTableView *listIn(QWidget *window, const QString &title) {
+    QWidget *p = page(window, title);
+    return p ? p->findChild<QTableView *>() : nullptr;
+}
+
+// A button of the list on the page with that title.
+QPushButton *buttonIn(QWidget *window, const QString &title, const QString &text) {
+    QWidget *p = page(window, title);
+    return p ? buttonWithText(p, text) : nullptr;
 }
 
 // The shown form with that title that `before` did not hold: the one just opened.
@@ -262,6 +268,7 @@ private Q_SLOTS:
     void abandonedNewPaymentLeavesNothing_data();
     void abandonedNewPaymentLeavesNothing();
     void nothingAppliedAsks();
+    void deleteKeyRemovesPaymentWithoutAsking();
     void balanceUnderEveryOption_data();
     void balanceUnderEveryOption();
     void namesDifferingInCaseBelongTogether();
@@ -420,6 +427,32 @@ void TstArWindowsPayments::nothingAppliedAsks() {
     QCOMPARE(payments(a.files()), "1:Acme Tools 25.00/25.00/0");
     CHECK_LEDGER(a.files());
     QTRY_COMPARE(shownText(account, "Balance Due:"), "$75.00");
+}
+
+// The Delete key on a payment of the account window asks nothing: the payment and its
+// application go, and the charge owes it all again.
+void TstArWindowsPayments::deleteKeyRemovesPaymentWithoutAsking() {
+    Account a;
+    addCustomer(a.files(), "Acme Tools");
+    addCharge(a.files(), 1, "Acme Tools", "100.00", 10);
+    addCharge(a.files(), 2, "Acme Tools", "30.00", 11);
+    addPayment(a.files(), 1, "Acme Tools", "60.00", 1, "60.00");
+    addPayment(a.files(), 2, "Acme Tools", "30.00", 2, "30.00");
+    UpdateForm *account = a.open("Acme Tools");
+    QVERIFY(account);
+    QTest::mouseClick(account->findChildren<QRadioButton *>().at(2), Qt::LeftButton);
+    QTableView *list = listIn(account, "C&redits and Payments");
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTRY_COMPARE(payments(a.files()), "2:Acme Tools 30.00/0.00/1");
+    QCOMPARE(applications(a.files()), "p2c2 30.00");
+    QCOMPARE(charges(a.files()), "1:100.00/0,2:0.00/1");
+    CHECK_LEDGER(a.files());
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(shownText(account, "Balance Due:"), "$100.00");
+    QCOMPARE(a.answers.captions(), QStringList());
 }
 
 void TstArWindowsPayments::balanceUnderEveryOption_data() {

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace vtrgl {
 
@@ -797,6 +798,20 @@ void FormBuilder::row(const Controls &controls) {
 void FormBuilder::group(const QString &title, const Controls &controls) {
     auto *box = new QGroupBox(title);
     nest({linesIn(box), nullptr, nullptr, -1, false}, box, controls);
+}
+
+void FormBuilder::band(bool above, const Controls &controls) {
+    QWidget *box = m_form.addBand(above);
+    QGridLayout *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid) {
+        grid = linesIn(box);
+        grid->setContentsMargins(0, 0, 0, 0);
+    }
+    // The lines declared after the band go where they went before it.
+    std::vector<Container> outer = std::exchange(m_stack, {});
+    m_stack.push_back({grid, nullptr, nullptr, -1, false});
+    controls();
+    m_stack = std::move(outer);
 }
 
 void FormBuilder::column(const Controls &controls) {

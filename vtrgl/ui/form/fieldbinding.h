@@ -404,6 +404,9 @@ private:
     void group(const QString &title, const Controls &controls);
     // The controls declared inside stand one under the other; columns in a row sit side by side.
     void column(const Controls &controls);
+    // The controls declared inside stand above (or below) the tab pages, shown whichever page
+    // is chosen.
+    void band(bool above, const Controls &controls);
 
     TextEntry &text(int field, const QString &prompt);
     PictureEntry &number(int field, const QString &prompt, const QString &picture);
@@ -450,6 +453,11 @@ public:
     void row(const Controls &controls) { m_b.row(controls); }
     void group(const QString &title, const Controls &controls) { m_b.group(title, controls); }
     void column(const Controls &controls) { m_b.column(controls); }
+    // Lines above the tab pages, whichever page shows (a record's heading, the fields the
+    // pages' lists work for).
+    void above(const Controls &controls) { m_b.band(true, controls); }
+    // Lines below the tab pages, whichever page shows (totals).
+    void below(const Controls &controls) { m_b.band(false, controls); }
 
     template <int N> TextEntry &text(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.text(field.index, prompt);

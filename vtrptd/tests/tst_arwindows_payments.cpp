@@ -650,7 +650,9 @@ void TstArWindowsPayments::programRoad() {
         UpdateForm *account = waitFor<UpdateForm>(accountTitle);
         QVERIFY(account);
         QTRY_COMPARE_WITH_TIMEOUT(unseenParts(account), QStringList(), 1000);
-        QTest::mouseClick(buttonWithText(account, "&Post New Payment"), Qt::LeftButton);
+        // The payments list has the keyboard: Insert posts a new payment.
+        QTRY_VERIFY(QApplication::focusWidget() == listIn(account, "C&redits and Payments"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
         UpdateForm *form = waitFor<UpdateForm>(paymentTitle);
         QVERIFY(form);
         QCOMPARE(unseenParts(form), QStringList());

@@ -252,7 +252,7 @@ RIResult FormController::remove() {
 }
 
 void FormController::deleteRecord() {
-    if (!m_ctx.warning(Warning::ConfirmDelete).answered(Button::Ok))
+    if (m_form.confirmDelete && !m_ctx.warning(Warning::ConfirmDelete).answered(Button::Ok))
         return;
     for (;;) {
         m_response = Response::Cancelled;
@@ -279,7 +279,10 @@ FormController::SaveOutcome FormController::save() {
         m_response = Response::Completed;
         return SaveOutcome::Closes;
     }
-    if (m_form.save && (m_request == Request::Insert || m_request == Request::Change)) {
+    const bool writes = m_request == Request::Insert || m_request == Request::Change;
+    if (writes && m_form.confirmSave && !m_form.confirmSave(m_ctx))
+        return SaveOutcome::Stays;
+    if (m_form.save && writes) {
         const FormDescription::Saved saved = m_form.save(m_ctx, m_request);
         if (!saved.response) {
             m_stayOn = saved.stayOn;
@@ -394,7 +397,10 @@ void FormController::removeAddedRow() {
         if (m_file->get(m_form.numberKey) != Condition::Ok || m_file->recordId() != m_addedRecord)
             return;
     }
-    if (m_file->remove() != Condition::Ok)
+    const bool removed = m_form.takeBackThroughDelete && m_form.riDelete
+                             ? m_form.riDelete(m_ctx) == RIResult::Done
+                             : m_file->remove() == Condition::Ok;
+    if (!removed)
         qCWarning(lcVtrgl) << m_form.procedure << "could not take back the row it numbered"
                            << m_number;
 }

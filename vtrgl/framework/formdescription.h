@@ -81,6 +81,14 @@ struct VTRGL_EXPORT FormDescription {
     // Cancel and the close box first ask warning 23 while an insert or change differs from
     // its snapshot; No keeps the form open.
     bool confirmCancel = false;
+    // A delete request first asks warning 32; false deletes without a question.
+    bool confirmDelete = true;
+    // Asked once the accept-all pass of an insert or change has gone through, before anything
+    // is written: false keeps the form open. Null: nothing is asked.
+    std::function<bool(ThreadContext &)> confirmSave;
+    // A numbered insert that does not complete is taken back through riDelete rather than a
+    // plain remove, so the rows written against it meanwhile go with it.
+    bool takeBackThroughDelete = false;
     // A form that writes its record itself (its own numbering and messages) in place of the
     // save of an insert or change: it ends the form with a response, or keeps it open with
     // the cursor on a field (null: the first entry).
@@ -116,7 +124,10 @@ struct VTRGL_EXPORT FormDescription {
     // the caller takes what was entered from the buffer.
     bool writesNothing = false;
     QString cancelText; // empty: "&Cancel"
-    QString okText;     // empty: "&OK"
+    // false: no Cancel button; Escape and the close box still close the form cancelled (a
+    // view whose own button closes it doing more).
+    bool cancelButton = true;
+    QString okText; // empty: "&OK"
     QList<FormButton> buttons;
 
     // The controls bound to fields, declared on a FormBuilder (fieldbinding.h); set through

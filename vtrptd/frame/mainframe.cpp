@@ -340,9 +340,13 @@ bool MainFrame::event(QEvent *event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent *event) {
-    for (SystemThread *thread : SystemThread::running())
-        for (QWidget *window : thread->windows())
-            window->close();
+    // Innermost first: a window waiting on a form of its thread refuses to close while the
+    // form shows, and follows it once the form has closed.
+    for (SystemThread *thread : SystemThread::running()) {
+        const QList<QWidget *> windows = thread->windows();
+        for (auto w = windows.crbegin(); w != windows.crend(); ++w)
+            (*w)->close();
+    }
     // A form the user must deal with first, or one still finishing its work, keeps the frame
     // open for now: the timer carries the close out once the threads' windows are gone.
     if (threadWindowsOpen()) {

@@ -385,7 +385,12 @@ void TstArWindowsList::sumMadeToFail() {
     auto restore = qScopeGuard([&] { other.exec(back); });
 
     QVERIFY(run.view({}));
-    QCOMPARE(run.answers.captions(), QStringList{"Error getting AR Total"});
+    // The account window names the file first (warning 35), then the list its own box.
+    QStringList captions = run.answers.captions();
+    QVERIFY(!captions.isEmpty());
+    QCOMPARE(captions.takeLast(), "Error getting AR Total");
+    QVERIFY2(!captions.isEmpty() && captions.count("Record Retrieval Error") == captions.size(),
+             qPrintable(captions.join(", ")));
     QCOMPARE(run.answers.last().text, "Payments File Cannot Be Read");
     QCOMPARE(run.outstanding(), QString());
 

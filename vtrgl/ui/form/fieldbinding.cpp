@@ -29,12 +29,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace vtrgl {
 
@@ -667,7 +669,9 @@ QCoro::Task<> ListPanel::callForm(Request request) {
 }
 
 void ListPanel::refresh() {
-    if (m_busy)
+    // A form waiting on another window of its thread reads nothing: that window works on the
+    // same record buffers.
+    if (m_busy || (m_form && !m_form->isEnabled()))
         return;
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
     m_controller->setPageSize(qMax(1, m_view->viewport()->height() / rowHeight));
@@ -832,6 +836,20 @@ void FormBuilder::group(const QString &title, const Controls &controls) {
     nest({linesIn(box), nullptr, nullptr, -1, false}, box, controls);
 }
 
+void FormBuilder::band(bool above, const Controls &controls) {
+    QWidget *box = m_form.addBand(above);
+    QGridLayout *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid) {
+        grid = linesIn(box);
+        grid->setContentsMargins(0, 0, 0, 0);
+    }
+    // The lines declared after the band go where they went before it.
+    std::vector<Container> outer = std::exchange(m_stack, {});
+    m_stack.push_back({grid, nullptr, nullptr, -1, false});
+    controls();
+    m_stack = std::move(outer);
+}
+
 void FormBuilder::column(const Controls &controls) {
     auto *box = new QWidget;
     QGridLayout *grid = linesIn(box);
@@ -916,6 +934,29 @@ LookupEntry &FormBuilder::lookup(int field, const QString &prompt) {
     QObject::connect(entry.button(), &QToolButton::clicked, entry.button(),
                      [&entry, form] { entry.pressButton(*form); });
     return entry;
+}
+
+QGroupBox &FormBuilder::option(const QString &title, const QStringList &choices, QString &value,
+                               std::function<void(UpdateForm &)> changed) {
+    auto *box = new QGroupBox(title);
+    auto *line = new QHBoxLayout(box);
+    UpdateForm *form = &m_form;
+    for (const QString &choice : choices) {
+        auto *radio = new QRadioButton(choice, box);
+        radio->setChecked(choice == value);
+        QObject::connect(radio, &QRadioButton::toggled, radio,
+                         [form, &value, choice, changed](bool on) {
+                             if (!on || value == choice)
+                                 return;
+                             value = choice;
+                             if (changed)
+                                 changed(*form);
+                         });
+        line->addWidget(radio);
+    }
+    line->addStretch(1);
+    place(box, nullptr, true);
+    return *box;
 }
 
 QLabel &FormBuilder::note(const QString &text) {

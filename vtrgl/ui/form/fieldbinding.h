@@ -18,6 +18,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QEvent;
 class QLineEdit;
@@ -411,6 +412,9 @@ private:
     void group(const QString &title, const Controls &controls);
     // The controls declared inside stand one under the other; columns in a row sit side by side.
     void column(const Controls &controls);
+    // The controls declared inside stand above (or below) the tab pages, shown whichever page
+    // is chosen.
+    void band(bool above, const Controls &controls);
 
     TextEntry &text(int field, const QString &prompt);
     PictureEntry &number(int field, const QString &prompt, const QString &picture);
@@ -425,6 +429,8 @@ private:
     QPushButton *button(const QString &text, std::function<void(UpdateForm &form)> action);
     LookupEntry &lookup(int field, const QString &prompt);
     ListPanel &list(const ListDescription &description);
+    QGroupBox &option(const QString &title, const QStringList &choices, QString &value,
+                      std::function<void(UpdateForm &form)> changed);
     QLabel &note(const QString &text);
     QTableView &table(QAbstractItemModel &model);
 
@@ -455,6 +461,11 @@ public:
     void row(const Controls &controls) { m_b.row(controls); }
     void group(const QString &title, const Controls &controls) { m_b.group(title, controls); }
     void column(const Controls &controls) { m_b.column(controls); }
+    // Lines above the tab pages, whichever page shows (a record's heading, the fields the
+    // pages' lists work for).
+    void above(const Controls &controls) { m_b.band(true, controls); }
+    // Lines below the tab pages, whichever page shows (totals).
+    void below(const Controls &controls) { m_b.band(false, controls); }
 
     template <int N> TextEntry &text(FieldId<F, Text<N>> field, const QString &prompt) {
         return m_b.text(field.index, prompt);
@@ -531,6 +542,13 @@ public:
         return m_b.lookup(field.index, prompt);
     }
     ListPanel &list(const ListDescription &description) { return m_b.list(description); }
+    // Radio buttons side by side in a titled box for a value the procedure keeps rather than
+    // a field (a display choice); `value` must outlive the form. Choosing one sets `value`
+    // and runs `changed`.
+    QGroupBox &option(const QString &title, const QStringList &choices, QString &value,
+                      std::function<void(UpdateForm &form)> changed) {
+        return m_b.option(title, choices, value, std::move(changed));
+    }
     // A line of text across the form, bound to nothing.
     QLabel &note(const QString &text) { return m_b.note(text); }
     // Rows the form keeps in memory (an order's lines), shown across the form; the form

@@ -56,6 +56,7 @@ UpdateForm::UpdateForm(FormController &controller, QWidget *parent)
     m_cancel =
         new QPushButton(form.cancelText.isEmpty() ? Tr::tr("&Cancel") : form.cancelText, this);
     m_ok->setVisible(!form.viewOnly);
+    m_cancel->setVisible(form.cancelButton);
     for (int i = 0; i < form.buttons.size(); ++i) {
         // A button without text is a key alone.
         if (form.buttons.at(i).text.isEmpty()) {
@@ -132,6 +133,13 @@ QWidget *UpdateForm::addPage(const QString &title) {
     return page;
 }
 
+QWidget *UpdateForm::addBand(bool above) {
+    QWidget *&band = above ? m_above : m_below;
+    if (!band)
+        band = new QWidget(this);
+    return band;
+}
+
 ListPanel &UpdateForm::addPanel(const ListDescription &description) {
     m_panels.push_back(std::make_unique<ListPanel>(context(), description));
     m_panels.back()->connectTo(*this);
@@ -146,7 +154,11 @@ void UpdateForm::layOut() {
         if (auto *grid = qobject_cast<QGridLayout *>(m_tabs->widget(i)->layout()))
             grid->setRowStretch(grid->rowCount(), 1);
     auto *layout = new QVBoxLayout(this);
+    if (m_above)
+        layout->addWidget(m_above);
     layout->addWidget(m_tabs, 1);
+    if (m_below)
+        layout->addWidget(m_below);
     // Buttons in as many right-aligned rows as the workspace's width needs, in their order,
     // OK and Cancel last: a form with many buttons grows downwards, never past the edge.
     QList<QPushButton *> buttons;

@@ -96,6 +96,8 @@ private:
     friend class FormBuilder;
     void addBinding(std::unique_ptr<FieldBinding> binding);
     QWidget *addPage(const QString &title);
+    // The band of controls above the tab pages (or below them), made on first use.
+    QWidget *addBand(bool above);
     ListPanel &addPanel(const ListDescription &description);
     void layOut();
     void showPageOf(QWidget *control);
@@ -114,6 +116,8 @@ private:
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
     std::vector<std::unique_ptr<ListPanel>> m_panels;
     QTabWidget *m_tabs = nullptr;
+    QWidget *m_above = nullptr;
+    QWidget *m_below = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QList<QPushButton *> m_formButtons;

@@ -397,10 +397,7 @@ void FormController::removeAddedRow() {
         if (m_file->get(m_form.numberKey) != Condition::Ok || m_file->recordId() != m_addedRecord)
             return;
     }
-    const bool removed = m_form.takeBackThroughDelete && m_form.riDelete
-                             ? m_form.riDelete(m_ctx) == RIResult::Done
-                             : m_file->remove() == Condition::Ok;
-    if (!removed)
+    if (m_file->remove() != Condition::Ok)
         qCWarning(lcVtrgl) << m_form.procedure << "could not take back the row it numbered"
                            << m_number;
 }

@@ -86,9 +86,6 @@ struct VTRGL_EXPORT FormDescription {
     // Asked once the accept-all pass of an insert or change has gone through, before anything
     // is written: false keeps the form open. Null: nothing is asked.
     std::function<bool(ThreadContext &)> confirmSave;
-    // A numbered insert that does not complete is taken back through riDelete rather than a
-    // plain remove, so the rows written against it meanwhile go with it.
-    bool takeBackThroughDelete = false;
     // A form that writes its record itself (its own numbering and messages) in place of the
     // save of an insert or change: it ends the form with a response, or keeps it open with
     // the cursor on a field (null: the first entry).

@@ -161,7 +161,7 @@ void PaymentCall::buildForm() {
     d.riDelete = RIDeletePayments;
     d.confirmDelete = false;
     // A new payment abandoned takes its applications with it, in one transaction.
-    d.takeBackThroughDelete = true;
+    d.takeBack = [](ThreadContext &ctx) { return RIDeletePayments(ctx) == RIResult::Done; };
     d.confirmSave = [this](ThreadContext &) {
         if (!m_applied.isZero())
             return true;

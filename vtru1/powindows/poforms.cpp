@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtru1/powindows/poitems.h"
 #include "vtru1/powindows/powindows.h"
 
 #include "vtrgl/core/picture.h"
@@ -21,6 +22,15 @@ using namespace Qt::StringLiterals;
 using namespace vtrgl;
 
 namespace vtru1 {
+
+ListSortOrderOf<POItems> itemsOfTheOrder(ThreadContext &ctx) {
+    const auto poNum = [&ctx] { return ctx.file<PO>().rec().PoNum; };
+    ListSortOrderOf<POItems> order{
+        .key = POItems::byPoNum, .locator = LocatorKind::None, .thumbStops = false};
+    order.filtered([poNum] { return Filter().where(POI::PoNum, Filter::Compare::Equal, poNum()); })
+        .primed([&ctx, poNum] { ctx.file<POItems>().rec().PoNum = poNum(); });
+    return order;
+}
 
 namespace {
 
@@ -60,13 +70,8 @@ bool notBelowZero(UpdateForm &form, Dec13_2 POItemsRecord::*field, const FieldRe
 // The items of the order in the form: the rows of its number, each changed through
 // UpdatePOItems.
 ListDescriptionOf<POItems> itemList(ThreadContext &ctx) {
-    const auto poNum = [&ctx] { return ctx.file<PO>().rec().PoNum; };
     auto d = ListDescription::of<POItems>(u"POItemsList"_s);
-    d.setSortOrders(
-        {ListSortOrderOf<POItems>{
-            .key = POItems::byPoNum, .locator = LocatorKind::None, .thumbStops = false}
-             .filtered([poNum] { return Filter().where(POI::PoNum, Compare::Equal, poNum()); })
-             .primed([&ctx, poNum] { ctx.file<POItems>().rec().PoNum = poNum(); })});
+    d.setSortOrders({itemsOfTheOrder(ctx)});
     d.setColumns(
         {{.title = Tr::tr("Part#"), .field = POI::PartNum, .width = 20},
          {.title = Tr::tr("Qty"), .field = POI::QTY, .width = 13, .picture = u"n-13.2"_s},

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Vantorra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "vtru1/powindows/poitems.h"
 #include "vtru1/powindows/powindows.h"
 
 #include "vtrgl/records/records.h"
@@ -71,13 +72,8 @@ void markHighlighted(UpdateForm &form) {
 }
 
 ListDescriptionOf<POItems> receivedItems(ThreadContext &ctx) {
-    const auto poNum = [&ctx] { return ctx.file<PO>().rec().PoNum; };
     auto d = ListDescription::of<POItems>(u"ReceivePOItemsList"_s);
-    d.setSortOrders(
-        {ListSortOrderOf<POItems>{
-            .key = POItems::byPoNum, .locator = LocatorKind::None, .thumbStops = false}
-             .filtered([poNum] { return Filter().where(POI::PoNum, Compare::Equal, poNum()); })
-             .primed([&ctx, poNum] { ctx.file<POItems>().rec().PoNum = poNum(); })});
+    d.setSortOrders({itemsOfTheOrder(ctx)});
     d.setColumns(
         {{.title = Tr::tr("Part#"), .field = POI::PartNum, .width = 20},
          {.title = Tr::tr("X"),

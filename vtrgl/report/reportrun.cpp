@@ -17,12 +17,14 @@ namespace {
 using Button = Message::Button;
 using Icon = Message::Icon;
 
-// A box asked while reading: the progress timer must not read on underneath it.
+// A box asked while reading: the progress timer must not read on underneath it, and no read
+// lock is held while the user takes his time.
 class Asking {
 public:
-    explicit Asking(bool &flag)
+    Asking(bool &flag, Database &db)
         : m_flag(flag) {
         m_flag = true;
+        db.dropReads();
     }
     ~Asking() { m_flag = false; }
     Asking(const Asking &) = delete;
@@ -114,6 +116,7 @@ bool ReportRun::start() {
 bool ReportRun::open() {
     if (!reading())
         return false;
+    const ReadHold hold(m_ctx.database());
     m_view = m_description.openView(m_ctx);
     // A filter that cannot be set up ends the run: a report never runs unfiltered.
     bool viewOpen = m_view != nullptr;
@@ -135,7 +138,7 @@ bool ReportRun::open() {
     }
     // The store prepares the filter with the first read, so an error there is the view's.
     {
-        Asking asking(m_asking);
+        Asking asking(m_asking, m_ctx.database());
         const WarningResult shown = m_ctx.warning(Warning::ViewOpenError);
         Q_UNUSED(shown)
     }
@@ -196,6 +199,8 @@ bool ReportRun::tick() {
         return false;
     if (m_asking)
         return true;
+    // The tick's reads share one lock, given back before the event loop runs again.
+    const ReadHold hold(m_ctx.database());
     for (int i = 0; i < m_perTick && reading(); ++i) {
         printRecord();
         if (!reading())
@@ -219,7 +224,7 @@ void ReportRun::cancel() {
         return;
     int answer = 0;
     {
-        Asking asking(m_asking);
+        Asking asking(m_asking, m_ctx.database());
         answer = message(m_texts.CancelAreYouSureTitle, m_texts.CancelAreYouSureText,
                          Icon::Question, Button::Yes | Button::No, Button::No);
     }
@@ -236,7 +241,7 @@ void ReportRun::abort() {
 
 void ReportRun::readFailed(const RecordFile &file) {
     {
-        Asking asking(m_asking);
+        Asking asking(m_asking, m_ctx.database());
         const WarningResult shown =
             m_ctx.warning(Warning::RecordRetrievalError, file.def().physicalName);
         Q_UNUSED(shown)
@@ -260,7 +265,7 @@ void ReportRun::stop(bool mayResume) {
         buttons |= Button::Ignore;
     int answer = 0;
     {
-        Asking asking(m_asking);
+        Asking asking(m_asking, m_ctx.database());
         answer = message(m_texts.CancelPrvwPartialTitle, m_texts.CancelPrvwPartialText,
                          Icon::Question, buttons, Button::No);
     }
@@ -273,6 +278,7 @@ void ReportRun::stop(bool mayResume) {
 void ReportRun::finish() {
     if (reading())
         endReading(State::Completed);
+    std::optional<ReadHold> hold(std::in_place, m_ctx.database());
     bool keep = !m_aborted && (m_state == State::Completed || m_state == State::Partial);
     if (keep && m_anyRecord) {
         const QList<ReportGroup> &groups = m_description.groups;
@@ -291,6 +297,7 @@ void ReportRun::finish() {
     m_layout.endPage();
     if (m_state == State::Partial)
         m_pages.markIncomplete();
+    hold.reset();
 
     if (keep && !m_pages.isEmpty())
         m_output = m_preview ? Output::Preview : Output::Print;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vtrgl/store/backend.h"
 
+#include "vtrgl/store/sqldialect.h"
+
 namespace vtrgl {
 
 void Statement::bind(int index, const QVariant &value) {
@@ -19,6 +21,10 @@ void Statement::bind(int index, const QVariant &value) {
         bindInteger(index, value.toLongLong());
         break;
     }
+}
+
+QString Backend::keyedTable(const FileDef &def, int) const {
+    return Sql::quoted(def.table);
 }
 
 Status Statement::run() {

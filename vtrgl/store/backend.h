@@ -71,6 +71,9 @@ public:
     virtual QString lockWait(int milliseconds) const = 0;
 
     virtual QString createTable(const FileDef &def) const = 0;
+    // What a read in the order of `key` selects from: the file's table, bound to the key's
+    // index where the store could plan another index and sort every row it matches instead.
+    virtual QString keyedTable(const FileDef &def, int key) const;
     // Adds a record: binds the stored fields in order.
     virtual QString insert(const FileDef &def) const = 0;
     // Each key's CREATE INDEX, in the key's order.
@@ -95,6 +98,12 @@ public:
     // A read transaction: every read until its rollback sees the data as at its first read,
     // while other stations write on.
     virtual QString beginRead() const = 0;
+    // Whether each statement run outside a transaction takes and drops the store's read lock
+    // on its own, which reads held in one read transaction save (Database::holdReads).
+    virtual bool lockPerStatement() const { return false; }
+    // Inside a read transaction: a number that differs from the last one read whenever another
+    // connection changed the data meanwhile.
+    virtual QString dataVersion() const { return {}; }
     // Why the open transaction was lost with the connection to the store (the server ended
     // it); ok while it was not. Its rollback ends that state.
     virtual Status lostTransaction() const { return {}; }

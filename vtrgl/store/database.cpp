@@ -93,6 +93,9 @@ std::unique_ptr<Statement> Database::prepare(const QString &sql, Status &status)
 void Database::close() {
     if (m_inTransaction)
         rollback();
+    dropReads();
+    // Another connection counts its versions afresh.
+    m_readsVersion = -1;
     for (StatementCache *cache : m_caches)
         cache->clear();
     m_idle.clear();
@@ -340,6 +343,12 @@ Status Database::prepareStore(Installation *installation, const QString &ownerPa
 
 Database::Result Database::exec(const QString &sql, const QVariantList &values, bool forwardOnly) {
     Q_UNUSED(forwardOnly); // rows are always read forward
+    // What it runs may write, which would then be undone with the held reads.
+    dropReads();
+    return run(sql, values, true);
+}
+
+Database::Result Database::run(const QString &sql, const QVariantList &values, bool mayWrite) {
     Result result;
     if (!m_open) {
         result.status = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
@@ -367,7 +376,8 @@ Database::Result Database::exec(const QString &sql, const QVariantList &values, 
     if (step == Statement::Step::Failed)
         result.status = st.error();
     if (st.columns() == 0) {
-        ++m_writeGeneration;
+        if (mayWrite)
+            ++m_writeGeneration;
         result.rowsAffected = st.changes();
     }
     st.reset();
@@ -507,7 +517,36 @@ Status Database::setLockWait(int milliseconds) {
     return exec(m_backend->lockWait(milliseconds)).status;
 }
 
+void Database::holdReads() {
+    if (m_readHolds++ > 0 || m_inTransaction || !m_open || !m_backend->lockPerStatement())
+        return;
+    m_readsHeld = run(m_backend->beginRead(), {}, false).status.ok();
+    // Read inside the transaction, the version is that of what its reads see.
+    const Result version = m_readsHeld ? run(m_backend->dataVersion(), {}, false) : Result();
+    const qint64 now = version.status.ok() && !version.rows.isEmpty()
+                           ? version.rows.first().value(0).toLongLong()
+                           : -1;
+    if (now < 0 || now != m_readsVersion)
+        ++m_readsEpoch;
+    m_readsVersion = now;
+}
+
+void Database::releaseReads() {
+    Q_ASSERT(m_readHolds > 0);
+    if (--m_readHolds == 0)
+        dropReads();
+}
+
+void Database::dropReads() {
+    if (!m_readsHeld)
+        return;
+    m_readsHeld = false;
+    // The rows read ahead stay: nothing was written.
+    run(m_backend->rollback(), {}, false);
+}
+
 Status Database::begin() {
+    dropReads();
     if (m_inTransaction)
         return {Condition::DriverError, 0, QStringLiteral("a transaction is already open")};
     if (!m_open)

@@ -120,6 +120,20 @@ public:
     Status commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Reads held together (a report's tick): where each statement would lock the store on its
+    // own, they share one read transaction and see the data as at the first of them. Any
+    // write of this connection, begin() and exec() end it first, so nothing is written inside
+    // it; dropReads() ends it before the program waits for the user. Holds nest; the last
+    // release ends it. Kept short: a writer's log cannot be folded back past it meanwhile.
+    void holdReads();
+    void releaseReads();
+    void dropReads();
+    bool readsHeld() const { return m_readsHeld; }
+    // Moves when held reads start on data that another station changed since the last held
+    // reads: while readsHeld() and writeGeneration() are unchanged too, equal numbers read the
+    // same records.
+    quint64 readsEpoch() const { return m_readsEpoch; }
     // Why the open transaction was lost with the connection to the database server (nothing of
     // it was written); ok while it was not. Its rollback lets the next statement connect again.
     Status lostTransaction() const;
@@ -135,7 +149,10 @@ public:
     // Counts the writes (and transaction ends) of this station, so that rows read ahead are
     // dropped once anything may have changed them.
     quint64 writeGeneration() const { return m_writeGeneration; }
-    void noteWrite() { ++m_writeGeneration; }
+    void noteWrite() {
+        dropReads();
+        ++m_writeGeneration;
+    }
     // A statement of the open connection, for a caller that keeps it; null (and status set)
     // when it cannot be prepared.
     std::unique_ptr<Statement> prepare(const QString &sql, Status &status);
@@ -152,12 +169,17 @@ private:
     void renewHold();
     Status checkFileWhole(const FileDef &def);
     Status catalogVersion(const FileDef &def, QVariant &version);
+    Result run(const QString &sql, const QVariantList &values, bool mayWrite);
 
     std::unique_ptr<Backend> m_backend;
     QString m_folder;
     bool m_open = false;
     bool m_onServer = false;
     bool m_inTransaction = false;
+    int m_readHolds = 0;
+    bool m_readsHeld = false;
+    quint64 m_readsEpoch = 0;
+    qint64 m_readsVersion = -1;
     // Files whose pages were found sound by this connection.
     QSet<QString> m_sound;
     // The catalog's version at which each table was last found as declared.
@@ -178,6 +200,21 @@ private:
     // The statements of caches that went (files of a finished piece of work), kept prepared:
     // the next piece of work prepares nothing again.
     std::unordered_multimap<QString, std::unique_ptr<Statement>, StatementHash> m_idle;
+};
+
+// Holds the reads of a scope together (Database::holdReads) for as long as it lives.
+class VTRGL_EXPORT ReadHold {
+public:
+    explicit ReadHold(Database &db)
+        : m_db(db) {
+        m_db.holdReads();
+    }
+    ~ReadHold() { m_db.releaseReads(); }
+    ReadHold(const ReadHold &) = delete;
+    ReadHold &operator=(const ReadHold &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // Frames a multi-file write: commit explicitly; the destructor rolls back otherwise.

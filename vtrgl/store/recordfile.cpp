@@ -86,6 +86,8 @@ template <class Build> Statement *RecordFile::statement(quint64 id, Build &&buil
 RecordFile::~RecordFile() {
     for (void *record : m_pool)
         m_def.destroy(record);
+    for (const Got &got : m_got)
+        m_def.destroy(got.record);
     m_def.destroy(m_buffer);
     m_def.destroy(const_cast<void *>(m_blank));
 }
@@ -306,6 +308,7 @@ void RecordFile::dropAhead(bool keepPosition) {
     m_lastSlot = -1;
     m_aheadCount = m_aheadNext = 0;
     m_batchStep = 0;
+    m_aheadEnded = false;
 }
 
 int RecordFile::stepInto(Statement &st, int limit, Status &status) {
@@ -351,6 +354,7 @@ Condition RecordFile::readAhead(bool forward) {
         m_values = keyValuesOf(m_pool[size_t(m_lastSlot)], m_key);
     m_lastSlot = -1;
     m_aheadCount = m_aheadNext = 0;
+    m_aheadEnded = false;
     const bool one = std::exchange(m_readOne, false);
     const int step = one ? batchSteps : m_batchStep;
     const int limit = one ? 1 : batchSizes[m_batchStep];
@@ -390,7 +394,8 @@ Condition RecordFile::readAhead(bool forward) {
                 ? statement(shape(-1, false),
                             [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked); })
                 : statement(shape(-1, false), [&] {
-                      return Sql::seek(m_def, m_key, dir, -1, false, extra(), asked);
+                      return Sql::seek(m_def, keyedTable(m_key), m_key, dir, -1, false, extra(),
+                                       asked);
                   });
         ok = run(st, {});
     } else if (m_key < 0) {
@@ -412,8 +417,8 @@ Condition RecordFile::readAhead(bool forward) {
             const bool inclusive = level == top && (m_inclusive || m_wholeRun);
             ok = run(statement(shape(level, inclusive),
                                [&] {
-                                   return Sql::seek(m_def, m_key, dir, level, inclusive, extra(),
-                                                    asked);
+                                   return Sql::seek(m_def, keyedTable(m_key), m_key, dir, level,
+                                                    inclusive, extra(), asked);
                                }),
                      values);
         }
@@ -422,6 +427,7 @@ Condition RecordFile::readAhead(bool forward) {
         return status.ok() ? condition() : fail(status);
     if (m_aheadCount == 0)
         return fail(Condition::NoRecord);
+    m_aheadEnded = m_aheadCount < limit;
     return deliver();
 }
 
@@ -435,6 +441,10 @@ Condition RecordFile::read(bool forward) {
         dropAhead(true);
     if (m_aheadNext < m_aheadCount)
         return deliver();
+    // The batch came short of its limit: the store had nothing more then, and asking again
+    // straight away would cost statements for that answer. Told once; the next read asks.
+    if (std::exchange(m_aheadEnded, false))
+        return fail(Condition::NoRecord);
     return readAhead(forward);
 }
 
@@ -482,13 +492,62 @@ Condition RecordFile::get(int key) {
         return fail(Condition::NotOpen);
     if (m_def.keys.at(key).excludesBlank() && keyIsBlank(key))
         return fail(Condition::NotFound);
-    Statement *st =
-        statement(GetKind | quint32(key), [&] { return Sql::findEqual(m_def, key, false); });
+    const QVariantList values = keyValues(key);
+    if (const Got *got = recall(key, values)) {
+        if (!got->found)
+            return fail(Condition::NotFound);
+        m_def.copy(m_buffer, got->record);
+        m_rid = got->rid;
+        m_version = got->version;
+        return succeed();
+    }
+    Statement *st = statement(GetKind | quint32(key),
+                              [&] { return Sql::findEqual(m_def, keyedTable(key), key, false); });
     if (!st)
         return condition();
-    bindValues(*st, 1, keyValues(key));
-    const Condition c = readOne(*st);
-    return c == Condition::NoRecord ? fail(Condition::NotFound) : c;
+    bindValues(*st, 1, values);
+    Condition c = readOne(*st);
+    if (c == Condition::NoRecord)
+        c = fail(Condition::NotFound);
+    remember(key, values, c);
+    return c;
+}
+
+RecordFile::Got *RecordFile::recall(int key, const QVariantList &values) {
+    if (!m_db.readsHeld() || m_gotEpoch != m_db.readsEpoch() ||
+        m_gotGeneration != m_db.writeGeneration())
+        return nullptr;
+    for (Got &got : m_got)
+        if (got.key == key && got.values == values)
+            return &got;
+    return nullptr;
+}
+
+void RecordFile::remember(int key, const QVariantList &values, Condition found) {
+    constexpr size_t kept = 32;
+    if (!m_db.readsHeld() || (found != Condition::Ok && found != Condition::NotFound))
+        return;
+    if (m_gotEpoch != m_db.readsEpoch() || m_gotGeneration != m_db.writeGeneration()) {
+        for (Got &got : m_got)
+            got.key = -1;
+        m_gotEpoch = m_db.readsEpoch();
+        m_gotGeneration = m_db.writeGeneration();
+    }
+    if (m_got.size() < kept) {
+        m_got.push_back({});
+        m_got.back().record = m_def.create();
+        m_gotNext = m_got.size() - 1;
+    }
+    Got &got = m_got[m_gotNext];
+    m_gotNext = (m_gotNext + 1) % kept;
+    got.key = key;
+    got.values = values;
+    got.found = found == Condition::Ok;
+    if (got.found) {
+        m_def.copy(got.record, m_buffer);
+        got.rid = m_rid;
+        got.version = m_version;
+    }
 }
 
 Condition RecordFile::sum(int field, const Filter &where, qint64 &total) {
@@ -518,7 +577,7 @@ bool RecordFile::duplicate(int key) {
         return false;
     const bool other = m_rid != 0;
     Statement *st = statement(DuplicateKind | quint32(other) << 16 | quint32(key),
-                              [&] { return Sql::findEqual(m_def, key, other); });
+                              [&] { return Sql::findEqual(m_def, keyedTable(key), key, other); });
     if (!st)
         return false;
     const int i = bindValues(*st, 1, keyValues(key));
@@ -527,6 +586,10 @@ bool RecordFile::duplicate(int key) {
     const bool found = st->step() == Statement::Step::Row;
     st->reset();
     return found;
+}
+
+QString RecordFile::keyedTable(int key) const {
+    return m_db.backend()->keyedTable(m_def, key);
 }
 
 int RecordFile::findDuplicateKey() {

@@ -148,6 +148,10 @@ private:
     Status runWrite(Statement &statement);
     template <class Build> Statement *statement(quint64 id, Build &&build);
     int findDuplicateKey(); // the first unique key the buffer's values would duplicate
+    QString keyedTable(int key) const;
+    struct Got;
+    Got *recall(int key, const QVariantList &values);
+    void remember(int key, const QVariantList &values, Condition found);
     int filterShape(const Filter &filter);
     QVariantList keyValuesOf(const void *record, int key) const;
     bool loadValue(int field, const QVariant &value);
@@ -187,10 +191,26 @@ private:
     int m_batchStep = 0;
     bool m_readOne = false; // the next read asks for one record, not a batch
     bool m_aheadForward = true;
+    bool m_aheadEnded = false; // the batch read last reached the end of the walk
     quint64 m_aheadGeneration = 0;
 
     std::vector<Column> m_columns;
     StatementCache m_statements;
+
+    // What get() found in the reads held now: a join reads the same few records again and
+    // again (the customer of each of its orders), and within one snapshot they cannot change.
+    struct Got {
+        int key = -1;
+        QVariantList values;
+        bool found = false;
+        void *record = nullptr;
+        qint64 rid = 0;
+        qint64 version = 0;
+    };
+    std::vector<Got> m_got;
+    size_t m_gotNext = 0;
+    quint64 m_gotEpoch = 0;
+    quint64 m_gotGeneration = 0;
 };
 
 // A record file with its typed record buffer: file<Customer>().rec().Name.

@@ -161,8 +161,8 @@ static QString joinWhere(QStringList terms) {
     return terms.isEmpty() ? QString() : u" WHERE "_s + terms.join(u" AND "_s);
 }
 
-QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
-             const QString &extraWhere, int limit) {
+QString seek(const FileDef &def, const QString &from, int key, Direction dir, int equalCount,
+             bool inclusive, const QString &extraWhere, int limit) {
     const KeyDef &k = def.keys.at(key);
     QStringList terms{blankExclusion(def, key)};
     if (equalCount >= 0) {
@@ -183,19 +183,17 @@ QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool in
     }
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms), orderBy(def, key, dir),
-             limitClause(limit));
+        .arg(selectList(def), from, joinWhere(terms), orderBy(def, key, dir), limitClause(limit));
 }
 
-QString findEqual(const FileDef &def, int key, bool excludeRid) {
+QString findEqual(const FileDef &def, const QString &from, int key, bool excludeRid) {
     QStringList terms{blankExclusion(def, key)};
     for (const KeyComponent &c : def.keys.at(key).components)
         terms.append(column(def, c.field) + u" = ?"_s);
     if (excludeRid)
         terms.append(QStringLiteral("rid <> ?"));
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms),
-             orderBy(def, key, Direction::Forward));
+        .arg(selectList(def), from, joinWhere(terms), orderBy(def, key, Direction::Forward));
 }
 
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,

@@ -54,10 +54,11 @@ QString orderBy(const FileDef &def, int key, Direction dir);
 // the bound value; equalCount == number of components means the tie-break on rid.
 // With equalCount == -1 it reads the first record of the key. `extraWhere` (with its own
 // bound values appended after these) narrows it further. A negative limit is bound last.
-QString seek(const FileDef &def, int key, Direction dir, int equalCount, bool inclusive,
-             const QString &extraWhere = {}, int limit = 1);
+// `from` is what the backend reads the key from (Backend::keyedTable).
+QString seek(const FileDef &def, const QString &from, int key, Direction dir, int equalCount,
+             bool inclusive, const QString &extraWhere = {}, int limit = 1);
 // A record whose key equals the bound values (all components), optionally other than rid.
-QString findEqual(const FileDef &def, int key, bool excludeRid);
+QString findEqual(const FileDef &def, const QString &from, int key, bool excludeRid);
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
                      int limit);
 

@@ -171,8 +171,10 @@ Status SqliteBackend::connect() {
     // SQLite would quietly open it for reading only, and every write would fail later.
     if (file.isFile() && !file.isWritable())
         return {Condition::AccessDenied, 0, fileName() + u" is read-only"_s};
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is one station's, used by one thread at a time: every call need not lock it.
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const Status s = statusOf(rc);
         sqlite3_close_v2(m_handle);
@@ -266,6 +268,12 @@ QString SqliteBackend::createTable(const FileDef &def) const {
         u"INTEGER NOT NULL DEFAULT 0"_s,
         u"TEXT COLLATE NOCASE GENERATED ALWAYS AS (rtrim(substr(%1, %2, %3))) VIRTUAL"_s};
     return Sql::createTable(def, types);
+}
+
+QString SqliteBackend::keyedTable(const FileDef &def, int key) const {
+    // Without statistics the planner takes an equality on any indexed filter column for the
+    // cheaper search, and then sorts all the rows it matches for each short batch of a walk.
+    return Sql::quoted(def.table) + u" INDEXED BY "_s + Sql::indexName(def, key);
 }
 
 QString SqliteBackend::insert(const FileDef &def) const {
@@ -370,6 +378,10 @@ QString SqliteBackend::commit() const {
 
 QString SqliteBackend::rollback() const {
     return u"ROLLBACK"_s;
+}
+
+QString SqliteBackend::dataVersion() const {
+    return u"PRAGMA data_version"_s;
 }
 
 QString SqliteBackend::beginRead() const {

@@ -27,6 +27,7 @@ public:
     QString lockWait(int milliseconds) const override;
 
     QString createTable(const FileDef &def) const override;
+    QString keyedTable(const FileDef &def, int key) const override;
     QString insert(const FileDef &def) const override;
     QStringList createIndexes(const FileDef &def) const override;
     QString createSettings() const override;
@@ -41,6 +42,8 @@ public:
     QString commit() const override;
     QString rollback() const override;
     QString beginRead() const override;
+    bool lockPerStatement() const override { return true; }
+    QString dataVersion() const override;
     quint64 exchanges() const override { return m_steps; }
     void countStep() const { ++m_steps; }
 

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void filterChangeKeepsStatements();
     void sumMatchesWalk();
     void walkMeetsWrites();
+    void heldReads();
+    void walkEndToldOnce();
 };
 
 namespace {
@@ -1051,9 +1053,6 @@ void TstStore::stationLocks() {
              Condition::NoFile);
 }
 
-QTEST_GUILESS_MAIN(TstStore)
-#include "tst_store.moc"
-
 namespace {
 
 // Charges in runs of equal customers, one run much longer than any batch, added out of key
@@ -1324,3 +1323,93 @@ void TstStore::walkMeetsWrites() {
         if (id != 7 && !QList<int>{100, 149, 151, 170, 250, 290}.contains(id))
             QVERIFY2(seen.contains(id), qPrintable(QString::number(id)));
 }
+
+// Held reads never swallow a write, and what they remember of a get never hides another
+// station's change from the next hold.
+void TstStore::heldReads() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    fill(chg, u"Id=1;Customer=Acme;REASON=first"_s);
+    QCOMPARE(chg.add(), Condition::Ok);
+    auto station = data.openStation();
+    FileContext theirs(*station);
+    auto &other = theirs.file<Charges>();
+    QCOMPARE(other.open(), Condition::Ok);
+    const auto reason = [](File<Charges> &f, int id) {
+        f.clear();
+        f.rec().Id = id;
+        return f.get(Charges::byId) == Condition::Ok ? f.rec().REASON.str() : u"-"_s;
+    };
+    {
+        ReadHold hold(data.db());
+        QCOMPARE(reason(chg, 1), u"first"_s);
+        QCOMPARE(reason(chg, 2), u"-"_s);
+        QVERIFY(station->exec(u"UPDATE \"Charges\" SET \"REASON\" = 'second' WHERE \"Id\" = 1"_s)
+                    .status.ok());
+        if (!data.db().onServer()) // one snapshot
+            QCOMPARE(reason(chg, 1), u"first"_s);
+        // A write in the hold ends it and is kept.
+        fill(chg, u"Id=2;Customer=Beta;REASON=added"_s);
+        QCOMPARE(chg.add(), Condition::Ok);
+        QVERIFY(!data.db().readsHeld());
+        QCOMPARE(reason(chg, 1), u"second"_s);
+    }
+    QCOMPARE(reason(other, 2), u"added"_s);
+    for (int round = 0; round < 2; ++round) {
+        ReadHold hold(data.db());
+        QCOMPARE(reason(chg, 1), round == 0 ? u"second"_s : u"third"_s);
+        QCOMPARE(reason(chg, 3), round == 0 ? u"-"_s : u"new"_s);
+        if (round == 0) {
+            QCOMPARE(reason(other, 1), u"second"_s);
+            other.rec().REASON = "third";
+            QCOMPARE(other.put(), Condition::Ok);
+            fill(other, u"Id=3;Customer=Cora;REASON=new"_s);
+            QCOMPARE(other.add(), Condition::Ok);
+        }
+    }
+    // A transaction begun in a hold commits.
+    {
+        ReadHold hold(data.db());
+        QCOMPARE(reason(chg, 2), u"added"_s);
+        Transaction t(data.db());
+        QVERIFY(t.started());
+        chg.rec().REASON = "committed";
+        QCOMPARE(chg.put(), Condition::Ok);
+        QVERIFY(t.commit().ok());
+    }
+    QCOMPARE(reason(other, 2), u"committed"_s);
+}
+
+// A batch that came short of its limit ends the walk without asking the store again; the read
+// after that asks, and finds what was added meanwhile.
+void TstStore::walkEndToldOnce() {
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    for (int id = 1; id <= 3; ++id) {
+        fill(chg, QStringLiteral("Id=%1;Customer=Acme").arg(id));
+        QCOMPARE(chg.add(), Condition::Ok);
+    }
+    chg.set(Charges::byId);
+    for (int id = 1; id <= 3; ++id) {
+        QCOMPARE(chg.next(), Condition::Ok);
+        QCOMPARE(chg.rec().Id, id);
+    }
+    auto station = data.openStation();
+    FileContext theirs(*station);
+    auto &other = theirs.file<Charges>();
+    QCOMPARE(other.open(), Condition::Ok);
+    fill(other, u"Id=4;Customer=Acme"_s);
+    QCOMPARE(other.add(), Condition::Ok);
+    const Backend &store = *data.db().backend();
+    const quint64 before = store.exchanges();
+    QCOMPARE(chg.next(), Condition::NoRecord);
+    QCOMPARE(store.exchanges(), before);
+    QCOMPARE(chg.next(), Condition::Ok);
+    QCOMPARE(chg.rec().Id, 4);
+    QCOMPARE(chg.next(), Condition::NoRecord);
+}
+
+QTEST_GUILESS_MAIN(TstStore)
+#include "tst_store.moc"

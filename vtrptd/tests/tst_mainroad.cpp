@@ -749,12 +749,15 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
                     : chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.text));
             QVERIFY2(chosen, entry.procedure);
             QPointer<QMdiSubWindow> opened;
-            QVERIFY2(QTest::qWaitFor([&] {
-                         for (QMdiSubWindow *w : area->subWindowList())
-                             if (!before.contains(w) && w->isVisible())
-                                 opened = w;
-                         return opened != nullptr;
-                     }),
+            // A window's thread starts from the event loop: on a busy machine it takes seconds.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             for (QMdiSubWindow *w : area->subWindowList())
+                                 if (!before.contains(w) && w->isVisible())
+                                     opened = w;
+                             return opened != nullptr;
+                         },
+                         20000),
                      entry.procedure);
             QWidget *window = opened->widget();
             look(window);

@@ -223,10 +223,12 @@ private Q_SLOTS:
 void TstPOWindows::newOrderWithItemsSavedAndPrinted() {
     POWindows w;
     bool done = false;
-    QCoro::Task<> task = [&]() -> QCoro::Task<> {
+    // The coroutine reads its captures from the lambda: the lambda must outlive it.
+    const auto run = [&]() -> QCoro::Task<> {
         co_await NewPOForm(w.ctx);
         done = true;
-    }();
+    };
+    QCoro::Task<> task = run();
     UpdateForm *form = activeForm("Adding a PO Record");
     QVERIFY(form);
     QCOMPARE(entryText(form, POH::PoNum), "1");

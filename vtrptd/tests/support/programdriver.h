@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -78,54 +79,61 @@ inline void whenFrameShown(std::function<void(QMainWindow *)> steps) {
     });
 }
 
+namespace detail {
+
+inline QAction *menuAction(const QList<QAction *> &actions, const QString &text) {
+    for (QAction *a : actions)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Clicks `action` in `menu` once the menu shows.
+inline bool clickInMenu(QMenu *menu, QAction *action) {
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return true;
+}
+
+// Clicks through `path` (menu bar entry, submenus, item) as a user does. A menu that has only
+// just popped up on a busy machine can let a click pass: the user clicks again.
+inline bool choosePath(QMainWindow *main, const QStringList &path) {
+    QMenuBar *bar = main->menuBar();
+    QList<QAction *> steps;
+    QAction *step = menuAction(bar->actions(), path.first());
+    for (qsizetype i = 1; step && i < path.size(); ++i) {
+        steps.append(step);
+        step = step->menu() ? menuAction(step->menu()->actions(), path.at(i)) : nullptr;
+    }
+    if (!step || !step->isEnabled())
+        return false;
+    QSignalSpy triggered(step, &QAction::triggered);
+    for (int attempt = 0; attempt < 3 && triggered.isEmpty(); ++attempt) {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(steps.first()).center());
+        bool clicked = true;
+        for (qsizetype i = 0; clicked && i < steps.size(); ++i)
+            clicked =
+                clickInMenu(steps.at(i)->menu(), i + 1 < steps.size() ? steps.at(i + 1) : step);
+        if (clicked)
+            static_cast<void>(QTest::qWaitFor([&] { return !triggered.isEmpty(); }, 5000));
+    }
+    return !triggered.isEmpty();
+}
+
+} // namespace detail
+
 // Clicks a menu of the frame's menu bar, then one of its items.
 inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &itemText) {
-    QMenuBar *bar = main->menuBar();
-    for (QAction *top : bar->actions()) {
-        if (top->text() != menuText)
-            continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-        QMenu *menu = top->menu();
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            return false;
-        for (QAction *item : menu->actions()) {
-            if (item->text() == itemText) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                return true;
-            }
-        }
-    }
-    return false;
+    return detail::choosePath(main, {menuText, itemText});
 }
 
 // Clicks a menu of the frame's menu bar, one of its submenus, then one of the submenu's items.
 inline bool chooseMenu(QMainWindow *main, const QString &menuText, const QString &submenuText,
                        const QString &itemText) {
-    QMenuBar *bar = main->menuBar();
-    for (QAction *top : bar->actions()) {
-        if (top->text() != menuText)
-            continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-        QMenu *menu = top->menu();
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            return false;
-        for (QAction *sub : menu->actions()) {
-            if (sub->text() != submenuText || !sub->menu())
-                continue;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
-            QMenu *submenu = sub->menu();
-            if (!QTest::qWaitFor([submenu] { return submenu->isVisible(); }))
-                return false;
-            for (QAction *item : submenu->actions()) {
-                if (item->text() == itemText) {
-                    QTest::mouseClick(submenu, Qt::LeftButton, {},
-                                      submenu->actionGeometry(item).center());
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return detail::choosePath(main, {menuText, submenuText, itemText});
 }
 
 // A company-defaults record, so that a start is not a first run.

@@ -253,4 +253,30 @@ void SalesAnalysis::printTotals(ReportRun &run, const QString &label, const Orde
     run.print(band);
 }
 
+SelectionDescription analysisSelection(const Launcher &launcher, const QString &title,
+                                       QCoro::Task<> (*report)(ThreadContext &),
+                                       const QString &beginCalendar, const QString &endCalendar) {
+    SelectionDescription d;
+    d.procedure = launcher.procedureName();
+    d.title = title;
+    d.dates = {
+        {Tr::tr("Begin Date:"), &Globals::LowDate1, beginCalendar,
+         Tr::tr("Beginning of Date Range")},
+        {Tr::tr("End Date:"), &Globals::HiDate1, endCalendar, Tr::tr("End Date Range Selection")}};
+    d.presets = true;
+    d.picks = {{PickListKind::Customers, Tr::tr("Pick C&ustomers")},
+               {PickListKind::Salesmen, Tr::tr("Pick &Salesmen")}};
+    d.checks = {
+        {Tr::tr("Include Order Discount"), SelectionTarget::global(&Globals::UseDiscount)},
+        {Tr::tr("Include Order Surcharge"), SelectionTarget::global(&Globals::UseSurcharge)}};
+    d.onOpen = [](SelectionValues &) {
+        globals().UseDiscount = 0;
+        globals().UseSurcharge = 0;
+    };
+    d.printText = Tr::tr("P&rint");
+    d.closeText = Tr::tr("Cancel");
+    d.print = [report](ThreadContext &ctx, const SelectionValues &) { return report(ctx); };
+    return d;
+}
+
 } // namespace vtrgl

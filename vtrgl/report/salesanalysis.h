@@ -4,6 +4,7 @@
 
 #include "vtrgl/core/decimal.h"
 #include "vtrgl/core/vtrgl_export.h"
+#include "vtrgl/framework/launcher.h"
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
 #include "vtrgl/report/columntable.h"
@@ -86,5 +87,14 @@ private:
     OrderProfit m_grand;
     QList<ItemsOrdRecord> m_lines;
 };
+
+// The selection window of one sales or quote analysis: the range with its presets (the
+// calendars titled `beginCalendar` and `endCalendar`), the customer and salesperson picks,
+// and the discount and surcharge options, cleared at every opening. "P&rint" runs `report`;
+// "Cancel" empties no pick list.
+VTRGL_EXPORT SelectionDescription analysisSelection(const Launcher &launcher, const QString &title,
+                                                    QCoro::Task<> (*report)(ThreadContext &),
+                                                    const QString &beginCalendar,
+                                                    const QString &endCalendar);
 
 } // namespace vtrgl

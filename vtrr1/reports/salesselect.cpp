@@ -19,31 +19,11 @@ namespace {
 
 const QString taxChoice = u"Tax"_s;
 
-// The window of one sales analysis: the range with its presets, the customer and salesperson
-// picks, and the two options, cleared at every opening. Cancel empties no pick list.
+// The window of one sales analysis; Cancel empties no pick list.
 SelectionDescription salesWindow(const Launcher &launcher, const QString &title,
                                  QCoro::Task<> (*report)(ThreadContext &)) {
-    SelectionDescription d;
-    d.procedure = launcher.procedureName();
-    d.title = title;
-    d.dates = {{Tr::tr("Begin Date:"), &Globals::LowDate1, Tr::tr("Select Sales Begin Date"),
-                Tr::tr("Beginning of Date Range")},
-               {Tr::tr("End Date:"), &Globals::HiDate1, Tr::tr("Select Sales End Date"),
-                Tr::tr("End Date Range Selection")}};
-    d.presets = true;
-    d.picks = {{PickListKind::Customers, Tr::tr("Pick C&ustomers")},
-               {PickListKind::Salesmen, Tr::tr("Pick &Salesmen")}};
-    d.checks = {
-        {Tr::tr("Include Order Discount"), SelectionTarget::global(&Globals::UseDiscount)},
-        {Tr::tr("Include Order Surcharge"), SelectionTarget::global(&Globals::UseSurcharge)}};
-    d.onOpen = [](SelectionValues &) {
-        globals().UseDiscount = 0;
-        globals().UseSurcharge = 0;
-    };
-    d.printText = Tr::tr("P&rint");
-    d.closeText = Tr::tr("Cancel");
-    d.print = [report](ThreadContext &ctx, const SelectionValues &) { return report(ctx); };
-    return d;
+    return analysisSelection(launcher, title, report, Tr::tr("Select Sales Begin Date"),
+                             Tr::tr("Select Sales End Date"));
 }
 
 } // namespace

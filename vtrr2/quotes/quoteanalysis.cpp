@@ -17,30 +17,13 @@ SalesAnalysis::Settings quotes(const QString &procedure, const QString &title,
     return {procedure, title, grouping, u"Q"_s, true};
 }
 
+// The window of one quote analysis; every pick list starts empty.
 SelectionDescription window(const Launcher &launcher, const QString &title,
                             QCoro::Task<> (*report)(ThreadContext &)) {
-    SelectionDescription d;
-    d.procedure = launcher.procedureName();
-    d.title = title;
-    d.dates = {{Tr::tr("Begin Date:"), &Globals::LowDate1, Tr::tr("Select Quote Begin Date"),
-                Tr::tr("Beginning of Date Range")},
-               {Tr::tr("End Date:"), &Globals::HiDate1, Tr::tr("Select Quote End Date"),
-                Tr::tr("End Date Range Selection")}};
-    d.presets = true;
-    d.picks = {{PickListKind::Customers, Tr::tr("Pick C&ustomers")},
-               {PickListKind::Salesmen, Tr::tr("Pick &Salesmen")}};
-    d.checks = {
-        {Tr::tr("Include Order Discount"), SelectionTarget::global(&Globals::UseDiscount)},
-        {Tr::tr("Include Order Surcharge"), SelectionTarget::global(&Globals::UseSurcharge)}};
-    d.onOpen = [](SelectionValues &) {
-        globals().UseDiscount = 0;
-        globals().UseSurcharge = 0;
-    };
+    SelectionDescription d =
+        analysisSelection(launcher, title, report, Tr::tr("Select Quote Begin Date"),
+                          Tr::tr("Select Quote End Date"));
     d.emptyOnOpen = allPickLists;
-    d.printText = Tr::tr("P&rint");
-    d.closeText = Tr::tr("Cancel");
-    // The report checks the order of the dates itself, before it opens a file.
-    d.print = [report](ThreadContext &ctx, const SelectionValues &) { return report(ctx); };
     return d;
 }
 

@@ -415,7 +415,7 @@ void TstListWindow::normalCloseRemovesSingleInstance() {
     f.key(Qt::Key_Return); // Enter chooses nothing outside select mode
     QVERIFY(f.window());
     QSignalSpy done(thread, &SystemThread::finished);
-    QTest::mouseClick(f.window()->button(B::Close), Qt::LeftButton);
+    f.key(Qt::Key_Escape); // as Close
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(globals().ThreadQueue.size(), 1);
     QCOMPARE(globals().ThreadQueue.first().PROC.str(), "TermsList");

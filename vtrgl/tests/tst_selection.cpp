@@ -330,8 +330,8 @@ void TestSelection::calendarOnEmptyDate() {
     QCOMPARE(ctx.response(), Response::Cancelled);
 }
 
-// Close empties the window's list; the title bar does not. Either way the pick mark starts
-// hidden, whatever the list holds.
+// Close (or Escape) empties the window's list; the title bar does not. Either way the pick mark
+// starts hidden, whatever the list holds.
 void TestSelection::closeButtonAndTitleBar() {
     TempData data;
     QVERIFY(data.ok());
@@ -340,19 +340,24 @@ void TestSelection::closeButtonAndTitleBar() {
     ThreadContext ctx(data.db());
     const SelectionDescription d = customerWindow();
     mark(u"Acme"_s, true);
-    for (const bool button : {false, true}) {
+    enum Way { TitleBar, Button, Escape };
+    for (const Way way : {TitleBar, Button, Escape}) {
         QCoro::Task<> task = runSelection(ctx, d);
         SelectionWindow *window = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (window = shownWindow<SelectionWindow>({})) != nullptr; }));
         QVERIFY(!window->pickMark(0)->isVisible());
         QVERIFY(window->choiceGroup(0)->button(0)->isChecked());
-        if (button)
+        if (way == Button)
             QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        else if (way == Escape)
+            QTest::keyClick(window->pickButton(0), Qt::Key_Escape);
         else
             window->close();
         QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
-        QCOMPARE(globals().CustQueue.Used, button ? 0 : 1);
+        QCOMPARE(globals().CustQueue.Used, way == TitleBar ? 1 : 0);
+        if (way != TitleBar)
+            mark(u"Acme"_s, true);
     }
 }
 

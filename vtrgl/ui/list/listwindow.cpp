@@ -569,9 +569,14 @@ bool ListWindow::handleKey(QKeyEvent *event) {
     case Qt::Key_Backspace:
         m_controller.backspace();
         break;
+    case Qt::Key_Escape:
+        // As in every dialog, Escape leaves the list the way its Close button does.
+        if (mods != Qt::NoModifier)
+            return false;
+        post(Action::Close);
+        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Escape:
         return false;
     default: {
         if (mods == Qt::NoModifier)

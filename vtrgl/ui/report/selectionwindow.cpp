@@ -368,6 +368,14 @@ void SelectionWindow::resizeEvent(QResizeEvent *event) {
     redisplay();
 }
 
+void SelectionWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeButtonPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SelectionWindow::closeEvent(QCloseEvent *event) {
     // A report or picker of this window still running keeps it open.
     if (m_busy) {

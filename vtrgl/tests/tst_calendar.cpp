@@ -146,6 +146,8 @@ void TestCalendar::choices_data() {
     QTest::newRow("cancel after navigating")
         << QDate(2024, 3, 10) << QStringList{"PgDown", "Ctrl+PgDown", "click:cancel"}
         << "April 2025" << QDate(2024, 3, 10) << 2;
+    QTest::newRow("Escape is Cancel") << QDate(2024, 3, 10) << QStringList{"PgDown", "Esc"}
+                                      << "April 2024" << QDate(2024, 3, 10) << 2;
     QTest::newRow("closed after navigating") << QDate(2024, 1, 31) << QStringList{"PgDown", "close"}
                                              << "February 2024" << QDate(2024, 2, 29) << 2;
     QTest::newRow("Enter after an arrow wraps") << QDate(2024, 3, 1) << QStringList{"Left", "Enter"}

@@ -66,6 +66,28 @@ private Q_SLOTS:
         setWorkspace(nullptr);
     }
 
+    // A window that nobody sized (a small dialog of a layout) comes up at its layout's size,
+    // not at the toolkit's default.
+    void unsizedWindowTakesItsLayoutsSize() {
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        setWorkspace(&area);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        placeInWorkspace(&window);
+        window.show();
+        QTRY_VERIFY(windowFrame(&window)->isVisible());
+        // Give or take the sub-window's frame.
+        const QSize slack = window.size() - window.sizeHint();
+        QVERIFY2(slack.width() >= 0 && slack.width() <= 8 && slack.height() >= 0 &&
+                     slack.height() <= 8,
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+        setWorkspace(nullptr);
+    }
+
     // The field a window chose before it was shown keeps the keyboard once the workspace has
     // taken the window in: typing goes there without a click.
     void chosenFieldKeepsTheKeyboard() {

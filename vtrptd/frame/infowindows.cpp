@@ -69,6 +69,8 @@ ProgramInfo::ProgramInfo(vtrgl::ThreadContext &ctx)
         field->setMaxLength(50);
         field->setReadOnly(true);
         field->setAlignment(Qt::AlignHCenter);
+        // The whole address shows, with room for the frame and the cursor.
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(field->text()) + 24);
         field->installEventFilter(this);
         layout->addWidget(field);
         m_links.append(field);

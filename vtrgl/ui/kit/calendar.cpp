@@ -157,6 +157,12 @@ bool CalendarWindow::handleKey(const QKeyEvent *event) {
         else
             pick(m_month.cellOf(m_month.focusedDay()));
         return true;
+    case Qt::Key_Escape:
+        if (!plain)
+            return false;
+        if (auto *cancel = findChild<QPushButton *>(QStringLiteral("cancel")))
+            cancel->click();
+        return true;
     default:
         return false;
     }

@@ -125,7 +125,8 @@ void placeInWorkspace(QWidget *window) {
         return;
     const bool placed = window->testAttribute(Qt::WA_Moved);
     const QPoint at = window->pos();
-    const QSize size = window->size();
+    // A window nobody sized would otherwise come up at the toolkit's default size.
+    const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     auto *host = new HostWindow(window);
     area()->addSubWindow(host);
     // Only in the workspace does the sub-window know its frame. The size the window was given

@@ -189,10 +189,7 @@ void AccountCall::declare(FormFields<Customer> &f) {
         f.row([&] {
             f.column([&] {
                 f.display(CUS::Name, Tr::tr("Company:"));
-                f.row([&] {
-                    f.note(Tr::tr("Name:"));
-                    f.note(m_contact).setObjectName(u"contactName"_s);
-                });
+                f.note(m_contact, Tr::tr("Name:")).setObjectName(u"contactName"_s);
             });
             f.column([&] {
                 f.display(CUS::PHONE1, Tr::tr("Phone:"));

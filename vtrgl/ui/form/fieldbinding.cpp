@@ -959,9 +959,12 @@ QGroupBox &FormBuilder::option(const QString &title, const QStringList &choices,
     return *box;
 }
 
-QLabel &FormBuilder::note(const QString &text) {
+QLabel &FormBuilder::note(const QString &text, const QString &prompt) {
     auto *label = new QLabel(text);
-    place(label, nullptr, true);
+    if (prompt.isEmpty())
+        place(label, nullptr, true);
+    else
+        place(label, new QLabel(prompt), false);
     return *label;
 }
 

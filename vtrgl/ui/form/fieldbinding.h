@@ -431,7 +431,7 @@ private:
     ListPanel &list(const ListDescription &description);
     QGroupBox &option(const QString &title, const QStringList &choices, QString &value,
                       std::function<void(UpdateForm &form)> changed);
-    QLabel &note(const QString &text);
+    QLabel &note(const QString &text, const QString &prompt);
     QTableView &table(QAbstractItemModel &model);
 
     struct Container;
@@ -549,8 +549,9 @@ public:
                       std::function<void(UpdateForm &form)> changed) {
         return m_b.option(title, choices, value, std::move(changed));
     }
-    // A line of text across the form, bound to nothing.
-    QLabel &note(const QString &text) { return m_b.note(text); }
+    // A line of text across the form, bound to nothing; with a prompt, it stands in the
+    // fields' column beside its prompt.
+    QLabel &note(const QString &text, const QString &prompt = {}) { return m_b.note(text, prompt); }
     // Rows the form keeps in memory (an order's lines), shown across the form; the form
     // tells the model when they change.
     QTableView &table(QAbstractItemModel &model) { return m_b.table(model); }

@@ -514,7 +514,6 @@ QString writeDate(qint32 day, const DatePicture &dp) {
 } // namespace
 
 QString formatDate(qint32 day, QStringView picture) {
-    const DatePicture &dp = datePictureOrDefault(picture);
     // Dates repeat down a list or report: each thread keeps the texts of the last few hundred
     // days it showed, which the items showing them then share.
     struct Shown {
@@ -528,7 +527,7 @@ QString formatDate(qint32 day, QStringView picture) {
         if (slot.picture != picture)
             slot.picture = picture.toString();
         slot.day = day;
-        slot.text = writeDate(day, dp);
+        slot.text = writeDate(day, datePictureOrDefault(picture));
     }
     return slot.text;
 }

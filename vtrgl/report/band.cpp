@@ -13,7 +13,8 @@ namespace ReportPicture {
 namespace {
 // The picture's letter, without blanks and a leading "@", in lower case.
 QChar kind(QStringView picture) {
-    QStringView p = picture.trimmed();
+    // Asked for every field shown: pictures seldom start with a blank.
+    QStringView p = !picture.isEmpty() && !picture.front().isSpace() ? picture : picture.trimmed();
     if (p.startsWith(u'@'))
         p = p.mid(1);
     if (p.isEmpty())

@@ -59,10 +59,16 @@ bool readTildeText(QStringView p, qsizetype &i, QString &text) {
 template <class Parsed> class PictureCache {
 public:
     template <class Read> const Parsed &get(QStringView picture, Read read) {
+        // A column of values asks for the same picture many times in a row.
+        if (m_used > 0 && m_entries[m_hit].picture == picture)
+            return m_entries[m_hit].parsed;
         for (qsizetype i = 0; i < m_used; ++i) {
-            if (m_entries[i].picture == picture)
+            if (m_entries[i].picture == picture) {
+                m_hit = i;
                 return m_entries[i].parsed;
+            }
         }
+        m_hit = m_next;
         Entry &entry = m_entries[m_next];
         m_next = (m_next + 1) % qsizetype(m_entries.size());
         m_used = qMax(m_used, m_next == 0 ? qsizetype(m_entries.size()) : m_next);
@@ -79,6 +85,7 @@ private:
     std::array<Entry, 16> m_entries;
     qsizetype m_used = 0;
     qsizetype m_next = 0;
+    qsizetype m_hit = 0;
 };
 
 // ---- numbers ----
@@ -350,7 +357,9 @@ QString numberText(const Decimal &value, QStringView picture, bool trimmed) {
                              (trailingSign.isNull() ? 0 : 1) + np.trailingCurrency.size();
     if (np.width > 0 && length > np.width)
         return QString(np.width, u'#');
-    const qsizetype padding = qMax<qsizetype>(0, np.width - length);
+    // Without a fill the padding is leading blanks, which a trimmed text would only drop again.
+    const qsizetype padding =
+        trimmed && np.fill.isNull() ? 0 : qMax<qsizetype>(0, np.width - length);
 
     QVarLengthArray<QChar, 64> out(length + padding);
     QChar *o = out.data();
@@ -505,7 +514,6 @@ QString writeDate(qint32 day, const DatePicture &dp) {
 } // namespace
 
 QString formatDate(qint32 day, QStringView picture) {
-    const DatePicture &dp = datePictureOrDefault(picture);
     // Dates repeat down a list or report: each thread keeps the texts of the last few hundred
     // days it showed, which the items showing them then share.
     struct Shown {
@@ -519,7 +527,7 @@ QString formatDate(qint32 day, QStringView picture) {
         if (slot.picture != picture)
             slot.picture = picture.toString();
         slot.day = day;
-        slot.text = writeDate(day, dp);
+        slot.text = writeDate(day, datePictureOrDefault(picture));
     }
     return slot.text;
 }

@@ -4,7 +4,7 @@
 
 #include "vtrgl/core/picture.h"
 
-#include <QTextLayout>
+#include <array>
 
 namespace vtrgl {
 
@@ -13,7 +13,8 @@ namespace ReportPicture {
 namespace {
 // The picture's letter, without blanks and a leading "@", in lower case.
 QChar kind(QStringView picture) {
-    QStringView p = picture.trimmed();
+    // Asked for every field shown: pictures seldom start with a blank.
+    QStringView p = !picture.isEmpty() && !picture.front().isSpace() ? picture : picture.trimmed();
     if (p.startsWith(u'@'))
         p = p.mid(1);
     if (p.isEmpty())
@@ -64,19 +65,33 @@ QString shown(const QString &value, QStringView picture) {
 QString format(const QString &value, QStringView picture) {
     if (kind(picture) != u's')
         return value;
-    // A report shows a column of values by one picture: its width is read when it changes.
-    static thread_local struct {
+    // A report shows its columns by a few pictures: their widths are read once.
+    struct Width {
         QString picture;
         int width = 0;
         bool ok = false;
-    } last;
-    if (last.picture != picture) {
+    };
+    static thread_local struct {
+        std::array<Width, 8> widths;
+        qsizetype next = 0;
+    } kept;
+    const Width *found = nullptr;
+    for (const Width &width : kept.widths) {
+        if (!width.picture.isNull() && width.picture == picture) {
+            found = &width;
+            break;
+        }
+    }
+    if (!found) {
+        Width &width = kept.widths[kept.next];
+        kept.next = (kept.next + 1) % qsizetype(kept.widths.size());
         QStringView p = picture.trimmed();
         p = p.mid(p.indexOf(QLatin1Char('s'), 0, Qt::CaseInsensitive) + 1);
-        last.width = p.toInt(&last.ok);
-        last.picture = picture.toString();
+        width.width = p.toInt(&width.ok);
+        width.picture = picture.toString();
+        found = &width;
     }
-    return last.ok ? value.left(last.width) : value;
+    return found->ok ? value.left(found->width) : value;
 }
 
 Qt::Alignment alignment(QStringView picture) {
@@ -124,31 +139,13 @@ Band &Band::text(qreal x, qreal y, qreal width, const QString &text, Qt::Alignme
 }
 
 qreal Band::wrapped(qreal x, qreal y, qreal width, const QString &text) {
-    const QFont font = m_model.fonts().at(m_font).font();
-    QStringList lines;
-    // Each paragraph is broken on its own; its lines keep their words whole where they fit.
-    for (const QString &paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool any = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-            any = true;
-        }
-        layout.endLayout();
-        if (!any)
-            lines.append(QString());
-    }
-    const qreal height = lines.size() * lineHeight();
+    const PageModel::Wrapped &wrapped = m_model.wrapped(m_font, width, text);
+    const qreal height = wrapped.count * lineHeight();
     PageItem item;
     item.font = m_font;
     item.align = quint16(Qt::AlignLeft | Qt::AlignTop);
     item.rect = QRectF(x, y, width, height);
-    item.text = lines.join(u'\n');
+    item.text = wrapped.lines;
     m_items.append(std::move(item));
     return height;
 }

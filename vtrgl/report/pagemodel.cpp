@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QTemporaryFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -52,18 +53,9 @@ QStringList Page::lines() const {
 namespace {
 
 // Pages are packed item by item: kind, font, alignment, how each number is held, the numbers,
-// then the text. Most numbers are whole or exact as floats, so they take four bytes, not eight.
-enum Held : quint16 { Whole = 0, Single = 1, Double = 2 };
+// then the text. Most numbers are small and whole, so they take two bytes, not eight.
+enum Held : quint16 { Short = 0, Whole = 1, Single = 2, Double = 3 };
 constexpr int reals = 5; // left, top, width, height, pen
-constexpr quint32 wideText = 0x80000000u;
-
-Held heldAs(qreal value) {
-    if (value >= -2e9 && value <= 2e9 && value == qreal(qint32(value)))
-        return Whole;
-    if (qreal(float(value)) == value)
-        return Single;
-    return Double;
-}
 
 class Writer {
 public:
@@ -78,10 +70,6 @@ public:
     template <typename T> void put(T value) {
         std::memcpy(m_buffer.data() + m_used, &value, sizeof value);
         m_used += sizeof value;
-    }
-    void put(const void *data, qint64 size) {
-        std::memcpy(m_buffer.data() + m_used, data, size_t(size));
-        m_used += size;
     }
     char *at() { return m_buffer.data() + m_used; }
     void advance(qint64 size) { m_used += size; }
@@ -114,49 +102,75 @@ private:
     const char *m_end;
 };
 
+template <typename T> char *put(char *at, T value) {
+    std::memcpy(at, &value, sizeof value);
+    return at + sizeof value;
+}
+
 void packItem(Writer &out, const PageItem &item) {
     const qreal values[reals] = {item.rect.x(), item.rect.y(), item.rect.width(),
                                  item.rect.height(), item.pen};
     const qsizetype length = item.text.size();
-    out.reserve(4 + 2 + reals * 8 + 4 + length * 2);
-    out.put(quint8(item.kind));
-    out.put(item.font);
-    out.put(item.align);
-    Held held[reals];
+    out.reserve(6 + reals * 8 + 5 + length * 2);
+    // Written through a plain pointer: this is done for every item of every page.
+    char *const start = out.at();
+    char *o = put(start, quint8(item.kind));
+    o = put(o, item.font);
+    o = put(o, item.align);
+    char *const howAt = o;
+    o += 2;
     quint16 how = 0;
     for (int i = 0; i < reals; ++i) {
-        held[i] = heldAs(values[i]);
-        how |= quint16(held[i] << (2 * i));
-    }
-    out.put(how);
-    for (int i = 0; i < reals; ++i) {
-        switch (held[i]) {
-        case Whole:
-            out.put(qint32(values[i]));
-            break;
-        case Single:
-            out.put(float(values[i]));
-            break;
-        case Double:
-            out.put(values[i]);
-            break;
+        const qreal v = values[i];
+        Held held = Double;
+        if (v >= -32768 && v <= 32767 && v == qreal(qint16(v))) {
+            o = put(o, qint16(v));
+            held = Short;
+        } else if (v >= -2e9 && v <= 2e9 && v == qreal(qint32(v))) {
+            o = put(o, qint32(v));
+            held = Whole;
+        } else if (qreal(float(v)) == v) {
+            o = put(o, float(v));
+            held = Single;
+        } else {
+            o = put(o, v);
         }
+        how |= quint16(held << (2 * i));
     }
+    put(howAt, how);
     // Report texts are nearly all Latin-1: one byte a character, else the UTF-16 as it is.
-    const QChar *chars = item.text.constData();
-    char *ascii = out.at() + 4;
+    // The length goes first, seven bits a byte, its lowest bit telling which of the two follows;
+    // that bit never changes how many bytes the length takes.
+    quint64 head = quint64(length) << 1;
+    int headBytes = 1;
+    for (quint64 rest = head >> 7; rest != 0; rest >>= 7)
+        ++headBytes;
+    const char16_t *chars = reinterpret_cast<const char16_t *>(item.text.constData());
+    char *narrow = o + headBytes;
     qsizetype i = 0;
-    while (i < length && chars[i].unicode() < 0x100) {
-        ascii[i] = char(chars[i].unicode());
-        ++i;
+    for (; i + 4 <= length; i += 4) {
+        if ((chars[i] | chars[i + 1] | chars[i + 2] | chars[i + 3]) >= 0x100)
+            break;
+        narrow[i] = char(chars[i]);
+        narrow[i + 1] = char(chars[i + 1]);
+        narrow[i + 2] = char(chars[i + 2]);
+        narrow[i + 3] = char(chars[i + 3]);
     }
-    if (i == length) {
-        out.put(quint32(length));
-        out.advance(length);
+    for (; i < length && chars[i] < 0x100; ++i)
+        narrow[i] = char(chars[i]);
+    const bool wide = i < length;
+    if (wide)
+        head |= 1;
+    for (; head >= 0x80; head >>= 7)
+        o = put(o, quint8(head | 0x80));
+    o = put(o, quint8(head));
+    if (wide) {
+        std::memcpy(o, chars, size_t(length) * 2);
+        o += length * 2;
     } else {
-        out.put(quint32(length) | wideText);
-        out.put(chars, length * 2);
+        o += length;
     }
+    out.advance(o - start);
 }
 
 bool unpackItem(Reader &in, PageItem &item) {
@@ -169,6 +183,11 @@ bool unpackItem(Reader &in, PageItem &item) {
     qreal values[reals] = {};
     for (int i = 0; i < reals; ++i) {
         switch ((how >> (2 * i)) & 3) {
+        case Short:
+            if (!in.has(2))
+                return false;
+            values[i] = in.get<qint16>();
+            break;
         case Whole:
             if (!in.has(4))
                 return false;
@@ -184,17 +203,21 @@ bool unpackItem(Reader &in, PageItem &item) {
                 return false;
             values[i] = in.get<qreal>();
             break;
-        default:
-            return false;
         }
     }
     item.rect = QRectF(values[0], values[1], values[2], values[3]);
     item.pen = values[4];
-    if (!in.has(4))
-        return false;
-    const quint32 head = in.get<quint32>();
-    const qsizetype length = qsizetype(head & ~wideText);
-    if (head & wideText) {
+    quint64 head = 0;
+    for (int shift = 0;; shift += 7) {
+        if (!in.has(1) || shift > 35)
+            return false;
+        const quint8 byte = in.get<quint8>();
+        head |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    const qsizetype length = qsizetype(head >> 1);
+    if (head & 1) {
         if (!in.has(length * 2))
             return false;
         item.text.resize(length);
@@ -236,6 +259,41 @@ qreal PageModel::lineHeight(quint8 font) const {
     if (height < 0)
         height = QFontMetricsF(m_fonts.at(font).font()).lineSpacing();
     return height;
+}
+
+const PageModel::Wrapped &PageModel::wrapped(quint8 font, qreal width, const QString &text) const {
+    for (const WrappedKept &kept : std::as_const(m_wrapped))
+        if (kept.font == font && kept.width == width && kept.text == text)
+            return kept.wrapped;
+    QStringList lines;
+    const QFont shown = m_fonts.at(font).font();
+    // Each paragraph is broken on its own; its lines keep their words whole where they fit.
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, shown);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            any = true;
+        }
+        layout.endLayout();
+        if (!any)
+            lines.append(QString());
+    }
+    WrappedKept made{font, width, text, {lines.join(u'\n'), int(lines.size())}};
+    constexpr qsizetype kept = 8;
+    if (m_wrapped.size() < kept) {
+        m_wrapped.append(std::move(made));
+        return m_wrapped.last().wrapped;
+    }
+    WrappedKept &slot = m_wrapped[m_nextWrapped];
+    m_nextWrapped = (m_nextWrapped + 1) % kept;
+    slot = std::move(made);
+    return slot.wrapped;
 }
 
 void PageModel::clear() {

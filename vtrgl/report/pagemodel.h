@@ -127,6 +127,14 @@ public:
     const QList<ReportFont> &fonts() const { return m_fonts; }
     // The height of one text line of a font, measured once.
     qreal lineHeight(quint8 font) const;
+    // A text broken into lines at a width, in a font: its lines joined by line breaks, and how
+    // many (valid until the next call). A run wraps the same few texts page after page, so the
+    // last few are kept.
+    struct Wrapped {
+        QString lines;
+        int count = 0;
+    };
+    const Wrapped &wrapped(quint8 font, qreal width, const QString &text) const;
 
     PageList pages() const { return PageList(*this); }
     // Page `index`, read back (a few recent pages are kept at hand for the preview).
@@ -177,6 +185,14 @@ private:
     QString m_title;
     QList<ReportFont> m_fonts;
     mutable QList<qreal> m_lineHeights;
+    struct WrappedKept {
+        quint8 font = 0;
+        qreal width = 0;
+        QString text;
+        Wrapped wrapped;
+    };
+    mutable QList<WrappedKept> m_wrapped;
+    mutable qsizetype m_nextWrapped = 0;
     Page m_last;
     bool m_filling = false;
     // Packed pages: the stream's first m_fileSize bytes are in the file, the rest in m_buffer.

@@ -335,6 +335,23 @@ void TstReport::wrappedText() {
     QVERIFY(lines.contains("Serial:"));
     QCOMPARE(lines.join("").remove(u' '), QString(text).remove(u' ').remove(u'\n'));
     QCOMPARE(band.wrapped(0, 0, 1500, QString()), band.lineHeight());
+
+    // The same text again, at another width and in another font, is broken for each.
+    ReportFont big;
+    big.points = 14;
+    for (const auto &[points, width] :
+         {std::pair(9, 1500), std::pair(9, 3000), std::pair(14, 1500), std::pair(9, 1500)}) {
+        PageModel fresh;
+        Band alone(fresh, 0);
+        Band again(model, 0);
+        if (points == 14) {
+            alone.font(big);
+            again.font(big);
+        }
+        const qreal freshHeight = alone.wrapped(0, 0, width, text);
+        QCOMPARE(again.wrapped(0, 0, width, text), freshHeight);
+        QCOMPARE(again.items().first().text, alone.items().first().text);
+    }
 }
 
 void TstReport::fewRecords() {
@@ -852,6 +869,11 @@ void TstReport::packedPagesKeepEveryItem() {
         item(PageItem::Kind::Text, 0, Qt::AlignHCenter, QRectF(-1, -2.5, 0, 0), "", 10),
         item(PageItem::Kind::Line, 0, Qt::AlignLeft, QRectF(500, 700, 7500, 0), "", 12.5),
         item(PageItem::Kind::Box, 0, Qt::AlignLeft, QRectF(1e-7, 5e10, 1, 1), "", 0.1),
+        // At the edges of two-byte numbers, and texts whose lengths take two bytes.
+        item(PageItem::Kind::Text, 0, Qt::AlignLeft, QRectF(32767, -32768, 32768, -32769),
+             QString(200, u'x'), 65535),
+        item(PageItem::Kind::Text, 0, Qt::AlignLeft, QRectF(0, 0, 1, 1),
+             QString(70, u'y') + QString(70, u'\u20ac'), 10),
     };
     for (int p = 0; p < 3; ++p) {
         Page &page = model.addPage();

@@ -188,6 +188,7 @@ private:
     // The versions of every table checked so far, read together at the first open of a run
     // (a piece of work takes its files one after another) for the other opens of the run.
     QHash<QString, QVariant> m_versionsAhead;
+    QSet<const FileDef *> m_servedAhead;
     quint64 m_versionsAt = 0; // the connection's exchanges when they were read
     QElapsedTimer m_versionsAge;
     quint64 m_writeGeneration = 0;

@@ -503,6 +503,9 @@ QCoro::Task<Response> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, O
                                 Request request, OrderQueues queues) {
     FileUse files(ctx);
     File<Orders> &orders = files.use<Orders>();
+    // The numbering reads it inside the write transaction: opened there, it would ask the
+    // store for its layout again.
+    files.use<OrderRef>();
     files.use<ItemsOrd>();
     files.use<IteRef>();
     files.use<Serials>();

@@ -580,6 +580,10 @@ Status Database::lostTransaction() const {
     return m_inTransaction && m_backend ? m_backend->lostTransaction() : Status{};
 }
 
+Status Database::writeBehindFailure() const {
+    return m_backend ? m_backend->writeBehindFailure() : Status{};
+}
+
 void Database::rollback() {
     if (!m_inTransaction)
         return;

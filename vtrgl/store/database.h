@@ -137,6 +137,9 @@ public:
     // Why the open transaction was lost with the connection to the database server (nothing of
     // it was written); ok while it was not. Its rollback lets the next statement connect again.
     Status lostTransaction() const;
+    // Why a write of the last write transaction that did not wait for its answer failed (see
+    // RecordFile::setWriteBehind); ok while none did. The transaction could not commit.
+    Status writeBehindFailure() const;
 
     const Cipher &cipher() const { return m_cipher; }
     // Derives `cipher` from the owner password and a store's salt; whether it opens the store's

@@ -48,6 +48,14 @@ public:
     virtual void reset() = 0;
     // Runs to the end and resets; the rows are dropped.
     Status run();
+    // Runs a write whose answer the caller does not wait for. Inside a write transaction on the
+    // server it is answered with the next statement that waits: its failure, or a change that
+    // changed nothing, spoils the transaction (Backend::writeBehindFailure). False when it ran
+    // at once, as run() does (then `status`, changes() and insertedId() tell how).
+    virtual bool runBehind(Status &status) {
+        status = run();
+        return false;
+    }
 };
 
 // What differs between the stores a data folder can use: the embedded file and a server.
@@ -107,6 +115,9 @@ public:
     // Why the open transaction was lost with the connection to the store (the server ended
     // it); ok while it was not. Its rollback ends that state.
     virtual Status lostTransaction() const { return {}; }
+    // Why a write run behind (Statement::runBehind) in the last write transaction failed; ok
+    // while none did.
+    virtual Status writeBehindFailure() const { return {}; }
     // Moves with every statement the connection runs.
     virtual quint64 exchanges() const = 0;
 };

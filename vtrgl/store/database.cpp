@@ -118,6 +118,7 @@ Status Database::openWith(const QString &folder, Installation *installation,
     m_sound.clear();
     m_checked.clear();
     m_versionsAhead.clear();
+    m_servedAhead.clear();
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return {Condition::NoFile, 0, folder + QStringLiteral(": no such folder")};
@@ -404,18 +405,20 @@ Status Database::checkFile(const FileDef &def) {
 }
 
 Status Database::catalogVersion(const FileDef &def, QVariant &version) {
-    // A version read ahead serves one open, and only while nothing else went to the store: the
-    // catalog as it stood at the last exchange, as when each open asks for itself.
+    // A version read ahead serves each file one open (an alias of the table is a file of its
+    // own), and only while nothing else went to the store: the catalog as it stood at the last
+    // exchange, as when each open asks for itself.
     constexpr qint64 readAheadFor = 100; // milliseconds
     auto ahead = m_versionsAhead.find(def.table);
-    if (ahead == m_versionsAhead.end() || m_versionsAt != m_backend->exchanges() ||
-        m_versionsAge.elapsed() > readAheadFor) {
+    if (ahead == m_versionsAhead.end() || m_servedAhead.contains(&def) ||
+        m_versionsAt != m_backend->exchanges() || m_versionsAge.elapsed() > readAheadFor) {
         QStringList tables = m_checked.keys();
         if (!m_checked.contains(def.table))
             tables.append(def.table);
         tables.sort();
         const Result r = exec(m_backend->catalogVersions(tables));
         m_versionsAhead.clear();
+        m_servedAhead.clear();
         if (!r.status.ok())
             return r.status;
         for (const QVariantList &row : r.rows)
@@ -427,7 +430,7 @@ Status Database::catalogVersion(const FileDef &def, QVariant &version) {
             return {Condition::NoFile, 0, def.physicalName + u" does not exist"_s};
     }
     version = *ahead;
-    m_versionsAhead.erase(ahead);
+    m_servedAhead.insert(&def);
     return {};
 }
 
@@ -575,6 +578,10 @@ Status Database::commit() {
 
 Status Database::lostTransaction() const {
     return m_inTransaction && m_backend ? m_backend->lostTransaction() : Status{};
+}
+
+Status Database::writeBehindFailure() const {
+    return m_backend ? m_backend->writeBehindFailure() : Status{};
 }
 
 void Database::rollback() {

@@ -137,6 +137,9 @@ public:
     // Why the open transaction was lost with the connection to the database server (nothing of
     // it was written); ok while it was not. Its rollback lets the next statement connect again.
     Status lostTransaction() const;
+    // Why a write of the last write transaction that did not wait for its answer failed (see
+    // RecordFile::setWriteBehind); ok while none did. The transaction could not commit.
+    Status writeBehindFailure() const;
 
     const Cipher &cipher() const { return m_cipher; }
     // Derives `cipher` from the owner password and a store's salt; whether it opens the store's
@@ -188,6 +191,7 @@ private:
     // The versions of every table checked so far, read together at the first open of a run
     // (a piece of work takes its files one after another) for the other opens of the run.
     QHash<QString, QVariant> m_versionsAhead;
+    QSet<const FileDef *> m_servedAhead;
     quint64 m_versionsAt = 0; // the connection's exchanges when they were read
     QElapsedTimer m_versionsAge;
     quint64 m_writeGeneration = 0;

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <libpq-fe.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,7 @@ public:
         , m_text(std::move(text))
         , m_connection(backend.connectionNumber())
         , m_rollback(sql == PgSql::rollback())
+        , m_commit(sql == PgSql::commit())
         , m_values(size_t(parameters))
         , m_null(size_t(parameters), true)
         , m_formats(size_t(parameters), 0)
@@ -56,8 +58,10 @@ public:
     ~PgStatement() override {
         reset();
         pg_conn *conn = m_backend.session().handle();
-        if (conn && m_connection == m_backend.connectionNumber())
+        if (conn && m_connection == m_backend.connectionNumber()) {
+            m_backend.session().settle();
             PQclear(PQexec(conn, PgSql::deallocate(m_name).constData()));
+        }
     }
 
     void bindNull(int index) override { m_null[size_t(index - 1)] = true; }
@@ -109,6 +113,30 @@ public:
     }
     qint64 changes() const override { return m_changes; }
     qint64 insertedId() const override { return m_insertedId; }
+
+    bool runBehind(Status &status) override {
+        PgSession &session = m_backend.session();
+        if (m_rollback || !session.inTransaction() || !session.behindFailure().ok()) {
+            status = Statement::run();
+            return false;
+        }
+        const PgSession::Expect expect = m_addsOrNothing ? PgSession::Expect::Row
+                                         : m_guarded     ? PgSession::Expect::Changes
+                                                         : PgSession::Expect::Success;
+        const bool sent = m_backend.onConnection(m_error, [&] {
+            if (m_connection != m_backend.connectionNumber() && !prepareAgain())
+                return false;
+            const Parameters p = parameters();
+            if (session.sendBehind(m_name.constData(), int(p.values.size()), p.values.data(),
+                                   p.lengths.data(), m_formats.data(), expect))
+                return true;
+            m_error = session.statusOf(nullptr);
+            return false;
+        });
+        m_changes = 0;
+        status = sent ? Status{} : m_error;
+        return sent;
+    }
     Status error() const override { return m_error; }
     void reset() override {
         PQclear(m_result);
@@ -139,6 +167,7 @@ private:
     }
 
     bool prepareAgain() {
+        m_backend.session().settle();
         pg_result *r = PQprepare(m_backend.session().handle(), m_name.constData(),
                                  m_text.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -156,22 +185,33 @@ private:
             m_error = {Condition::NotOpen, 0, QStringLiteral("the data file is not open")};
             return false;
         }
+        PgSession &session = m_backend.session();
+        // A write sent behind that failed spoils the transaction: nothing in it may succeed
+        // after, but its rollback. Neither goes with the writes: the server skips a rollback
+        // after a failed one, and would commit after one that changed nothing.
+        const bool inTransaction = session.inTransaction();
+        if (m_rollback || m_commit)
+            session.settle();
+        if (!m_rollback && inTransaction && !session.behindFailure().ok()) {
+            m_error = session.behindFailure();
+            return false;
+        }
         // A failed statement spoils the whole transaction on the server; a change inside one
         // (a duplicate key the caller goes on from) is undone alone. An add meets a duplicate
         // without failing, so it needs no guard.
-        const bool guarded = m_guarded && PQtransactionStatus(conn) == PQTRANS_INTRANS;
-        std::vector<const char *> values(m_values.size());
-        std::vector<int> lengths(m_values.size());
-        for (size_t i = 0; i < m_values.size(); ++i) {
-            values[i] = m_null[i] ? nullptr : m_values[i].constData();
-            lengths[i] = int(m_values[i].size());
+        const bool guarded =
+            m_guarded && inTransaction && PQtransactionStatus(conn) != PQTRANS_INERROR;
+        const Parameters p = parameters();
+        m_result =
+            guarded ? session.execInSavepoint(m_name.constData(), int(p.values.size()),
+                                              p.values.data(), p.lengths.data(), m_formats.data())
+                    : session.execPrepared(m_name.constData(), int(p.values.size()),
+                                           p.values.data(), p.lengths.data(), m_formats.data());
+        if (inTransaction && !m_rollback && !session.behindFailure().ok()) {
+            m_error = session.behindFailure();
+            reset();
+            return false;
         }
-        PgSession &session = m_backend.session();
-        m_result = guarded
-                       ? session.execInSavepoint(m_name.constData(), int(values.size()),
-                                                 values.data(), lengths.data(), m_formats.data())
-                       : session.execPrepared(m_name.constData(), int(values.size()), values.data(),
-                                              lengths.data(), m_formats.data());
         const ExecStatusType status = PQresultStatus(m_result);
         m_row = -1;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
@@ -195,11 +235,25 @@ private:
         return false;
     }
 
+    struct Parameters {
+        std::vector<const char *> values;
+        std::vector<int> lengths;
+    };
+    Parameters parameters() const {
+        Parameters p{std::vector<const char *>(m_values.size()), std::vector<int>(m_values.size())};
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            p.values[i] = m_null[i] ? nullptr : m_values[i].constData();
+            p.lengths[i] = int(m_values[i].size());
+        }
+        return p;
+    }
+
     PgBackend &m_backend;
     QByteArray m_name;
     QByteArray m_text;
     quint64 m_connection; // the connection it was prepared on
     bool m_rollback;
+    bool m_commit;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
     std::vector<int> m_formats;
@@ -298,6 +352,7 @@ void PgSession::disconnect() {
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    m_behind.clear();
 }
 
 bool PgSession::lost() const {
@@ -319,6 +374,7 @@ Status PgSession::statusOf(const pg_result *result) const {
 }
 
 Status PgSession::command(const char *sql) {
+    settle();
     ++m_exchanges;
     pg_result *r = PQexec(m_conn, sql);
     const ExecStatusType status = PQresultStatus(r);
@@ -330,8 +386,52 @@ Status PgSession::command(const char *sql) {
 
 pg_result *PgSession::execPrepared(const char *name, int count, const char *const *values,
                                    const int *lengths, const int *formats) {
-    ++m_exchanges;
-    return PQexecPrepared(m_conn, name, count, values, lengths, formats, 1);
+    if (m_behind.empty()) {
+        ++m_exchanges;
+        return PQexecPrepared(m_conn, name, count, values, lengths, formats, 1);
+    }
+    // The answers of the writes sent behind come in the same exchange.
+    std::vector<pg_result *> results = exchange(
+        [&] { return PQsendQueryPrepared(m_conn, name, count, values, lengths, formats, 1) == 1; },
+        1);
+    return results.empty() ? nullptr : results.front();
+}
+
+bool PgSession::sendBehind(const char *name, int count, const char *const *values,
+                           const int *lengths, const int *formats, Expect expect) {
+    if (!m_conn || (m_behind.empty() && !PQenterPipelineMode(m_conn)))
+        return false;
+    if (PQsendQueryPrepared(m_conn, name, count, values, lengths, formats, 1) != 1) {
+        if (m_behind.empty())
+            PQexitPipelineMode(m_conn);
+        return false;
+    }
+    m_behind.push_back(expect);
+    return true;
+}
+
+void PgSession::settle() {
+    if (!m_behind.empty())
+        static_cast<void>(exchange([] { return true; }, 0));
+}
+
+bool PgSession::inTransaction() const {
+    return m_conn && (!m_behind.empty() || PQtransactionStatus(m_conn) != PQTRANS_IDLE);
+}
+
+void PgSession::takeBehind(pg_result *result, Expect expect) {
+    const ExecStatusType status = PQresultStatus(result);
+    Status failed;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        failed = statusOf(result);
+    else if (expect == Expect::Row && PQntuples(result) == 0)
+        failed = {Condition::DuplicateKey, 0, u"23505: the record would duplicate a unique key"_s};
+    else if (expect == Expect::Changes && QByteArrayView(PQcmdTuples(result)).toLongLong() == 0)
+        failed = {Condition::ChangedByOther, 0, u"a record written was changed meanwhile"_s};
+    PQclear(result);
+    // A lost connection cuts the transaction off on its own.
+    if (!failed.ok() && m_behindFailure.ok() && !connectionLost(failed))
+        m_behindFailure = failed;
 }
 
 bool PgSession::sendCommand(const char *sql) {
@@ -341,7 +441,10 @@ bool PgSession::sendCommand(const char *sql) {
 std::vector<pg_result *> PgSession::exchange(const std::function<bool()> &send, size_t statements) {
     ++m_exchanges;
     std::vector<pg_result *> results;
-    if (!m_conn || !PQenterPipelineMode(m_conn))
+    // The writes sent behind are answered first, in the pipeline they opened.
+    const std::vector<Expect> behind = std::exchange(m_behind, {});
+    size_t answered = 0;
+    if (!m_conn || (behind.empty() && !PQenterPipelineMode(m_conn)))
         return results;
     send();
     // Whatever was queued before a failed send is still answered up to the sync.
@@ -361,7 +464,9 @@ std::vector<pg_result *> PgSession::exchange(const std::function<bool()> &send, 
                 PQclear(r);
                 break;
             }
-            if (results.size() < statements)
+            if (answered < behind.size())
+                takeBehind(r, behind[answered++]);
+            else if (results.size() < statements)
                 results.push_back(r);
             else
                 PQclear(r);
@@ -402,6 +507,8 @@ pg_result *PgSession::execInSavepoint(const char *name, int count, const char *c
 }
 
 Status PgSession::beginWriting() {
+    settle();
+    m_behindFailure = {};
     int parameters = 0;
     const QByteArray begin = PgSql::begin().toUtf8();
     const QByteArray lock = PgSql::numbered(PgSql::writerLock(), parameters);
@@ -432,6 +539,7 @@ qint32 PgSession::lockKey(Lock lock) const {
 }
 
 Status PgSession::stationLockCall(const QString &sql, bool &answer, Lock lock) {
+    settle();
     const QByteArray first = QByteArray::number(lock == Lock::FirstRun ? firstRunClass : lockClass);
     const QByteArray second = QByteArray::number(lockKey(lock));
     const char *values[] = {first.constData(), second.constData()};
@@ -539,6 +647,7 @@ std::unique_ptr<Statement> PgBackend::prepare(const QString &sql, Status &status
         return std::make_unique<PgStatement>(*this, std::move(name), std::move(text), parameters,
                                              sql);
     const bool prepared = onConnection(status, [&] {
+        m_session.settle();
         pg_result *r =
             PQprepare(m_session.handle(), name.constData(), text.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;

@@ -55,6 +55,17 @@ public:
     // Starts a write transaction and waits for the writer lock in one exchange; nothing stays
     // open when the lock is not had.
     Status beginWriting();
+    // What a write sent behind must answer to count as done.
+    enum class Expect { Success, Changes, Row };
+    // Sends a prepared statement inside the open transaction without waiting: its answer is read
+    // with the next statement's. False when it could not be sent.
+    bool sendBehind(const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats, Expect expect);
+    // Reads the answers of the statements sent behind, in an exchange of their own.
+    void settle();
+    bool inTransaction() const;
+    // The first failure of a statement sent behind since the last write transaction began.
+    Status behindFailure() const { return m_behindFailure; }
     // How often this connection waited for the server's answer to statements it ran.
     quint64 exchanges() const { return m_exchanges; }
 
@@ -64,10 +75,14 @@ private:
     // one wait: empty or short when the connection failed.
     std::vector<pg_result *> exchange(const std::function<bool()> &send, size_t statements);
     bool sendCommand(const char *sql);
+    // Checks the answer of a statement sent behind, which it clears.
+    void takeBehind(pg_result *result, Expect expect);
     pg_conn *m_conn = nullptr;
     qint32 m_schemaKey = 0;
     bool m_passwordNeeded = false;
     quint64 m_exchanges = 0;
+    std::vector<Expect> m_behind; // sent, not yet answered, in the order sent
+    Status m_behindFailure;
 };
 
 // The records of an office's stations on a PostgreSQL server.
@@ -107,6 +122,7 @@ public:
     quint64 exchanges() const override { return m_session.exchanges(); }
     PgSession &session() { return m_session; }
     Status lostTransaction() const override { return m_cut; }
+    Status writeBehindFailure() const override { return m_session.behindFailure(); }
 
     // A new connection for one the server lost: a few tries over a few seconds. Statements
     // of the old one are prepared again as they are next run.

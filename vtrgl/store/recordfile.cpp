@@ -248,9 +248,13 @@ int RecordFile::bindValues(Statement &st, int first, const QVariantList &values)
     return first;
 }
 
-Status RecordFile::runWrite(Statement &st) {
+Status RecordFile::runWrite(Statement &st, bool *behind) {
     m_db.noteWrite();
-    return st.run();
+    if (!behind || !m_writeBehind)
+        return st.run();
+    Status s;
+    *behind = st.runBehind(s);
+    return s;
 }
 
 Condition RecordFile::set(int key) {
@@ -606,7 +610,8 @@ Condition RecordFile::add() {
     Statement *st = statement(InsertKind, [&] { return m_db.backend()->insert(m_def); });
     if (!st || !bindRecord(*st))
         return condition();
-    const Status s = runWrite(*st);
+    bool behind = false;
+    const Status s = runWrite(*st, &behind);
     if (!s.ok()) {
         if (s.condition == Condition::DuplicateKey) {
             m_rid = 0; // nothing was added: every other record counts
@@ -614,8 +619,8 @@ Condition RecordFile::add() {
         }
         return fail(s);
     }
-    m_rid = st->insertedId();
-    m_version = 1;
+    m_rid = behind ? 0 : st->insertedId();
+    m_version = behind ? 0 : 1;
     return succeed();
 }
 
@@ -631,13 +636,14 @@ Condition RecordFile::put() {
     const int i = int(m_columns.size()) + 1;
     st->bindInteger(i, m_rid);
     st->bindInteger(i + 1, m_version);
-    const Status s = runWrite(*st);
+    bool behind = false;
+    const Status s = runWrite(*st, &behind);
     if (!s.ok()) {
         if (s.condition == Condition::DuplicateKey)
             m_duplicateKey = findDuplicateKey();
         return fail(s);
     }
-    if (st->changes() == 0) {
+    if (!behind && st->changes() == 0) {
         Statement *now = statement(ByRidKind, [&] { return Sql::selectByRid(m_def); });
         if (!now)
             return condition();

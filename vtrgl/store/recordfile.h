@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QVariantList>
+#include <initializer_list>
 #include <vector>
 
 namespace vtrgl {
@@ -94,6 +95,12 @@ public:
     // Would the buffer's value of `key` duplicate another record than the one last read?
     bool duplicate(int key);
 
+    // Whether add() and put() inside a write transaction may leave their answer to the next
+    // statement that waits for one (on the server). Such an add or put reports success; if it
+    // failed after all, or changed nothing, the transaction cannot commit and
+    // Database::writeBehindFailure() says why. An add written so leaves no record last read.
+    void setWriteBehind(bool behind) { m_writeBehind = behind; }
+
     // Where the outcome of every operation is also reported: the thread's current error.
     void setErrorSink(Status *sink) { m_errorSink = sink; }
     Condition condition() const { return m_status.condition; }
@@ -145,7 +152,8 @@ private:
     bool decodeRow(const Statement &statement, void *record);
     bool bindRecord(Statement &statement);
     static int bindValues(Statement &statement, int first, const QVariantList &values);
-    Status runWrite(Statement &statement);
+    // `behind` tells whether the write went without waiting for its answer.
+    Status runWrite(Statement &statement, bool *behind = nullptr);
     template <class Build> Statement *statement(quint64 id, Build &&build);
     int findDuplicateKey(); // the first unique key the buffer's values would duplicate
     QString keyedTable(int key) const;
@@ -164,6 +172,7 @@ private:
     Status m_status;
     Status *m_errorSink = nullptr;
     int m_duplicateKey = -1;
+    bool m_writeBehind = false;
 
     qint64 m_rid = 0;
     qint64 m_version = 0;
@@ -243,6 +252,26 @@ public:
 private:
     RecordFile &m_file;
     Filter m_filter;
+};
+
+// Lets the files' writes go without waiting for their answers (RecordFile::setWriteBehind) for
+// as long as it lives.
+class WriteBehind {
+public:
+    WriteBehind(std::initializer_list<RecordFile *> files, bool behind = true)
+        : m_files(files) {
+        for (RecordFile *file : m_files)
+            file->setWriteBehind(behind);
+    }
+    ~WriteBehind() {
+        for (RecordFile *file : m_files)
+            file->setWriteBehind(false);
+    }
+    WriteBehind(const WriteBehind &) = delete;
+    WriteBehind &operator=(const WriteBehind &) = delete;
+
+private:
+    std::vector<RecordFile *> m_files;
 };
 
 // The highest `field` at the high end of the ascending `key`, read past any filter, for

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void aliasReadsIndependently();
     void changedByAnotherStation();
     void refusedWritesInTransaction();
+    void writesBehind_data();
+    void writesBehind();
     void keyDroppedBetweenOpens();
     void keyAddedLaterIsMade();
     void reopenAsksTheCatalogOnce();
@@ -581,6 +583,79 @@ void TstStore::refusedWritesInTransaction() {
     QCOMPARE(readAll(mine, Customer::byName, u"CITY"_s), QStringList({"Elsewhere", "There"}));
 }
 
+// Writes that do not wait for their answers: on the server they go with the next statement that
+// waits, and one that failed or changed nothing keeps the transaction from committing.
+void TstStore::writesBehind_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<QStringList>("cities");
+    QTest::newRow("none") << QString() << Condition::Ok << QStringList{"Here", "", ""};
+    QTest::newRow("a duplicate key")
+        << u"duplicate"_s << Condition::DuplicateKey << QStringList{"", ""};
+    QTest::newRow("changed by another station")
+        << u"changed"_s << Condition::ChangedByOther << QStringList{"Elsewhere", ""};
+}
+
+void TstStore::writesBehind() {
+    QFETCH(QString, fault);
+    QFETCH(Condition, condition);
+    QFETCH(QStringList, cities);
+    TempData data;
+    if (!data.db().onServer())
+        QSKIP("the embedded store writes at once");
+    auto other = data.openStation();
+    FileContext there(*other);
+    auto &mine = data.context().file<Customer>();
+    auto &theirs = there.file<Customer>();
+    QCOMPARE(mine.open(), Condition::Ok);
+    QCOMPARE(theirs.open(), Condition::Ok);
+    const auto read = [](File<Customer> &c, const char *name) {
+        c.clear();
+        c.rec().Name = name;
+        return c.get(Customer::byName);
+    };
+    for (const char *name : {"Acme", "Beta"}) {
+        mine.clear();
+        mine.rec().Name = name;
+        QCOMPARE(mine.add(), Condition::Ok);
+    }
+    QCOMPARE(read(mine, "Acme"), Condition::Ok);
+    if (fault == u"changed"_s) {
+        QCOMPARE(read(theirs, "Acme"), Condition::Ok);
+        theirs.rec().CITY = "Elsewhere";
+        QCOMPARE(theirs.put(), Condition::Ok);
+    }
+
+    const Backend &store = *data.db().backend();
+    Transaction t(data.db());
+    QVERIFY(t.started());
+    const quint64 before = store.exchanges();
+    {
+        const WriteBehind behind({&mine});
+        mine.rec().CITY = "Here";
+        QCOMPARE(mine.put(), Condition::Ok);
+        mine.clear();
+        mine.rec().Name = fault == u"duplicate"_s ? "BETA" : "Gamma";
+        QCOMPARE(mine.add(), Condition::Ok);
+    }
+    QCOMPARE(store.exchanges() - before, 0u);
+    // Their answers come with the next read, which a failed one fails too.
+    QCOMPARE(read(mine, "Beta"), condition);
+    QCOMPARE(store.exchanges() - before, 1u);
+    QCOMPARE(data.db().writeBehindFailure().condition, condition);
+    QCOMPARE(t.commit().condition, condition);
+    t.rollback();
+
+    const QStringList names = condition == Condition::Ok ? QStringList{"Acme", "Beta", "Gamma"}
+                                                         : QStringList{"Acme", "Beta"};
+    QCOMPARE(readAll(mine, Customer::byName, u"Name"_s), names);
+    QCOMPARE(readAll(mine, Customer::byName, u"CITY"_s), cities);
+    // The next transaction starts clean.
+    Transaction next(data.db());
+    QVERIFY(next.started());
+    QCOMPARE(data.db().writeBehindFailure().condition, Condition::Ok);
+}
+
 void TstStore::keyDroppedBetweenOpens() {
     TempData data;
     auto &mine = data.context().file<Customer>();
@@ -637,7 +712,9 @@ void TstStore::openRunAsksTheCatalogOnce() {
     auto &customers = data.context().file<Customer>();
     auto &orders = data.context().file<Orders>();
     auto &products = data.context().file<Products>();
-    const std::initializer_list<RecordFile *> run{&customers, &orders, &products};
+    auto &orderRefs = data.context().file<OrderRef>();
+    // An alias of a table taken in the same run is a file of its own.
+    const std::initializer_list<RecordFile *> run{&customers, &orders, &orderRefs, &products};
     for (RecordFile *f : run) {
         QCOMPARE(f->open(), Condition::Ok);
         QCOMPARE(f->close(), Condition::Ok);

@@ -222,8 +222,13 @@ struct Save {
         return failed;
     }
 
-    // One attempt: everything is written and committed, or nothing is.
-    Attempt write() {
+    // One attempt: everything is written and committed, or nothing is. With `behind`, the
+    // writes whose answers the save does not read go with its next read; a new invoice's
+    // charge too, which only an invoice saved before finds on file.
+    Attempt write(bool behind) {
+        const WriteBehind quick(
+            {&lines, &serials, &products, &ctx.file<Payments>(), &ctx.file<Applied>()}, behind);
+        const WriteBehind charge({&ctx.file<Charges>()}, behind && request == Request::Insert);
         KeptBuffers kept;
         kept.keep(orders);
         return writeInOneTransaction(
@@ -463,6 +468,7 @@ struct OrderSave {
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const auto &a, const auto &b) { return a.POSITION < b.POSITION; });
         const bool paying = invoice && !orders.rec().DOWNPAYMENT.value().isZero();
+        bool behind = true;
         for (;;) {
             Save save{ctx,
                       dialogs,
@@ -478,10 +484,16 @@ struct OrderSave {
                       queues.serials};
             save.initialPayment = paying ? &payment.record : nullptr;
             save.numberTheInvoice = proposalKept;
-            const Attempt failed = save.write();
+            const Attempt failed = save.write(behind);
             if (!failed) {
                 numberLines(save.numbered);
                 return Round::Completed;
+            }
+            // A write that did not wait for its answer failed, and what failed after it is not
+            // what to tell: the attempt again, each write waiting, tells which and why.
+            if (behind && !ctx.database().writeBehindFailure().ok()) {
+                behind = false;
+                continue;
             }
             if (failed->kind != WriteFailure::Kind::Duplicate) {
                 showWriteFailure(*failed);
@@ -503,6 +515,9 @@ QCoro::Task<Response> SaveOrder(ThreadContext &ctx, SaveOrderDialogs &dialogs, O
                                 Request request, OrderQueues queues) {
     FileUse files(ctx);
     File<Orders> &orders = files.use<Orders>();
+    // The numbering reads it inside the write transaction: opened there, it would ask the
+    // store for its layout again.
+    files.use<OrderRef>();
     files.use<ItemsOrd>();
     files.use<IteRef>();
     files.use<Serials>();

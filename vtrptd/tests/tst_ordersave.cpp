@@ -397,7 +397,8 @@ void TstOrderSave::linesNumberedFromOneRead() {
     exchangesOfSave(1); // the files' first opens check them whole
     const quint64 oneLine = exchangesOfSave(1);
     QVERIFY(oneLine > 0);
-    QCOMPARE(exchangesOfSave(4) - oneLine, 3u * 2u);
+    // A further line costs its product's read; its add goes with the next statement.
+    QCOMPARE(exchangesOfSave(4) - oneLine, 3u);
     QCOMPARE(shop.lines().size(), 1 + 1 + 4);
 }
 

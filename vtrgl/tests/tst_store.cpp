@@ -1412,8 +1412,8 @@ void TstStore::walkEndToldOnce() {
     QCOMPARE(chg.next(), Condition::NoRecord);
 }
 
-// Once the server has statistics on a file, it plans a located read once and runs that plan
-// for every value.
+// Once the server has statistics on a file, it plans a located read and a sum once and runs
+// that plan for every value.
 void TstStore::readsArePlannedOnce() {
     if (!onServer())
         QSKIP("plans are the server's");
@@ -1439,10 +1439,18 @@ void TstStore::readsArePlannedOnce() {
         chg.setAt(Charges::byCustomer);
         for (int i = 0; i < 20; ++i)
             QCOMPARE(chg.next(), Condition::Ok);
+        qint64 total = 0;
+        QCOMPARE(
+            chg.sum(chg.def().fieldIndex(u"UNPAIDBAL"),
+                    Filter()
+                        .where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal, customer)
+                        .where(chg.def().fieldIndex(u"Paid"), Filter::Compare::Equal, 0),
+                    total),
+            Condition::Ok);
     }
     const Database::Result r =
         data.db().exec(u"SELECT statement, custom_plans FROM pg_prepared_statements WHERE "
-                       u"statement LIKE 'SELECT%' AND custom_plans > 5"_s);
+                       u"statement LIKE 'SELECT%' AND custom_plans > 0"_s);
     QVERIFY(r.status.ok());
     for (const QVariantList &row : r.rows)
         qWarning("planned %s times: %s", qPrintable(row.value(1).toString()),

@@ -364,9 +364,9 @@ Condition RecordFile::readAhead(bool forward) {
     m_aheadGeneration = m_db.writeGeneration();
 
     const Direction dir = forward ? Direction::Forward : Direction::Backward;
-    // The batch's first statement has its limit written in: a bound limit leaves the server's
-    // plan to guess how many rows are read, and it plans such a statement again on every run.
-    // A later level asks for what the levels before left, bound.
+    // The batch's first statement has its limit written in: with a bound limit, a plan made
+    // once for every value would guess how many rows are read. A later level asks for what the
+    // levels before left, bound.
     const auto asked = [&] { return m_aheadCount == 0 ? limit : -1; };
     const auto extra = [&] { return Sql::filterTerms(m_def, m_filterShapes.at(m_filterShape)); };
     // Statement shapes: direction, start or level, inclusive, key; the filter's shape above.

@@ -72,25 +72,25 @@ public:
     Step step() override {
         if (!m_result && !run())
             return Step::Failed;
-        return ++m_row < PQntuples(m_result) ? Step::Row : Step::Done;
+        return ++m_row < m_rows ? Step::Row : Step::Done;
     }
-    int columns() const override { return m_result ? PQnfields(m_result) : 0; }
+    int columns() const override { return int(m_types.size()); }
     bool isNull(int c) const override { return PQgetisnull(m_result, m_row, c) != 0; }
     qint64 integer(int c) const override {
-        if (PQgetisnull(m_result, m_row, c))
-            return 0;
+        // A NULL has no bytes, which no binary integer has.
+        const int length = PQgetlength(m_result, m_row, c);
         const char *data = PQgetvalue(m_result, m_row, c);
-        switch (PQftype(m_result, c)) {
+        switch (m_types[size_t(c)]) {
         case int8Type:
-            return qFromBigEndian<qint64>(data);
+            return length == 8 ? qFromBigEndian<qint64>(data) : 0;
         case int4Type:
-            return qFromBigEndian<qint32>(data);
+            return length == 4 ? qFromBigEndian<qint32>(data) : 0;
         case int2Type:
-            return qFromBigEndian<qint16>(data);
+            return length == 2 ? qFromBigEndian<qint16>(data) : 0;
         case boolType:
-            return data[0] != 0;
+            return length == 1 && data[0] != 0;
         default:
-            return QByteArrayView(data, PQgetlength(m_result, m_row, c)).toLongLong();
+            return QByteArrayView(data, length).toLongLong();
         }
     }
     QByteArrayView bytes(int c) const override {
@@ -99,7 +99,7 @@ public:
     QVariant value(int c) const override {
         if (PQgetisnull(m_result, m_row, c))
             return {};
-        switch (PQftype(m_result, c)) {
+        switch (m_types[size_t(c)]) {
         case int8Type:
         case int4Type:
         case int2Type:
@@ -142,6 +142,8 @@ public:
         PQclear(m_result);
         m_result = nullptr;
         m_row = -1;
+        m_rows = 0;
+        m_types.clear();
     }
 
 private:
@@ -216,9 +218,14 @@ private:
         m_row = -1;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             m_changes = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
+            // Read once for every row the statement returns.
+            m_rows = PQntuples(m_result);
+            m_types.resize(size_t(PQnfields(m_result)));
+            for (size_t c = 0; c < m_types.size(); ++c)
+                m_types[c] = PQftype(m_result, int(c));
             if (m_addsOrNothing) {
                 // It returns the rid it took, or nothing when a unique key held the values.
-                if (PQntuples(m_result) == 0) {
+                if (m_rows == 0) {
                     m_error = {Condition::DuplicateKey, 0,
                                u"23505: the record would duplicate a unique key"_s};
                     reset();
@@ -261,6 +268,8 @@ private:
     bool m_addsOrNothing;
     pg_result *m_result = nullptr;
     int m_row = -1;
+    int m_rows = 0;
+    std::vector<Oid> m_types; // of the result's columns
     qint64 m_changes = 0;
     qint64 m_insertedId = 0;
     Status m_error;

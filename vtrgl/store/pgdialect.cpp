@@ -164,9 +164,11 @@ QString lockWait(int milliseconds) {
 }
 
 const char *connectionSettings() {
-    // Every key's index ends with rid, so the index gives the store's order and a plan kept
-    // for any read-ahead limit reads no more than the rows asked for: plans are kept.
-    return "SET plan_cache_mode = auto";
+    // Every key's index ends with rid, so a plan made without the values reads the index in
+    // the store's order and no more rows than asked for. Left to choose, the server plans a
+    // statement again for every value whenever the values shift its estimate a little (a
+    // flag's share of the records), which costs more than a short read itself.
+    return "SET plan_cache_mode = force_generic_plan";
 }
 
 QString writerLock() {

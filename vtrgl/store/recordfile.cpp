@@ -368,15 +368,15 @@ Condition RecordFile::readAhead(bool forward) {
     m_aheadGeneration = m_db.writeGeneration();
 
     const Direction dir = forward ? Direction::Forward : Direction::Backward;
-    // A read of one statement has its limit written in, which the server plans once; the
-    // statements of a key's levels ask for what the levels before left, bound.
-    const bool single = m_mode == Mode::Start || m_key < 0;
-    const int asked = single ? limit : -1;
+    // The batch's first statement has its limit written in: with a bound limit, a plan made
+    // once for every value would guess how many rows are read. A later level asks for what the
+    // levels before left, bound.
+    const auto asked = [&] { return m_aheadCount == 0 ? limit : -1; };
     const auto extra = [&] { return Sql::filterTerms(m_def, m_filterShapes.at(m_filterShape)); };
     // Statement shapes: direction, start or level, inclusive, key; the filter's shape above.
     const auto shape = [&](int level, bool inclusive) {
         return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
-               quint64(m_key + 1) << 10 | quint64(single ? step + 1 : 0) << 28 |
+               quint64(m_key + 1) << 10 | quint64(asked() > 0 ? step + 1 : 0) << 28 |
                quint64(m_filterShape) << 32;
     };
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
@@ -386,7 +386,7 @@ Condition RecordFile::readAhead(bool forward) {
             return false;
         int i = bindValues(*st, 1, values);
         i = bindValues(*st, i, m_filterValues);
-        if (asked < 0)
+        if (asked() < 0)
             st->bindInteger(i, limit - m_aheadCount);
         stepInto(*st, limit, status);
         return status.ok();
@@ -396,10 +396,10 @@ Condition RecordFile::readAhead(bool forward) {
         Statement *st =
             m_key < 0
                 ? statement(shape(-1, false),
-                            [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked); })
+                            [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked()); })
                 : statement(shape(-1, false), [&] {
                       return Sql::seek(m_def, keyedTable(m_key), m_key, dir, -1, false, extra(),
-                                       asked);
+                                       asked());
                   });
         ok = run(st, {});
     } else if (m_key < 0) {
@@ -407,7 +407,7 @@ Condition RecordFile::readAhead(bool forward) {
         if (m_inclusive)
             bound += forward ? -1 : 1;
         ok = run(statement(shape(0, false),
-                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked); }),
+                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked()); }),
                  {bound});
     } else {
         // The records beyond the position: first those with every component equal (by rid),
@@ -422,7 +422,7 @@ Condition RecordFile::readAhead(bool forward) {
             ok = run(statement(shape(level, inclusive),
                                [&] {
                                    return Sql::seek(m_def, keyedTable(m_key), m_key, dir, level,
-                                                    inclusive, extra(), asked);
+                                                    inclusive, extra(), asked());
                                }),
                      values);
         }

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void walkMeetsWrites();
     void heldReads();
     void walkEndToldOnce();
+    void readsArePlannedOnce();
 };
 
 namespace {
@@ -1486,6 +1487,52 @@ void TstStore::walkEndToldOnce() {
     QCOMPARE(chg.next(), Condition::Ok);
     QCOMPARE(chg.rec().Id, 4);
     QCOMPARE(chg.next(), Condition::NoRecord);
+}
+
+// Once the server has statistics on a file, it plans a located read and a sum once and runs
+// that plan for every value.
+void TstStore::readsArePlannedOnce() {
+    if (!onServer())
+        QSKIP("plans are the server's");
+    TempData data;
+    auto &chg = data.context().file<Charges>();
+    QCOMPARE(chg.open(), Condition::Ok);
+    {
+        Transaction t(data.db());
+        for (int id = 1; id <= 1000; ++id) {
+            fill(chg, u"Id=%1;Customer=C%2;Paid=%3;Date=%4;UNPAIDBAL=1"_s.arg(id)
+                          .arg(id * 37 % 100, 3, 10, QChar(u'0'))
+                          .arg(id / 7 % 2)
+                          .arg(id));
+            QCOMPARE(chg.add(), Condition::Ok);
+        }
+        QCOMPARE(t.commit().condition, Condition::Ok);
+    }
+    QVERIFY(data.db().exec(u"ANALYZE \"Charges\""_s).status.ok());
+    for (int n = 0; n < 12; ++n) {
+        const QString customer = u"C%1"_s.arg(n * 7, 3, 10, QChar(u'0'));
+        chg.clear();
+        chg.rec().Customer = customer;
+        chg.setAt(Charges::byCustomer);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(chg.next(), Condition::Ok);
+        qint64 total = 0;
+        QCOMPARE(
+            chg.sum(chg.def().fieldIndex(u"UNPAIDBAL"),
+                    Filter()
+                        .where(chg.def().fieldIndex(u"Customer"), Filter::Compare::Equal, customer)
+                        .where(chg.def().fieldIndex(u"Paid"), Filter::Compare::Equal, 0),
+                    total),
+            Condition::Ok);
+    }
+    const Database::Result r =
+        data.db().exec(u"SELECT statement, custom_plans FROM pg_prepared_statements WHERE "
+                       u"statement LIKE 'SELECT%' AND custom_plans > 0"_s);
+    QVERIFY(r.status.ok());
+    for (const QVariantList &row : r.rows)
+        qWarning("planned %s times: %s", qPrintable(row.value(1).toString()),
+                 qPrintable(row.value(0).toString()));
+    QCOMPARE(r.rows.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstStore)

@@ -50,6 +50,7 @@ RecordFile::RecordFile(Database &db, const FileDef &def)
                                                           : ColumnKind::Integer;
         m_columns.push_back({&field, f, kind});
     }
+    m_readColumns = m_columns;
 }
 
 int RecordFile::filterShape(const Filter &filter) {
@@ -73,6 +74,46 @@ void RecordFile::setFilter(const Filter &filter) {
     m_filterValues.clear();
     for (const Filter::Term &t : std::as_const(filter.terms))
         m_filterValues.append(boundValue(m_def, t));
+}
+
+void RecordFile::setReadFields(const QList<int> &fields) {
+    if (fields == m_readFields)
+        return;
+    dropAhead(true);
+    m_readFields = fields;
+    QList<bool> wanted(m_def.fields.size(), fields.isEmpty());
+    const auto want = [&](int field) {
+        const FieldDef &f = m_def.fields.at(field);
+        // A key may order on a view of another field's characters: that field is read.
+        if (f.isOverlay()) {
+            for (qsizetype i = 0; i < m_def.fields.size(); ++i)
+                if (m_def.fields.at(i).name == f.overlayOf)
+                    wanted[i] = true;
+        } else {
+            wanted[field] = true;
+        }
+    };
+    for (int field : fields)
+        want(field);
+    // A walk goes on from the key values of the record last read, and a list from any key's.
+    for (const KeyDef &key : m_def.keys)
+        for (const KeyComponent &c : key.components)
+            want(c.field);
+    m_readColumns.clear();
+    QList<int> read;
+    for (const Column &column : m_columns) {
+        if (wanted.at(column.index)) {
+            m_readColumns.push_back(column);
+            read.append(column.index);
+        }
+    }
+    if (m_readColumns.size() == m_columns.size())
+        read.clear();
+    m_readSet = int(m_readSets.indexOf(read));
+    if (m_readSet < 0) {
+        m_readSet = int(m_readSets.size());
+        m_readSets.append(read);
+    }
 }
 
 template <class Build> Statement *RecordFile::statement(quint64 id, Build &&build) {
@@ -140,6 +181,7 @@ void RecordFile::clear() {
     m_def.copy(m_buffer, m_blank);
     m_rid = 0;
     m_version = 0;
+    m_partial = false;
 }
 
 QVariantList RecordFile::keyValues(int key) const {
@@ -186,12 +228,13 @@ bool RecordFile::loadRow(const QVariantList &row) {
             return false;
     m_rid = row.at(0).toLongLong();
     m_version = row.at(1).toLongLong();
+    m_partial = false;
     return true;
 }
 
-bool RecordFile::decodeRow(const Statement &st, void *record) {
+bool RecordFile::decodeRow(const Statement &st, void *record, const std::vector<Column> &columns) {
     int c = 2;
-    for (const Column &column : m_columns) {
+    for (const Column &column : columns) {
         const FieldDef &f = *column.field;
         switch (column.kind) {
         case ColumnKind::Integer:
@@ -319,8 +362,13 @@ int RecordFile::stepInto(Statement &st, int limit, Status &status) {
         if (slot == m_pool.size()) {
             m_pool.push_back(m_def.create());
             m_poolIds.emplace_back();
+            m_poolSets.push_back(-1);
         }
-        if (!decodeRow(st, m_pool[slot])) {
+        // A row read before under another narrowing holds fields this one leaves blank.
+        if (m_readSet != 0 && m_poolSets[slot] != m_readSet && m_poolSets[slot] != -1)
+            m_def.copy(m_pool[slot], m_blank);
+        m_poolSets[slot] = m_readSet;
+        if (!decodeRow(st, m_pool[slot], m_readColumns)) {
             status = {Condition::DriverError, 0,
                       QStringLiteral("cannot read a record of ") + m_def.physicalName};
             break;
@@ -345,6 +393,7 @@ Condition RecordFile::deliver() {
     m_ridBound = m_rid;
     m_inclusive = false;
     m_wholeRun = false;
+    m_partial = m_readSet != 0;
     return succeed();
 }
 
@@ -373,8 +422,9 @@ Condition RecordFile::readAhead(bool forward) {
     const auto shape = [&](int level, bool inclusive) {
         return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
                quint64(m_key + 1) << 10 | quint64(single ? step + 1 : 0) << 28 |
-               quint64(m_filterShape) << 32;
+               quint64(m_filterShape) << 32 | quint64(m_readSet) << 48;
     };
+    const QList<int> &fields = m_readSets.at(m_readSet);
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
     const auto run = [&](Statement *st, const QVariantList &values) {
@@ -389,22 +439,24 @@ Condition RecordFile::readAhead(bool forward) {
     };
     bool ok = true;
     if (m_mode == Mode::Start) {
-        Statement *st =
-            m_key < 0
-                ? statement(shape(-1, false),
-                            [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked); })
-                : statement(shape(-1, false), [&] {
-                      return Sql::seek(m_def, keyedTable(m_key), m_key, dir, -1, false, extra(),
-                                       asked);
-                  });
+        Statement *st = m_key < 0 ? statement(shape(-1, false),
+                                              [&] {
+                                                  return Sql::physicalSeek(m_def, dir, true,
+                                                                           extra(), asked, fields);
+                                              })
+                                  : statement(shape(-1, false), [&] {
+                                        return Sql::seek(m_def, keyedTable(m_key), m_key, dir, -1,
+                                                         false, extra(), asked, fields);
+                                    });
         ok = run(st, {});
     } else if (m_key < 0) {
         qint64 bound = m_ridBound;
         if (m_inclusive)
             bound += forward ? -1 : 1;
-        ok = run(statement(shape(0, false),
-                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked); }),
-                 {bound});
+        ok = run(
+            statement(shape(0, false),
+                      [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked, fields); }),
+            {bound});
     } else {
         // The records beyond the position: first those with every component equal (by rid),
         // then with all but the last equal, and so on; each step is one index seek however
@@ -418,7 +470,7 @@ Condition RecordFile::readAhead(bool forward) {
             ok = run(statement(shape(level, inclusive),
                                [&] {
                                    return Sql::seek(m_def, keyedTable(m_key), m_key, dir, level,
-                                                    inclusive, extra(), asked);
+                                                    inclusive, extra(), asked, fields);
                                }),
                      values);
         }
@@ -468,9 +520,10 @@ Condition RecordFile::readOne(Statement &st) {
     const Statement::Step step = st.step();
     Condition c = Condition::Ok;
     if (step == Statement::Step::Row) {
-        if (decodeRow(st, m_buffer)) {
+        if (decodeRow(st, m_buffer, m_columns)) {
             m_rid = st.integer(0);
             m_version = st.integer(1);
+            m_partial = false;
             succeed();
         } else {
             c = fail(Condition::DriverError,
@@ -616,6 +669,7 @@ Condition RecordFile::add() {
     }
     m_rid = st->insertedId();
     m_version = 1;
+    m_partial = false;
     return succeed();
 }
 
@@ -624,6 +678,10 @@ Condition RecordFile::put() {
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
+    // The fields the read left blank would overwrite the stored ones.
+    if (m_partial)
+        return fail(Condition::DriverError,
+                    m_def.physicalName + QStringLiteral(": a record read in part is not written"));
     m_duplicateKey = -1;
     Statement *st = statement(UpdateKind, [&] { return Sql::update(m_def); });
     if (!st || !bindRecord(*st))

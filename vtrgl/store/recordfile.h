@@ -76,6 +76,11 @@ public:
     Condition reset(const Position &position); // next (or previous) reads that record again
     void setFilter(const Filter &filter);
     const Filter &filter() const { return m_filter; }
+    // Narrows what next() and previous() fill, for a walk that only reads: `fields` and every
+    // key's fields take the stored values, the others stay blank, and a put of a record read so
+    // is refused. Empty: every field. get() and reget() fill every field.
+    void setReadFields(const QList<int> &fields);
+    const QList<int> &readFields() const { return m_readFields; }
     Condition next();     // 33 past the end
     Condition previous(); // 33 before the start
     // The last record of the key, read alone: previous() reads on from it. 33 when none.
@@ -142,7 +147,7 @@ private:
     void dropAhead(bool keepPosition);
     int stepInto(Statement &statement, int limit, Status &status);
     Condition readOne(Statement &statement);
-    bool decodeRow(const Statement &statement, void *record);
+    bool decodeRow(const Statement &statement, void *record, const std::vector<Column> &columns);
     bool bindRecord(Statement &statement);
     static int bindValues(Statement &statement, int first, const QVariantList &values);
     Status runWrite(Statement &statement);
@@ -180,11 +185,18 @@ private:
     QVariantList m_filterValues;
     int m_filterShape = 0;
     QList<QList<std::pair<int, int>>> m_filterShapes{{}};
+    // The fields a walk reads: m_readSets holds each narrowing met, the first being none.
+    QList<int> m_readFields;
+    int m_readSet = 0;
+    QList<QList<int>> m_readSets{{}};
+    std::vector<Column> m_readColumns;
+    bool m_partial = false; // the buffer was read narrowed
 
     // Rows read ahead in the current direction, valid while nothing was written meanwhile.
     // Batches grow while a walk reads on: a page costs one short statement, a whole walk few.
     std::vector<void *> m_pool;                       // record buffers, reused
     std::vector<std::pair<qint64, qint64>> m_poolIds; // rid, version
+    std::vector<int> m_poolSets; // the read set each slot was filled under; -1 blank
     int m_aheadCount = 0;
     int m_aheadNext = 0;
     int m_lastSlot = -1; // the slot the buffer was read from, while its values stand

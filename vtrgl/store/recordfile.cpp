@@ -4,6 +4,7 @@
 
 #include "vtrgl/store/sqldialect.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,14 @@ QVariant boundValue(const FileDef &def, const Filter::Term &term) {
     const QString text = storableText(term.value.toString());
     return field.type == FieldType::Text ? rightTrimmed(text) : text;
 }
+// Of a get's key values, to pass over most remembered reads without comparing values.
+size_t hashOf(const QVariantList &values) {
+    size_t h = 0;
+    for (const QVariant &v : values)
+        h = qHashMulti(h, v.typeId() == QMetaType::QString ? qHash(v.toString())
+                                                           : qHash(v.toLongLong()));
+    return h;
+}
 } // namespace
 
 RecordFile::RecordFile(Database &db, const FileDef &def)
@@ -50,16 +59,23 @@ RecordFile::RecordFile(Database &db, const FileDef &def)
                                                           : ColumnKind::Integer;
         m_columns.push_back({&field, f, kind});
     }
-    m_readColumns = m_columns;
+    m_readSets.push_back({{}, {}, m_columns});
 }
 
 int RecordFile::filterShape(const Filter &filter) {
+    // Met again for every order a report reads the lines of: found without building it.
+    const auto same = [&](const QList<std::pair<int, int>> &shape) {
+        return std::equal(shape.begin(), shape.end(), filter.terms.begin(), filter.terms.end(),
+                          [](const std::pair<int, int> &s, const Filter::Term &t) {
+                              return s.first == t.field && s.second == int(t.compare);
+                          });
+    };
+    for (qsizetype i = 0; i < m_filterShapes.size(); ++i)
+        if (same(m_filterShapes.at(i)))
+            return int(i);
     QList<std::pair<int, int>> shape;
     for (const Filter::Term &t : filter.terms)
         shape.append({t.field, int(t.compare)});
-    const qsizetype i = m_filterShapes.indexOf(shape);
-    if (i >= 0)
-        return int(i);
     m_filterShapes.append(shape);
     return int(m_filterShapes.size() - 1);
 }
@@ -77,10 +93,16 @@ void RecordFile::setFilter(const Filter &filter) {
 }
 
 void RecordFile::setReadFields(const QList<int> &fields) {
-    if (fields == m_readFields)
+    if (fields == readFields())
         return;
     dropAhead(true);
-    m_readFields = fields;
+    // A report's view narrows a file again for every order: each narrowing is worked out once.
+    for (size_t i = 0; i < m_readSets.size(); ++i) {
+        if (m_readSets[i].asked == fields) {
+            m_readSet = int(i);
+            return;
+        }
+    }
     QList<bool> wanted(m_def.fields.size(), fields.isEmpty());
     const auto want = [&](int field) {
         const FieldDef &f = m_def.fields.at(field);
@@ -99,21 +121,17 @@ void RecordFile::setReadFields(const QList<int> &fields) {
     for (const KeyDef &key : m_def.keys)
         for (const KeyComponent &c : key.components)
             want(c.field);
-    m_readColumns.clear();
-    QList<int> read;
+    ReadSet set{fields, {}, {}};
     for (const Column &column : m_columns) {
         if (wanted.at(column.index)) {
-            m_readColumns.push_back(column);
-            read.append(column.index);
+            set.columns.push_back(column);
+            set.fields.append(column.index);
         }
     }
-    if (m_readColumns.size() == m_columns.size())
-        read.clear();
-    m_readSet = int(m_readSets.indexOf(read));
-    if (m_readSet < 0) {
-        m_readSet = int(m_readSets.size());
-        m_readSets.append(read);
-    }
+    if (set.columns.size() == m_columns.size())
+        set.fields.clear();
+    m_readSet = int(m_readSets.size());
+    m_readSets.push_back(std::move(set));
 }
 
 template <class Build> Statement *RecordFile::statement(quint64 id, Build &&build) {
@@ -356,7 +374,8 @@ void RecordFile::dropAhead(bool keepPosition) {
 
 int RecordFile::stepInto(Statement &st, int limit, Status &status) {
     Statement::Step step = Statement::Step::Done;
-    int read = 0;
+    const ReadSet &read = m_readSets.at(size_t(m_readSet));
+    int count = 0;
     while (m_aheadCount < limit && (step = st.step()) == Statement::Step::Row) {
         const size_t slot = size_t(m_aheadCount);
         if (slot == m_pool.size()) {
@@ -365,22 +384,22 @@ int RecordFile::stepInto(Statement &st, int limit, Status &status) {
             m_poolSets.push_back(-1);
         }
         // A row read before under another narrowing holds fields this one leaves blank.
-        if (m_readSet != 0 && m_poolSets[slot] != m_readSet && m_poolSets[slot] != -1)
+        if (!read.fields.isEmpty() && m_poolSets[slot] != m_readSet && m_poolSets[slot] != -1)
             m_def.copy(m_pool[slot], m_blank);
         m_poolSets[slot] = m_readSet;
-        if (!decodeRow(st, m_pool[slot], m_readColumns)) {
+        if (!decodeRow(st, m_pool[slot], read.columns)) {
             status = {Condition::DriverError, 0,
                       QStringLiteral("cannot read a record of ") + m_def.physicalName};
             break;
         }
         m_poolIds[slot] = {st.integer(0), st.integer(1)};
         ++m_aheadCount;
-        ++read;
+        ++count;
     }
     if (step == Statement::Step::Failed)
         status = st.error();
     st.reset();
-    return read;
+    return count;
 }
 
 Condition RecordFile::deliver() {
@@ -393,7 +412,7 @@ Condition RecordFile::deliver() {
     m_ridBound = m_rid;
     m_inclusive = false;
     m_wholeRun = false;
-    m_partial = m_readSet != 0;
+    m_partial = !m_readSets.at(size_t(m_readSet)).fields.isEmpty();
     return succeed();
 }
 
@@ -424,7 +443,7 @@ Condition RecordFile::readAhead(bool forward) {
                quint64(m_key + 1) << 10 | quint64(single ? step + 1 : 0) << 28 |
                quint64(m_filterShape) << 32 | quint64(m_readSet) << 48;
     };
-    const QList<int> &fields = m_readSets.at(m_readSet);
+    const QList<int> &fields = m_readSets.at(size_t(m_readSet)).fields;
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
     const auto run = [&](Statement *st, const QVariantList &values) {
@@ -570,8 +589,9 @@ RecordFile::Got *RecordFile::recall(int key, const QVariantList &values) {
     if (!m_db.readsHeld() || m_gotEpoch != m_db.readsEpoch() ||
         m_gotGeneration != m_db.writeGeneration())
         return nullptr;
+    const size_t hash = hashOf(values);
     for (Got &got : m_got)
-        if (got.key == key && got.values == values)
+        if (got.key == key && got.hash == hash && got.values == values)
             return &got;
     return nullptr;
 }
@@ -595,6 +615,7 @@ void RecordFile::remember(int key, const QVariantList &values, Condition found) 
     m_gotNext = (m_gotNext + 1) % kept;
     got.key = key;
     got.values = values;
+    got.hash = hashOf(values);
     got.found = found == Condition::Ok;
     if (got.found) {
         m_def.copy(got.record, m_buffer);

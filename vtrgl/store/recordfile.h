@@ -80,7 +80,7 @@ public:
     // key's fields take the stored values, the others stay blank, and a put of a record read so
     // is refused. Empty: every field. get() and reget() fill every field.
     void setReadFields(const QList<int> &fields);
-    const QList<int> &readFields() const { return m_readFields; }
+    const QList<int> &readFields() const { return m_readSets.at(size_t(m_readSet)).asked; }
     Condition next();     // 33 past the end
     Condition previous(); // 33 before the start
     // The last record of the key, read alone: previous() reads on from it. 33 when none.
@@ -185,11 +185,14 @@ private:
     QVariantList m_filterValues;
     int m_filterShape = 0;
     QList<QList<std::pair<int, int>>> m_filterShapes{{}};
-    // The fields a walk reads: m_readSets holds each narrowing met, the first being none.
-    QList<int> m_readFields;
+    // The fields a walk reads: each narrowing met, the first reading every field.
+    struct ReadSet {
+        QList<int> asked;  // as setReadFields() had them
+        QList<int> fields; // the stored fields read, in order; empty for every one
+        std::vector<Column> columns;
+    };
+    std::vector<ReadSet> m_readSets;
     int m_readSet = 0;
-    QList<QList<int>> m_readSets{{}};
-    std::vector<Column> m_readColumns;
     bool m_partial = false; // the buffer was read narrowed
 
     // Rows read ahead in the current direction, valid while nothing was written meanwhile.
@@ -214,6 +217,7 @@ private:
     struct Got {
         int key = -1;
         QVariantList values;
+        size_t hash = 0;
         bool found = false;
         void *record = nullptr;
         qint64 rid = 0;

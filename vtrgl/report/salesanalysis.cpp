@@ -57,7 +57,7 @@ Condition CalcOrderProfit(File<ItemsOrd> &lines, const OrdersRecord &ord, bool u
     scratch.clear();
     {
         ViewOf<ItemsOrd> view(lines, ItemsOrd::byOrdNum);
-        view.where(ITE::OrdNum, Filter::Compare::Equal, ord.OrdNum);
+        view.where(ITE::OrdNum, Filter::Compare::Equal, ord.OrdNum).reads(ITE::QTY, ITE::COST);
         Condition c = view.set();
         while (c == Condition::Ok && (c = view.next()) == Condition::Ok)
             scratch.append(lines.rec());
@@ -132,6 +132,9 @@ SalesAnalysis::SalesAnalysis(ThreadContext &ctx, Settings settings)
         view.where(ORD::OrdDate, Filter::Compare::GreaterEqual, g.LowDate1)
             .where(ORD::OrdDate, Filter::Compare::LessEqual, g.HiDate1)
             .where(ORD::Status, Filter::Compare::Equal, m_settings.status)
+            // What the bands, groups, pick test and profit read; the rest stays unread.
+            .reads(ORD::OrdNum, ORD::InvoiceNum, ORD::Status, ORD::OrdDate, ORD::CustName,
+                   ORD::Salesperson, ORD::REFERENCE, ORD::SUBTOTAL, ORD::DISCOUNT, ORD::SURCHARGE)
             .join(m_ctx.file<Customer>(), Customer::byName, ORD::CustName)
             .join(m_ctx.file<Salesmen>(), Salesmen::byInitials, ORD::Salesperson);
         return true;

@@ -33,7 +33,7 @@ struct VTRGL_EXPORT OrderProfit {
 // (quantity x cost, brought to the cent after every line); its sub total less the order
 // discount and plus the surcharge when asked; profit and margin on cost. Ok, or the condition
 // of the failed read of the lines, when `profit` holds nothing to print. `scratch` keeps the
-// lines' room from one order to the next.
+// lines' room from one order to the next; of each line it holds the quantity and cost only.
 VTRGL_EXPORT Condition CalcOrderProfit(File<ItemsOrd> &lines, const OrdersRecord &ord,
                                        bool useDiscount, bool useSurcharge, OrderProfit &profit,
                                        QList<ItemsOrdRecord> &scratch);

@@ -4,6 +4,7 @@
 
 #include "vtrgl/store/sqldialect.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,14 @@ QVariant boundValue(const FileDef &def, const Filter::Term &term) {
     const QString text = storableText(term.value.toString());
     return field.type == FieldType::Text ? rightTrimmed(text) : text;
 }
+// Of a get's key values, to pass over most remembered reads without comparing values.
+size_t hashOf(const QVariantList &values) {
+    size_t h = 0;
+    for (const QVariant &v : values)
+        h = qHashMulti(h, v.typeId() == QMetaType::QString ? qHash(v.toString())
+                                                           : qHash(v.toLongLong()));
+    return h;
+}
 } // namespace
 
 RecordFile::RecordFile(Database &db, const FileDef &def)
@@ -50,15 +59,23 @@ RecordFile::RecordFile(Database &db, const FileDef &def)
                                                           : ColumnKind::Integer;
         m_columns.push_back({&field, f, kind});
     }
+    m_readSets.push_back({{}, {}, m_columns});
 }
 
 int RecordFile::filterShape(const Filter &filter) {
+    // Met again for every order a report reads the lines of: found without building it.
+    const auto same = [&](const QList<std::pair<int, int>> &shape) {
+        return std::equal(shape.begin(), shape.end(), filter.terms.begin(), filter.terms.end(),
+                          [](const std::pair<int, int> &s, const Filter::Term &t) {
+                              return s.first == t.field && s.second == int(t.compare);
+                          });
+    };
+    for (qsizetype i = 0; i < m_filterShapes.size(); ++i)
+        if (same(m_filterShapes.at(i)))
+            return int(i);
     QList<std::pair<int, int>> shape;
     for (const Filter::Term &t : filter.terms)
         shape.append({t.field, int(t.compare)});
-    const qsizetype i = m_filterShapes.indexOf(shape);
-    if (i >= 0)
-        return int(i);
     m_filterShapes.append(shape);
     return int(m_filterShapes.size() - 1);
 }
@@ -73,6 +90,48 @@ void RecordFile::setFilter(const Filter &filter) {
     m_filterValues.clear();
     for (const Filter::Term &t : std::as_const(filter.terms))
         m_filterValues.append(boundValue(m_def, t));
+}
+
+void RecordFile::setReadFields(const QList<int> &fields) {
+    if (fields == readFields())
+        return;
+    dropAhead(true);
+    // A report's view narrows a file again for every order: each narrowing is worked out once.
+    for (size_t i = 0; i < m_readSets.size(); ++i) {
+        if (m_readSets[i].asked == fields) {
+            m_readSet = int(i);
+            return;
+        }
+    }
+    QList<bool> wanted(m_def.fields.size(), fields.isEmpty());
+    const auto want = [&](int field) {
+        const FieldDef &f = m_def.fields.at(field);
+        // A key may order on a view of another field's characters: that field is read.
+        if (f.isOverlay()) {
+            for (qsizetype i = 0; i < m_def.fields.size(); ++i)
+                if (m_def.fields.at(i).name == f.overlayOf)
+                    wanted[i] = true;
+        } else {
+            wanted[field] = true;
+        }
+    };
+    for (int field : fields)
+        want(field);
+    // A walk goes on from the key values of the record last read, and a list from any key's.
+    for (const KeyDef &key : m_def.keys)
+        for (const KeyComponent &c : key.components)
+            want(c.field);
+    ReadSet set{fields, {}, {}};
+    for (const Column &column : m_columns) {
+        if (wanted.at(column.index)) {
+            set.columns.push_back(column);
+            set.fields.append(column.index);
+        }
+    }
+    if (set.columns.size() == m_columns.size())
+        set.fields.clear();
+    m_readSet = int(m_readSets.size());
+    m_readSets.push_back(std::move(set));
 }
 
 template <class Build> Statement *RecordFile::statement(quint64 id, Build &&build) {
@@ -140,6 +199,7 @@ void RecordFile::clear() {
     m_def.copy(m_buffer, m_blank);
     m_rid = 0;
     m_version = 0;
+    m_partial = false;
 }
 
 QVariantList RecordFile::keyValues(int key) const {
@@ -186,12 +246,13 @@ bool RecordFile::loadRow(const QVariantList &row) {
             return false;
     m_rid = row.at(0).toLongLong();
     m_version = row.at(1).toLongLong();
+    m_partial = false;
     return true;
 }
 
-bool RecordFile::decodeRow(const Statement &st, void *record) {
+bool RecordFile::decodeRow(const Statement &st, void *record, const std::vector<Column> &columns) {
     int c = 2;
-    for (const Column &column : m_columns) {
+    for (const Column &column : columns) {
         const FieldDef &f = *column.field;
         switch (column.kind) {
         case ColumnKind::Integer:
@@ -317,26 +378,32 @@ void RecordFile::dropAhead(bool keepPosition) {
 
 int RecordFile::stepInto(Statement &st, int limit, Status &status) {
     Statement::Step step = Statement::Step::Done;
-    int read = 0;
+    const ReadSet &read = m_readSets.at(size_t(m_readSet));
+    int count = 0;
     while (m_aheadCount < limit && (step = st.step()) == Statement::Step::Row) {
         const size_t slot = size_t(m_aheadCount);
         if (slot == m_pool.size()) {
             m_pool.push_back(m_def.create());
             m_poolIds.emplace_back();
+            m_poolSets.push_back(-1);
         }
-        if (!decodeRow(st, m_pool[slot])) {
+        // A row read before under another narrowing holds fields this one leaves blank.
+        if (!read.fields.isEmpty() && m_poolSets[slot] != m_readSet && m_poolSets[slot] != -1)
+            m_def.copy(m_pool[slot], m_blank);
+        m_poolSets[slot] = m_readSet;
+        if (!decodeRow(st, m_pool[slot], read.columns)) {
             status = {Condition::DriverError, 0,
                       QStringLiteral("cannot read a record of ") + m_def.physicalName};
             break;
         }
         m_poolIds[slot] = {st.integer(0), st.integer(1)};
         ++m_aheadCount;
-        ++read;
+        ++count;
     }
     if (step == Statement::Step::Failed)
         status = st.error();
     st.reset();
-    return read;
+    return count;
 }
 
 Condition RecordFile::deliver() {
@@ -349,6 +416,7 @@ Condition RecordFile::deliver() {
     m_ridBound = m_rid;
     m_inclusive = false;
     m_wholeRun = false;
+    m_partial = !m_readSets.at(size_t(m_readSet)).fields.isEmpty();
     return succeed();
 }
 
@@ -377,8 +445,9 @@ Condition RecordFile::readAhead(bool forward) {
     const auto shape = [&](int level, bool inclusive) {
         return quint64(forward) | quint64(inclusive) << 1 | quint64(level + 1) << 2 |
                quint64(m_key + 1) << 10 | quint64(asked() > 0 ? step + 1 : 0) << 28 |
-               quint64(m_filterShape) << 32;
+               quint64(m_filterShape) << 32 | quint64(m_readSet) << 48;
     };
+    const QList<int> &fields = m_readSets.at(size_t(m_readSet)).fields;
     // Runs one statement whose leading bound values are `values`, adding its rows to the batch.
     Status status;
     const auto run = [&](Statement *st, const QVariantList &values) {
@@ -395,20 +464,23 @@ Condition RecordFile::readAhead(bool forward) {
     if (m_mode == Mode::Start) {
         Statement *st =
             m_key < 0
-                ? statement(shape(-1, false),
-                            [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked()); })
+                ? statement(
+                      shape(-1, false),
+                      [&] { return Sql::physicalSeek(m_def, dir, true, extra(), asked(), fields); })
                 : statement(shape(-1, false), [&] {
                       return Sql::seek(m_def, keyedTable(m_key), m_key, dir, -1, false, extra(),
-                                       asked());
+                                       asked(), fields);
                   });
         ok = run(st, {});
     } else if (m_key < 0) {
         qint64 bound = m_ridBound;
         if (m_inclusive)
             bound += forward ? -1 : 1;
-        ok = run(statement(shape(0, false),
-                           [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked()); }),
-                 {bound});
+        ok =
+            run(statement(
+                    shape(0, false),
+                    [&] { return Sql::physicalSeek(m_def, dir, false, extra(), asked(), fields); }),
+                {bound});
     } else {
         // The records beyond the position: first those with every component equal (by rid),
         // then with all but the last equal, and so on; each step is one index seek however
@@ -422,7 +494,7 @@ Condition RecordFile::readAhead(bool forward) {
             ok = run(statement(shape(level, inclusive),
                                [&] {
                                    return Sql::seek(m_def, keyedTable(m_key), m_key, dir, level,
-                                                    inclusive, extra(), asked());
+                                                    inclusive, extra(), asked(), fields);
                                }),
                      values);
         }
@@ -472,9 +544,10 @@ Condition RecordFile::readOne(Statement &st) {
     const Statement::Step step = st.step();
     Condition c = Condition::Ok;
     if (step == Statement::Step::Row) {
-        if (decodeRow(st, m_buffer)) {
+        if (decodeRow(st, m_buffer, m_columns)) {
             m_rid = st.integer(0);
             m_version = st.integer(1);
+            m_partial = false;
             succeed();
         } else {
             c = fail(Condition::DriverError,
@@ -521,8 +594,9 @@ RecordFile::Got *RecordFile::recall(int key, const QVariantList &values) {
     if (!m_db.readsHeld() || m_gotEpoch != m_db.readsEpoch() ||
         m_gotGeneration != m_db.writeGeneration())
         return nullptr;
+    const size_t hash = hashOf(values);
     for (Got &got : m_got)
-        if (got.key == key && got.values == values)
+        if (got.key == key && got.hash == hash && got.values == values)
             return &got;
     return nullptr;
 }
@@ -546,6 +620,7 @@ void RecordFile::remember(int key, const QVariantList &values, Condition found) 
     m_gotNext = (m_gotNext + 1) % kept;
     got.key = key;
     got.values = values;
+    got.hash = hashOf(values);
     got.found = found == Condition::Ok;
     if (got.found) {
         m_def.copy(got.record, m_buffer);
@@ -621,6 +696,7 @@ Condition RecordFile::add() {
     }
     m_rid = behind ? 0 : st->insertedId();
     m_version = behind ? 0 : 1;
+    m_partial = false;
     return succeed();
 }
 
@@ -629,6 +705,10 @@ Condition RecordFile::put() {
         return fail(Condition::NotOpen);
     if (m_rid == 0)
         return fail(Condition::NoRecord);
+    // The fields the read left blank would overwrite the stored ones.
+    if (m_partial)
+        return fail(Condition::DriverError,
+                    m_def.physicalName + QStringLiteral(": a record read in part is not written"));
     m_duplicateKey = -1;
     Statement *st = statement(UpdateKind, [&] { return Sql::update(m_def); });
     if (!st || !bindRecord(*st))

@@ -77,6 +77,11 @@ public:
     Condition reset(const Position &position); // next (or previous) reads that record again
     void setFilter(const Filter &filter);
     const Filter &filter() const { return m_filter; }
+    // Narrows what next() and previous() fill, for a walk that only reads: `fields` and every
+    // key's fields take the stored values, the others stay blank, and a put of a record read so
+    // is refused. Empty: every field. get() and reget() fill every field.
+    void setReadFields(const QList<int> &fields);
+    const QList<int> &readFields() const { return m_readSets.at(size_t(m_readSet)).asked; }
     Condition next();     // 33 past the end
     Condition previous(); // 33 before the start
     // The last record of the key, read alone: previous() reads on from it. 33 when none.
@@ -149,7 +154,7 @@ private:
     void dropAhead(bool keepPosition);
     int stepInto(Statement &statement, int limit, Status &status);
     Condition readOne(Statement &statement);
-    bool decodeRow(const Statement &statement, void *record);
+    bool decodeRow(const Statement &statement, void *record, const std::vector<Column> &columns);
     bool bindRecord(Statement &statement);
     static int bindValues(Statement &statement, int first, const QVariantList &values);
     // `behind` tells whether the write went without waiting for its answer.
@@ -189,11 +194,21 @@ private:
     QVariantList m_filterValues;
     int m_filterShape = 0;
     QList<QList<std::pair<int, int>>> m_filterShapes{{}};
+    // The fields a walk reads: each narrowing met, the first reading every field.
+    struct ReadSet {
+        QList<int> asked;  // as setReadFields() had them
+        QList<int> fields; // the stored fields read, in order; empty for every one
+        std::vector<Column> columns;
+    };
+    std::vector<ReadSet> m_readSets;
+    int m_readSet = 0;
+    bool m_partial = false; // the buffer was read narrowed
 
     // Rows read ahead in the current direction, valid while nothing was written meanwhile.
     // Batches grow while a walk reads on: a page costs one short statement, a whole walk few.
     std::vector<void *> m_pool;                       // record buffers, reused
     std::vector<std::pair<qint64, qint64>> m_poolIds; // rid, version
+    std::vector<int> m_poolSets; // the read set each slot was filled under; -1 blank
     int m_aheadCount = 0;
     int m_aheadNext = 0;
     int m_lastSlot = -1; // the slot the buffer was read from, while its values stand
@@ -211,6 +226,7 @@ private:
     struct Got {
         int key = -1;
         QVariantList values;
+        size_t hash = 0;
         bool found = false;
         void *record = nullptr;
         qint64 rid = 0;

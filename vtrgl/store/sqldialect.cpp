@@ -40,9 +40,9 @@ bool storedPlain(const FileDef &def, int field) {
     return false;
 }
 
-QString selectList(const FileDef &def) {
+QString selectList(const FileDef &def, const QList<int> &fields) {
     QStringList cols{QStringLiteral("rid"), QStringLiteral("rec_version")};
-    for (int f : storedFields(def))
+    for (int f : fields.isEmpty() ? storedFields(def) : fields)
         cols.append(column(def, f));
     return cols.join(u", "_s);
 }
@@ -162,7 +162,7 @@ static QString joinWhere(QStringList terms) {
 }
 
 QString seek(const FileDef &def, const QString &from, int key, Direction dir, int equalCount,
-             bool inclusive, const QString &extraWhere, int limit) {
+             bool inclusive, const QString &extraWhere, int limit, const QList<int> &fields) {
     const KeyDef &k = def.keys.at(key);
     QStringList terms{blankExclusion(def, key)};
     if (equalCount >= 0) {
@@ -183,7 +183,8 @@ QString seek(const FileDef &def, const QString &from, int key, Direction dir, in
     }
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(selectList(def), from, joinWhere(terms), orderBy(def, key, dir), limitClause(limit));
+        .arg(selectList(def, fields), from, joinWhere(terms), orderBy(def, key, dir),
+             limitClause(limit));
 }
 
 QString findEqual(const FileDef &def, const QString &from, int key, bool excludeRid) {
@@ -197,15 +198,15 @@ QString findEqual(const FileDef &def, const QString &from, int key, bool exclude
 }
 
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
-                     int limit) {
+                     int limit, const QList<int> &fields) {
     const bool back = dir == Direction::Backward;
     QStringList terms;
     if (!fromStart)
         terms.append(back ? u"rid < ?"_s : u"rid > ?"_s);
     terms.append(extraWhere);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rid %4 LIMIT %5")
-        .arg(selectList(def), quoted(def.table), joinWhere(terms), back ? u"DESC"_s : u"ASC"_s,
-             limitClause(limit));
+        .arg(selectList(def, fields), quoted(def.table), joinWhere(terms),
+             back ? u"DESC"_s : u"ASC"_s, limitClause(limit));
 }
 
 QString filterTerms(const FileDef &def, const QList<std::pair<int, int>> &fieldAndCompare) {

@@ -15,8 +15,9 @@ QString quoted(const QString &identifier);
 // 'a', 'b' ...: the names as string literals, for an IN list.
 QString literals(const QStringList &names);
 QString column(const FileDef &def, int field);
-// The columns a row is read with: rid, rec_version, then every stored (non-overlay) field.
-QString selectList(const FileDef &def);
+// The columns a row is read with: rid, rec_version, then every stored (non-overlay) field, or
+// only `fields` (stored fields, in order) when given.
+QString selectList(const FileDef &def, const QList<int> &fields = {});
 QList<int> storedFields(const FileDef &def);
 // Fields kept in the clear in an encrypted file: the key components.
 bool storedPlain(const FileDef &def, int field);
@@ -55,12 +56,14 @@ QString orderBy(const FileDef &def, int key, Direction dir);
 // With equalCount == -1 it reads the first record of the key. `extraWhere` (with its own
 // bound values appended after these) narrows it further. A negative limit is bound last.
 // `from` is what the backend reads the key from (Backend::keyedTable).
+// `fields` narrows the row as selectList() does.
 QString seek(const FileDef &def, const QString &from, int key, Direction dir, int equalCount,
-             bool inclusive, const QString &extraWhere = {}, int limit = 1);
+             bool inclusive, const QString &extraWhere = {}, int limit = 1,
+             const QList<int> &fields = {});
 // A record whose key equals the bound values (all components), optionally other than rid.
 QString findEqual(const FileDef &def, const QString &from, int key, bool excludeRid);
 QString physicalSeek(const FileDef &def, Direction dir, bool fromStart, const QString &extraWhere,
-                     int limit);
+                     int limit, const QList<int> &fields = {});
 
 // The sum of a numeric field over the records where `where` (bound values) holds; 0 for none.
 QString sum(const FileDef &def, int field, const QString &where);

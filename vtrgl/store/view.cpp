@@ -7,11 +7,13 @@ namespace vtrgl {
 View::View(RecordFile &primary, int key)
     : m_primary(primary)
     , m_key(key)
-    , m_savedFilter(primary.filter()) {}
+    , m_savedFilter(primary.filter())
+    , m_savedFields(primary.readFields()) {}
 
 View::~View() {
     // The file instance goes back to the filter its owner had set.
     m_primary.setFilter(m_savedFilter);
+    m_primary.setReadFields(m_savedFields);
 }
 
 void View::addJoin(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner) {
@@ -26,6 +28,7 @@ const Status &View::status() const {
 Condition View::set() {
     m_failed = &m_primary;
     m_primary.setFilter(m_filter);
+    m_primary.setReadFields(m_fields);
     m_condition = m_key < 0 ? m_primary.setPhysical() : m_primary.set(m_key);
     return m_condition;
 }
@@ -34,6 +37,7 @@ Condition View::setAt() {
     Q_ASSERT(m_key >= 0);
     m_failed = &m_primary;
     m_primary.setFilter(m_filter);
+    m_primary.setReadFields(m_fields);
     m_condition = m_primary.setAt(m_key);
     return m_condition;
 }
@@ -64,6 +68,7 @@ View::Joined View::fillJoins() {
 
 Condition View::read(bool forward) {
     m_primary.setFilter(m_filter);
+    m_primary.setReadFields(m_fields);
     m_failed = &m_primary;
     for (;;) {
         m_condition = forward ? m_primary.next() : m_primary.previous();

@@ -38,6 +38,7 @@ protected:
         m_filter.where(field, compare, value);
     }
     void addJoin(RecordFile &other, int otherKey, const QList<int> &primaryFields, bool inner);
+    void setReadFields(const QList<int> &fields) { m_fields = fields; }
 
 private:
     struct Join {
@@ -54,6 +55,8 @@ private:
     int m_key;
     Filter m_filter;
     Filter m_savedFilter;
+    QList<int> m_fields;
+    QList<int> m_savedFields;
     std::function<bool()> m_predicate;
     QList<Join> m_joins;
     Condition m_condition = Condition::Ok;
@@ -83,6 +86,12 @@ public:
     template <class O, class... T>
     ViewOf &join(File<O> &other, typename O::Key key, FieldId<F, T>... fields) {
         addJoin(other, key, {fields.index...}, false);
+        return *this;
+    }
+    // Fills only these fields of the primary record (and its keys' fields), the others blank:
+    // less to read for a view whose records are never written back.
+    template <class... T> ViewOf &reads(FieldId<F, T>... fields) {
+        setReadFields({fields.index...});
         return *this;
     }
     // The same, skipping primary records without a match.

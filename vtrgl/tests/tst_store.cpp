@@ -96,6 +96,7 @@ private Q_SLOTS:
     void textsAsStored();
     void filteredRead();
     void joinedView();
+    void narrowedView();
     void stationLocks();
     void walksAcrossBatches_data();
     void walksAcrossBatches();
@@ -1106,6 +1107,62 @@ void TstStore::joinedView() {
             seen.append(QString::number(ite.rec().IteNum));
         QCOMPARE(seen, (QStringList{"2", "4"}));
     }
+    QVERIFY(ite.filter().isEmpty());
+}
+
+void TstStore::narrowedView() {
+    TempData data;
+    auto &ite = data.context().file<ItemsOrd>();
+    QCOMPARE(ite.open(), Condition::Ok);
+    // More lines than the first batch, so a narrowed walk goes on from a narrowed record.
+    constexpr int lines = 30;
+    for (int i = 1; i <= lines; ++i) {
+        ite.clear();
+        ite.rec().IteNum = i;
+        ite.rec().OrdNum = 7;
+        ite.rec().PartNum = QStringLiteral("P-%1").arg(i);
+        ite.rec().DESCRIPTION = QStringLiteral("Line %1").arg(i);
+        ite.rec().QTY = Decimal::fromScaled(100 + i, 2);
+        ite.rec().COST = Decimal::fromScaled(5000 + i, 4);
+        QCOMPARE(ite.add(), Condition::Ok);
+    }
+    const auto walk = [&](ViewOf<ItemsOrd> &view) {
+        QStringList seen;
+        view.set();
+        while (view.next() == Condition::Ok)
+            seen.append(u"%1:%2:%3:%4:%5"_s.arg(ite.rec().IteNum)
+                            .arg(ite.rec().PartNum.str(), ite.rec().DESCRIPTION.str(),
+                                 ite.rec().QTY.value().toString(),
+                                 ite.rec().COST.value().toString()));
+        return seen;
+    };
+    QStringList whole;
+    QStringList narrowed;
+    for (int i = 1; i <= lines; ++i) {
+        whole.append(
+            u"%1:P-%1:Line %1:%2:%3"_s.arg(i).arg(Decimal::fromScaled(100 + i, 2).toString(),
+                                                  Decimal::fromScaled(5000 + i, 4).toString()));
+        narrowed.append(
+            u"%1:P-%1::%2:0.0000"_s.arg(i).arg(Decimal::fromScaled(100 + i, 2).toString()));
+    }
+    {
+        // Read whole first: the rows held for the narrowed walk then must not show through.
+        ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+        QCOMPARE(walk(view), whole);
+    }
+    {
+        ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+        view.where(ITE::OrdNum, Filter::Compare::Equal, 7).reads(ITE::QTY);
+        QCOMPARE(walk(view), narrowed);
+        view.set();
+        QCOMPARE(view.next(), Condition::Ok);
+        // Written back, the fields left unread would blank the stored ones.
+        ite.rec().QTY = Decimal::fromScaled(1, 2);
+        QCOMPARE(ite.put(), Condition::DriverError);
+    }
+    ViewOf<ItemsOrd> view(ite, ItemsOrd::byOrdNum);
+    QCOMPARE(walk(view), whole);
+    QVERIFY(ite.readFields().isEmpty());
     QVERIFY(ite.filter().isEmpty());
 }
 

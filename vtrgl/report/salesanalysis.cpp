@@ -256,11 +256,11 @@ void SalesAnalysis::printTotals(ReportRun &run, const QString &label, const Orde
     run.print(band);
 }
 
-SelectionDescription analysisSelection(const Launcher &launcher, const QString &title,
+SelectionDescription analysisSelection(const QString &procedure, const QString &title,
                                        QCoro::Task<> (*report)(ThreadContext &),
                                        const QString &beginCalendar, const QString &endCalendar) {
     SelectionDescription d;
-    d.procedure = launcher.procedureName();
+    d.procedure = procedure;
     d.title = title;
     d.dates = {
         {Tr::tr("Begin Date:"), &Globals::LowDate1, beginCalendar,

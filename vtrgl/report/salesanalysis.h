@@ -4,7 +4,6 @@
 
 #include "vtrgl/core/decimal.h"
 #include "vtrgl/core/vtrgl_export.h"
-#include "vtrgl/framework/launcher.h"
 #include "vtrgl/records/itemsord.h"
 #include "vtrgl/records/orders.h"
 #include "vtrgl/report/columntable.h"
@@ -92,7 +91,7 @@ private:
 // calendars titled `beginCalendar` and `endCalendar`), the customer and salesperson picks,
 // and the discount and surcharge options, cleared at every opening. "P&rint" runs `report`;
 // "Cancel" empties no pick list.
-VTRGL_EXPORT SelectionDescription analysisSelection(const Launcher &launcher, const QString &title,
+VTRGL_EXPORT SelectionDescription analysisSelection(const QString &procedure, const QString &title,
                                                     QCoro::Task<> (*report)(ThreadContext &),
                                                     const QString &beginCalendar,
                                                     const QString &endCalendar);

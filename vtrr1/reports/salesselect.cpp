@@ -22,8 +22,8 @@ const QString taxChoice = u"Tax"_s;
 // The window of one sales analysis; Cancel empties no pick list.
 SelectionDescription salesWindow(const Launcher &launcher, const QString &title,
                                  QCoro::Task<> (*report)(ThreadContext &)) {
-    return analysisSelection(launcher, title, report, Tr::tr("Select Sales Begin Date"),
-                             Tr::tr("Select Sales End Date"));
+    return analysisSelection(launcher.procedureName(), title, report,
+                             Tr::tr("Select Sales Begin Date"), Tr::tr("Select Sales End Date"));
 }
 
 } // namespace

@@ -21,8 +21,8 @@ SalesAnalysis::Settings quotes(const QString &procedure, const QString &title,
 SelectionDescription window(const Launcher &launcher, const QString &title,
                             QCoro::Task<> (*report)(ThreadContext &)) {
     SelectionDescription d =
-        analysisSelection(launcher, title, report, Tr::tr("Select Quote Begin Date"),
-                          Tr::tr("Select Quote End Date"));
+        analysisSelection(launcher.procedureName(), title, report,
+                          Tr::tr("Select Quote Begin Date"), Tr::tr("Select Quote End Date"));
     d.emptyOnOpen = allPickLists;
     return d;
 }

@@ -233,14 +233,16 @@ DatePicture readDatePicture(QStringView picture) {
     return dp;
 }
 
+// The caches below are asked for every value a list or report shows. The library is loaded with
+// the program, so they can sit in its initial thread storage, reached without a call.
 const NumberPicture &numberPicture(QStringView picture) {
-    static thread_local PictureCache<NumberPicture> cache;
+    [[gnu::tls_model("initial-exec")]] static thread_local PictureCache<NumberPicture> cache;
     return cache.get(picture, readNumberPicture);
 }
 
 // The picture read, or d2 (with a warning) when it is not a date picture.
 const DatePicture &datePictureOrDefault(QStringView picture) {
-    static thread_local PictureCache<DatePicture> cache;
+    [[gnu::tls_model("initial-exec")]] static thread_local PictureCache<DatePicture> cache;
     const DatePicture &dp = cache.get(picture, readDatePicture);
     if (dp.ok)
         return dp;
@@ -521,7 +523,8 @@ QString formatDate(qint32 day, QStringView picture) {
         QString picture;
         QString text;
     };
-    static thread_local std::array<Shown, 256> shown;
+    // In initial thread storage, as numberPicture's cache.
+    [[gnu::tls_model("initial-exec")]] static thread_local std::array<Shown, 256> shown;
     Shown &slot = shown[quint32(day) % shown.size()];
     if (slot.day != day || slot.picture != picture) {
         if (slot.picture != picture)

@@ -54,6 +54,14 @@ public:
     QString padded() const { return m_text.leftJustified(N, u' ', true); }
     bool isBlank() const { return m_text.isEmpty(); }
     void clear() { m_text.clear(); }
+    // A text read back from a store, which cleaned it as it was written: only what a cheap look
+    // can tell is not clean (too long, a trailing blank) is cleaned again.
+    void setStored(QString s) {
+        if (s.size() <= N && (s.isEmpty() || s.back() != u' '))
+            m_text = std::move(s);
+        else
+            assign(s);
+    }
     friend bool operator==(const Text &a, const Text &b) { return a.m_text == b.m_text; }
     friend bool operator==(const Text &a, const QString &b) { return a.m_text == rightTrimmed(b); }
 
@@ -78,6 +86,13 @@ public:
     const QString &str() const { return m_text; }
     bool isBlank() const { return m_text.trimmed().isEmpty(); }
     void clear() { m_text.clear(); }
+    // As Text::setStored.
+    void setStored(QString s) {
+        if (s.size() <= N)
+            m_text = std::move(s);
+        else
+            m_text = fieldText(s, N);
+    }
     friend bool operator==(const Memo &a, const Memo &b) { return a.m_text == b.m_text; }
 
 private:

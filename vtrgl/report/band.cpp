@@ -71,7 +71,8 @@ QString format(const QString &value, QStringView picture) {
         int width = 0;
         bool ok = false;
     };
-    static thread_local struct {
+    // In initial thread storage, as the number pictures' cache (vtrgl/core/picture.cpp).
+    [[gnu::tls_model("initial-exec")]] static thread_local struct {
         std::array<Width, 8> widths;
         qsizetype next = 0;
     } kept;

@@ -259,7 +259,7 @@ bool RecordFile::decodeRow(const Statement &st, void *record, const std::vector<
             f.setInteger(record, st.integer(c));
             break;
         case ColumnKind::Text:
-            f.setText(record, QString::fromUtf8(st.bytes(c)));
+            f.setStoredText(record, QString::fromUtf8(st.bytes(c)));
             break;
         case ColumnKind::Sealed: {
             const QByteArrayView data = st.bytes(c);
@@ -268,7 +268,7 @@ bool RecordFile::decodeRow(const Statement &st, void *record, const std::vector<
             if (!plain)
                 return false;
             if (f.isText())
-                f.setText(record, QString::fromUtf8(*plain));
+                f.setStoredText(record, QString::fromUtf8(*plain));
             else
                 f.setInteger(record, plain->toLongLong());
             break;

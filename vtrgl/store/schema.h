@@ -40,6 +40,8 @@ struct FieldDef {
     // ... and texts and memos.
     const QString &(*getText)(const void *record) = nullptr;
     void (*setText)(void *record, const QString &value) = nullptr;
+    // A text as the store gives it back: not cleaned again (it was cleaned when written).
+    void (*setStoredText)(void *record, QString &&value) = nullptr;
 
     bool isOverlay() const { return !overlayOf.isEmpty(); }
     bool isText() const { return type == FieldType::Text || type == FieldType::Memo; }
@@ -221,6 +223,9 @@ template <class R, auto Member> FieldDef fieldDef(const char *name) {
             return (static_cast<const R *>(r)->*Member).str();
         };
         f.setText = [](void *r, const QString &v) { static_cast<R *>(r)->*Member = v; };
+        f.setStoredText = [](void *r, QString &&v) {
+            (static_cast<R *>(r)->*Member).setStored(std::move(v));
+        };
     } else {
         f.getInteger = [](const void *r, qint64 &v) {
             return FieldTraits<T>::getInteger(static_cast<const R *>(r)->*Member, v);

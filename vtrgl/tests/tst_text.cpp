@@ -166,6 +166,14 @@ void TestText::textField() {
     Text<5> u;
     u = assigned;
     QCOMPARE(u.str(), stored);
+    // A store gives back what it was given; one too long or ending in a blank is cleaned again.
+    Text<5> read;
+    read.setStored(stored);
+    QCOMPARE(read.str(), stored);
+    if (storableText(assigned) == assigned) {
+        read.setStored(assigned);
+        QCOMPARE(read.str(), stored);
+    }
 }
 
 void TestText::textComparisonsIgnoreTrailingBlanks() {
@@ -205,6 +213,13 @@ void TestText::memo() {
     QCOMPARE(m.str(), stored);
     m = QStringLiteral("  ");
     QVERIFY(m.isBlank());
+    Memo<4> read;
+    read.setStored(stored);
+    QCOMPARE(read.str(), stored);
+    if (storableText(assigned) == assigned) {
+        read.setStored(assigned);
+        QCOMPARE(read.str(), stored);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestText)

@@ -102,15 +102,16 @@ Result bareQuery(const QString &path, Long today, Long endDate) {
     return result;
 }
 
-// The shared aging alone: the charges through the reports' view, each customer's payments at
-// its end.
+// The shared aging alone: the charges of the reports' view, only the fields the aging reads,
+// each customer's payments at its end.
 Result agingOnly(ThreadContext &ctx, Long today) {
     FileUse files(ctx);
     File<Charges> &chg = files.use<Charges>();
     files.use<Payments>();
     ViewOf<Charges> view(chg, Charges::byCustPaidDate);
     view.where(CHG::Paid, Filter::Compare::Equal, 0)
-        .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1);
+        .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1)
+        .reads(CHG::Customer, CHG::Date, CHG::UNPAIDBAL);
     Aging aging(today);
     UnappliedPayments payments(ctx);
     Result result;
@@ -137,13 +138,18 @@ Result agingOnly(ThreadContext &ctx, Long today) {
     return result;
 }
 
-// The store's walk of the same charges through the same view.
-double storeWalk(ThreadContext &ctx) {
+// The store's walk of the same charges through the reports' own view, or with whole records.
+double storeWalk(ThreadContext &ctx, bool wholeRecords) {
     FileUse files(ctx);
     File<Charges> &chg = files.use<Charges>();
     ViewOf<Charges> view(chg, Charges::byCustPaidDate);
-    view.where(CHG::Paid, Filter::Compare::Equal, 0)
-        .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1);
+    if (wholeRecords) {
+        view.where(CHG::Paid, Filter::Compare::Equal, 0)
+            .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1);
+    } else {
+        const AgingSummary report(ctx);
+        static_cast<void>(report.description.view(view));
+    }
     QElapsedTimer timer;
     timer.start();
     view.set();
@@ -215,7 +221,8 @@ int main(int argc, char **argv) {
     timer.restart();
     const Result aging = agingOnly(ctx, today);
     const double agingMs = since(timer);
-    const double walkMs = storeWalk(ctx);
+    const double walkMs = storeWalk(ctx, false);
+    const double wholeWalkMs = storeWalk(ctx, true);
     Result summary;
     const double summaryMs = reportRun<AgingSummary>(ctx, today, summary);
     Result statements;
@@ -227,6 +234,8 @@ int main(int argc, char **argv) {
     std::printf("ratio aging/query %.2f (at most 1.50)\n", agingMs / queryMs);
     std::printf("ratio summary/walk %.2f, statements/walk %.2f (at most 2.00)\n",
                 summaryMs / walkMs, statementsMs / walkMs);
+    std::printf("walk of whole records %.0f ms: summary %.2f, statements %.2f of it\n", wholeWalkMs,
+                summaryMs / wholeWalkMs, statementsMs / wholeWalkMs);
     const bool agree = same("aging", aging, query) && same("aging summary", summary, query) &&
                        same("statements", statements, query);
     std::printf("results %s\n", agree ? "equal" : "DIFFER");

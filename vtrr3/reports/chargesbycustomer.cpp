@@ -30,7 +30,10 @@ ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Cha
     d.order = Charges::byCustPaidDate;
     d.view = [](ViewOf<Charges> &view) {
         view.where(CHG::Paid, Filter::Compare::Equal, 0)
-            .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1);
+            .where(CHG::Date, Filter::Compare::LessEqual, globals().HiDate1)
+            // What the groups, pick test, lines and aging read; the rest stays unread.
+            .reads(CHG::Customer, CHG::Paid, CHG::Date, CHG::InvoiceNum, CHG::REASON, CHG::AMOUNT,
+                   CHG::UNPAIDBAL);
         return true;
     };
     d.pick = [this] {
@@ -40,7 +43,11 @@ ChargesByCustomer::ChargesByCustomer(ThreadContext &ctx, ReportDescriptionOf<Cha
     d.start = [this](ReportRun &) {
         m_aging.emplace(agedOn != 0 ? agedOn : DateTime::today());
         m_customers.reset();
-        m_customers.emplace(m_ctx.file<Customer>(), Customer::byName, &CustomerRecord::Name);
+        m_customers.emplace(m_ctx.file<Customer>(), Customer::byName, &CustomerRecord::Name,
+                            [](ViewOf<Customer> &view) {
+                                view.reads(CUS::Name, CUS::ADDRESS1, CUS::ADDRESS2, CUS::CITY,
+                                           CUS::STATE, CUS::ZipCode);
+                            });
         m_payments.reset();
         m_payments.emplace(m_ctx);
         readReferences();

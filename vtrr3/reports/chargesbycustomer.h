@@ -30,7 +30,8 @@ public:
     // The open customer's name: CUS:Name, or CHG:Customer when the record is missing.
     const QString &customerName() const { return m_customerName; }
 
-    // At a new customer: its record read into the Customer buffer (cleared when missing).
+    // At a new customer: its name and address read into the Customer buffer (cleared when
+    // missing).
     void startCustomer();
     // The current charge's description: its invoice's reference, else its reason.
     QString description() const;

@@ -87,7 +87,11 @@ void Aging::applyPayment(const Decimal &unappliedAmount) {
 UnappliedPayments::UnappliedPayments(ThreadContext &ctx)
     : m_walk(std::make_unique<NameWalk<Payments>>(
           ctx.file<Payments>(), Payments::byCustAppDate, &PaymentsRecord::Customer,
-          [](ViewOf<Payments> &view) { view.where(PAY::Applied, Filter::Compare::Equal, 0); })) {}
+          [](ViewOf<Payments> &view) {
+              view.where(PAY::Applied, Filter::Compare::Equal, 0)
+                  .reads(PAY::Customer, PAY::Applied, PAY::Date, PAY::Method, PAY::COMMENTS,
+                         PAY::AMOUNT, PAY::UNAPPAMT);
+          })) {}
 
 UnappliedPayments::~UnappliedPayments() = default;
 

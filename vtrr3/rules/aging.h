@@ -74,7 +74,8 @@ public:
 
     // The end of a customer's statement: every unapplied payment of `customer` (whatever its
     // date, oldest first, its name matched without letter case) applied to the aging and
-    // handed to `shown` before the next. The answer is the status of a failed read of Payments.
+    // handed to `shown` before the next, with only its customer, date, method, comments, amount
+    // and unapplied amount read. The answer is the status of a failed read of Payments.
     vtrgl::Status
     EndCustomerStatement(Aging &aging, const QString &customer,
                          const std::function<void(const vtrgl::PaymentsRecord &)> &shown);

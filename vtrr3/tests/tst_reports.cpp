@@ -59,10 +59,11 @@ struct Fixture : ReportData {
         QCOMPARE(GETCOMPANYDEFAULTS(ctx, 1), 0);
         QCOMPARE(def.remove(), Condition::Ok);
     }
-    void customer(const char *name, const char *address = "1 Main St") {
+    void customer(const char *name, const char *address = "1 Main St", const char *address2 = "") {
         CustomerRecord cus;
         cus.Name = name;
         cus.ADDRESS1 = address;
+        cus.ADDRESS2 = address2;
         cus.CITY = "Peoria";
         cus.STATE = "IL";
         cus.ZipCode = "61602";
@@ -221,7 +222,7 @@ void TstReports::statement() {
 
 void TstReports::statementsByCustomer() {
     Fixture f;
-    f.customer("Acme");
+    f.customer("Acme", "1 Main St", "Unit 9");
     // Customers without charges between them are passed over.
     f.customer("Baker Co", "2 Side St");
     f.customer("Dixon", "3 Back St");
@@ -252,7 +253,9 @@ void TstReports::statementsByCustomer() {
     QCOMPARE(zeta.filter("Customer:"), QStringList{"Customer:  Zeta Works"});
     QVERIFY(zeta.contains("$0.00  $20.00  $0.00  $0.00  $20.00"));
     QCOMPARE(zeta.filter(" St").size(), 0);
-    QVERIFY(acme.contains("1 Main St"));
+    const qsizetype street = acme.indexOf("1 Main St");
+    QVERIFY(street > 0);
+    QCOMPARE(acme.mid(street, 3), (QStringList{"1 Main St", "Unit 9", "Peoria, IL  61602"}));
     QCOMPARE(allLines(pages).filter("Dixon").size(), 0);
 }
 

@@ -741,7 +741,10 @@ void TstMainRoad::everyWindowOpensWholeInTheWorkspace() {
             if (!entry.start || !entry.text || procedure == "BACKUP" || procedure == "RESTORE" ||
                 procedure == "MassUpdatePriceClasses" || procedure == "UPDATECUSTSALESTAXES")
                 continue;
-            const QList<QMdiSubWindow *> before = area->subWindowList();
+            // Guarded: a closed window's frame may go and a new one come at its address.
+            QList<QPointer<QMdiSubWindow>> before;
+            for (QMdiSubWindow *w : area->subWindowList())
+                before << w;
             const bool chosen =
                 entry.submenu
                     ? chooseMenu(main, vtrptd::Tr::tr(entry.menu), vtrptd::Tr::tr(entry.submenu),
